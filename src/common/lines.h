@@ -1,0 +1,26 @@
+#pragma once
+// The program's own text files: lines end with CR LF when written; readers accept LF too.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vr::lines {
+
+// All lines of the file (a last line without line end counts; an empty file gives one empty
+// line); none when the file cannot be opened.
+std::optional<std::vector<std::string>> read(const std::string& path);
+// At most max lines from the start; none when the file cannot be opened.
+std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max);
+// Number of lines as read() counts them; 0 when the file cannot be opened.
+std::size_t count(const std::string& path);
+// Creates or replaces the file with the lines, each ended by CR LF. False on any I/O failure.
+bool write(const std::string& path, const std::vector<std::string>& lines);
+// Appends the lines, each ended by CR LF, creating the file when missing.
+bool append(const std::string& path, const std::vector<std::string>& lines);
+
+// Splits bytes into lines at LF, dropping a CR before it (the reading rule of read()).
+std::vector<std::string> split(const std::string& bytes);
+
+}  // namespace vr::lines

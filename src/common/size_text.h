@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vr {
+
+// Unit texts of the language table (#158 "Кб", #159 "Мб", #160 "Гб").
+struct SizeUnits {
+  std::string kilo, mega, giga;
+};
+
+// -1 → "???"; below 1024 the number; else q = v / unit with two decimals cut and ",": "1,50 Кб".
+std::string size_text(std::int64_t bytes, const SizeUnits& units);
+
+}  // namespace vr
