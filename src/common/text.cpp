@@ -1,0 +1,187 @@
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+
+#include "case_table.h"
+
+namespace vr::text {
+namespace {
+
+// One decoded character: its code point, or the raw byte when the sequence is not valid UTF-8.
+struct Decoded {
+  char32_t code;
+  std::size_t size;
+  bool valid;
+};
+
+Decoded decode_at(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1, true};
+  std::size_t size = 0;
+  char32_t code = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    size = 2, code = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    size = 3, code = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    size = 4, code = b0 & 0x07, min = 0x10000;
+  } else {
+    return {b0, 1, false};
+  }
+  if (i + size > s.size()) return {b0, 1, false};
+  for (std::size_t k = 1; k < size; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {b0, 1, false};
+    code = (code << 6) | (b & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {b0, 1, false};
+  return {code, size, true};
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+char32_t cp1251_code(unsigned char b) {
+  if (b < 0x80) return b;
+  const char16_t c = detail::kCp1251High[b - 0x80];
+  return c ? c : b;  // the undefined byte stands for the C1 control of its number
+}
+
+char32_t map_case(char32_t c, const detail::CasePair* table, std::size_t size) {
+  const auto* end = table + size;
+  const auto* it = std::lower_bound(table, end, c,
+                                    [](const detail::CasePair& p, char32_t v) { return p.from < v; });
+  return (it != end && it->from == c) ? it->to : c;
+}
+
+template <typename Map>
+std::string map_text(std::string_view s, Map map) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const Decoded d = decode_at(s, i);
+    if (d.valid) {
+      append_utf8(out, map(d.code));
+    } else {
+      out += s[i];
+    }
+    i += d.size;
+  }
+  return out;
+}
+
+// Byte offset of character number n (s.size() when past the end).
+std::size_t offset_of(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  while (n > 0 && i < s.size()) {
+    i += decode_at(s, i).size;
+    --n;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string cp1251_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char ch : bytes) append_utf8(out, cp1251_code(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string utf8_to_cp1251(std::string_view utf8) {
+  static const auto reverse = [] {
+    std::array<std::pair<char32_t, unsigned char>, 128> r{};
+    for (int b = 0x80; b < 0x100; ++b) r[b - 0x80] = {cp1251_code(static_cast<unsigned char>(b)),
+                                                      static_cast<unsigned char>(b)};
+    std::sort(r.begin(), r.end());
+    return r;
+  }();
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Decoded d = decode_at(utf8, i);
+    i += d.size;
+    if (d.valid && d.code < 0x80) {
+      out += static_cast<char>(d.code);
+      continue;
+    }
+    const auto it = std::lower_bound(reverse.begin(), reverse.end(), std::make_pair(d.code, '\0'),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out += (d.valid && it != reverse.end() && it->first == d.code) ? static_cast<char>(it->second) : '?';
+  }
+  return out;
+}
+
+std::size_t length(std::string_view utf8) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size(); i += decode_at(utf8, i).size) ++n;
+  return n;
+}
+
+std::string mid(std::string_view utf8, std::size_t from, std::size_t count) {
+  const std::size_t begin = offset_of(utf8, from);
+  if (count == npos) return std::string(utf8.substr(begin));
+  const std::size_t end = begin + offset_of(utf8.substr(begin), count);
+  return std::string(utf8.substr(begin, end - begin));
+}
+
+std::string left(std::string_view utf8, std::size_t count) { return mid(utf8, 0, count); }
+
+char32_t to_lower(char32_t c) { return map_case(c, detail::kToLower, detail::kToLowerSize); }
+char32_t to_upper(char32_t c) { return map_case(c, detail::kToUpper, detail::kToUpperSize); }
+
+std::string to_lower(std::string_view utf8) {
+  return map_text(utf8, [](char32_t c) { return to_lower(c); });
+}
+
+std::string to_upper(std::string_view utf8) {
+  return map_text(utf8, [](char32_t c) { return to_upper(c); });
+}
+
+int compare_ci(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const Decoded da = decode_at(a, i);
+    const Decoded db = decode_at(b, j);
+    // Raw bytes sort after every character, among themselves by value.
+    const char32_t ca = da.valid ? to_lower(da.code) : 0x110000 + da.code;
+    const char32_t cb = db.valid ? to_lower(db.code) : 0x110000 + db.code;
+    if (ca != cb) return ca < cb ? -1 : 1;
+    i += da.size;
+    j += db.size;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  const int bytes = a.compare(b);
+  return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
+}
+
+bool equal_ci(std::string_view a, std::string_view b) {
+  return to_lower(a) == to_lower(b);
+}
+
+bool strip_bom(std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;
+  bytes.erase(0, 3);
+  return true;
+}
+
+}  // namespace vr::text
