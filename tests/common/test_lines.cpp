@@ -1,0 +1,38 @@
+#include "common/lines.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace lines = vr::lines;
+
+TEST(Lines, CountingRule) {
+  vr::test::TempDir dir;
+  struct Case {
+    const char* bytes;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"", 1}, {"a\r\n", 1}, {"a\r\nb\r\n", 2}, {"a\r\nb", 2}, {"a\nb\n", 2}, {"\r\n\r\n", 2}, {"a\r\n\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    const auto path = dir.write("f", c.bytes);
+    EXPECT_EQ(lines::count(path), c.count) << '"' << c.bytes << '"';
+    EXPECT_EQ(lines::read(path)->size(), c.count) << '"' << c.bytes << '"';
+  }
+  EXPECT_EQ(lines::count(dir / "missing"), 0u);
+  EXPECT_FALSE(lines::read(dir / "missing").has_value());
+}
+
+TEST(Lines, WriteAppendReadBack) {
+  vr::test::TempDir dir;
+  const auto path = dir / "f";
+  ASSERT_TRUE(lines::write(path, {"/a/b", "Проверено папок: 3"}));
+  ASSERT_TRUE(lines::append(path, {"", "x"}));
+  EXPECT_EQ(vr::test::read_file(path), "/a/b\r\nПроверено папок: 3\r\n\r\nx\r\n");
+  const auto back = lines::read(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, (std::vector<std::string>{"/a/b", "Проверено папок: 3", "", "x"}));
+  EXPECT_EQ(*lines::read_first(path, 2), (std::vector<std::string>{"/a/b", "Проверено папок: 3"}));
+  EXPECT_FALSE(lines::write(dir / "missing-folder/f", {"x"}));
+}
