@@ -1,0 +1,22 @@
+#pragma once
+// Language files on disk: code page 1251, or UTF-8 when they begin with the byte-order mark.
+
+#include <optional>
+#include <string>
+
+#include "language_table.h"
+
+namespace vr::lang {
+
+// The file's bytes as UTF-8: a leading UTF-8 byte-order mark is stripped and the rest kept,
+// otherwise the bytes are read as code page 1251.
+std::string decode_language_bytes(std::string bytes);
+
+// The table of the language file at path; none when it is not a readable regular file.
+std::optional<LanguageTable> load_language_file(const std::string& path);
+
+// The language name (first line, decoded like the whole file) for the language chooser;
+// none when the file is not a readable regular file.
+std::optional<std::string> read_language_name(const std::string& path);
+
+}  // namespace vr::lang

@@ -1,0 +1,38 @@
+#pragma once
+// The language table: the ordered display texts of a language file, fetched by number.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+
+namespace vr::lang {
+
+// Entries a complete table holds (texts #0 to #323).
+inline constexpr std::size_t kMinEntries = 324;
+
+class LanguageTable : public vr::Texts {
+ public:
+  LanguageTable() = default;
+
+  // Builds a table from the UTF-8 text of a language file: line 1 is the name; empty lines
+  // and lines beginning with '@' are skipped; every other line is an entry, losing its first
+  // character when it has two or more. Lines end at LF, a CR before it dropped.
+  static LanguageTable parse(const std::string& utf8_text);
+
+  // The language name (line 1 of the file).
+  const std::string& name() const { return name_; }
+  std::size_t size() const { return entries_.size(); }
+  // True when every text up to #323 is present.
+  bool complete() const { return entries_.size() >= kMinEntries; }
+  // Text #n; empty when the table has no such entry.
+  std::string text(int n) const override;
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::string name_;
+  std::vector<std::string> entries_;
+};
+
+}  // namespace vr::lang

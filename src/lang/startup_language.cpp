@@ -1,0 +1,55 @@
+#include "startup_language.h"
+
+#include "default_language.h"
+#include "language_file.h"
+#include "common/paths.h"
+
+namespace vr::lang {
+namespace {
+
+// The text before the last '/'; empty when there is none.
+std::string before_last_slash(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The file's table when it loads and is complete.
+std::optional<LanguageTable> load_complete(const std::string& path) {
+  auto table = load_language_file(path);
+  if (table && table->complete()) return table;
+  return std::nullopt;
+}
+
+}  // namespace
+
+StartupChoice choose_startup_language(const std::string& work_dir,
+                                      const std::optional<std::string>& language_value,
+                                      const std::function<bool(const std::string&)>& file_exists) {
+  if (language_value) {
+    const std::string& stored = *language_value;
+    const std::string folder_above = before_last_slash(before_last_slash(stored));
+    if (folder_above == work_dir && file_exists(stored)) return {stored, false, std::nullopt};
+  }
+  const std::string fallback = default_language_path(work_dir);
+  return {fallback, true, fallback};
+}
+
+StartupChoice choose_startup_language(const std::string& work_dir,
+                                      const std::optional<std::string>& language_value) {
+  return choose_startup_language(work_dir, language_value, vr::paths::is_regular_file);
+}
+
+LanguageTable load_startup_table(const std::string& work_dir, const StartupChoice& choice) {
+  const std::string fallback = default_language_path(work_dir);
+  const bool written = choice.write_default_file && write_default_language_file(work_dir);
+  if (auto table = load_complete(choice.path)) return *table;
+  if (choice.path != fallback) {
+    if (auto table = load_complete(fallback)) return *table;
+  }
+  if (!written && write_default_language_file(work_dir)) {
+    if (auto table = load_complete(fallback)) return *table;
+  }
+  return default_language_table();
+}
+
+}  // namespace vr::lang

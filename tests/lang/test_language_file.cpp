@@ -1,0 +1,89 @@
+#include "lang/language_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace vr::lang {
+namespace {
+
+using Entries = std::vector<std::string>;
+using vr::test::TempDir;
+
+// "Русский", "|Файл", "&Ёж" in code page 1251, written out byte by byte.
+const std::string kCp1251File =
+    "\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\n"
+    "\r\n@Form1\r\n"
+    "|\xD4\xE0\xE9\xEB\r\n"
+    "&\xA8\xE6\r\n";
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST(LoadLanguageFile, ReadsCodePage1251) {
+  TempDir dir;
+  const auto table = load_language_file(dir.write("ru.lvr", kCp1251File));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->name(), "Русский");
+  EXPECT_EQ(table->entries(), (Entries{"Файл", "Ёж"}));
+}
+
+TEST(LoadLanguageFile, ReadsUtf8AfterTheByteOrderMark) {
+  TempDir dir;
+  const auto table =
+      load_language_file(dir.write("de.lvr", kBom + "Deutsch\r\n@Form1\r\n|Größe\r\nßx\r\nß\r\n"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->name(), "Deutsch");  // the mark is not part of the name
+  // The mark of an entry is one character, whatever its byte length.
+  EXPECT_EQ(table->entries(), (Entries{"Größe", "x", "ß"}));
+}
+
+TEST(LoadLanguageFile, ReadsUtf8WithoutTheMarkAsCodePage1251) {
+  TempDir dir;
+  // "Ж" in UTF-8 is D0 96: two code page 1251 characters, "Р" and "–".
+  const auto table = load_language_file(dir.write("x.lvr", "N\r\n&\xD0\x96\r\n"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->entries(), (Entries{"Р–"}));
+}
+
+TEST(LoadLanguageFile, NoneForWhatIsNotARegularFile) {
+  TempDir dir;
+  EXPECT_FALSE(load_language_file(dir / "missing.lvr"));
+  EXPECT_FALSE(load_language_file(dir.mkdir("folder.lvr")));
+  // Opening a FIFO would block until a writer comes; it must not be opened at all.
+  const std::string fifo = dir / "fifo.lvr";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(load_language_file(fifo));
+  EXPECT_FALSE(read_language_name(fifo));
+}
+
+TEST(ReadLanguageName, ReadsTheFirstLineDecodedLikeTheFile) {
+  TempDir dir;
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"ru.lvr", kCp1251File, "Русский"},
+      {"de.lvr", kBom + "Deutsch\r\n&x\r\n", "Deutsch"},
+      {"bom-only.lvr", kBom, ""},
+      {"lf.lvr", "English\n&x\n", "English"},
+      {"no-end.lvr", "Fran\xE7" "ais", "Franзais"},  // E7 is "з" in code page 1251
+      {"empty-first.lvr", "\r\n&x\r\n", ""},
+      {"empty.lvr", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto name = read_language_name(dir.write(c.file, c.bytes));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, c.name);
+  }
+  EXPECT_FALSE(read_language_name(dir / "missing.lvr"));
+}
+
+}  // namespace
+}  // namespace vr::lang

@@ -1,0 +1,77 @@
+#include "lang/language_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vr::lang {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(LanguageTableParse, AppliesTheLoadingRuleLineByLine) {
+  const std::string text =
+      "|Файл\r\n"            // line 1 is the name, however it looks
+      "\r\n"
+      "@Form1\r\n"
+      "|Файл\r\n"            // mark dropped
+      "&\r\n"                // one character: kept whole
+      "& \r\n"               // mark dropped: one space left
+      "$  два  пробела  \r\n"  // nothing trimmed
+      "\r\n"
+      "@Another section\r\n"  // a section among entries shifts nothing
+      "&Последний\n"          // LF alone ends a line too
+      "Ж\r\n"                 // one character of two bytes: kept whole
+      "Жизнь\r\n"             // two-byte mark: one character dropped
+      "@\r\n"
+      "#end";                 // last line without line end
+  const LanguageTable table = LanguageTable::parse(text);
+  EXPECT_EQ(table.name(), "|Файл");
+  EXPECT_EQ(table.entries(),
+            (Entries{"Файл", "&", " ", "  два  пробела  ", "Последний", "Ж", "изнь", "end"}));
+}
+
+TEST(LanguageTableParse, DropsOnlyTheCarriageReturnBeforeTheLineFeed) {
+  const LanguageTable table = LanguageTable::parse("Name\r\n&a\rb\r\n&c\r\r\n\r\n");
+  EXPECT_EQ(table.name(), "Name");
+  EXPECT_EQ(table.entries(), (Entries{"a\rb", "c\r"}));
+}
+
+TEST(LanguageTableParse, NameOnlyAndEmptyInputGiveNoEntries) {
+  EXPECT_EQ(LanguageTable::parse("").name(), "");
+  EXPECT_EQ(LanguageTable::parse("").size(), 0u);
+  const LanguageTable name_only = LanguageTable::parse("English\r\n");
+  EXPECT_EQ(name_only.name(), "English");
+  EXPECT_EQ(name_only.size(), 0u);
+  // An empty first line is still the name line, not skipped in favour of the next.
+  const LanguageTable empty_name = LanguageTable::parse("\r\n&One\r\n");
+  EXPECT_EQ(empty_name.name(), "");
+  EXPECT_EQ(empty_name.entries(), (Entries{"One"}));
+}
+
+TEST(LanguageTableText, GivesEntryNAndEmptyOutsideTheTable) {
+  const LanguageTable table = LanguageTable::parse("N\r\n&zero\r\n&one\r\n");
+  const vr::Texts& texts = table;
+  EXPECT_EQ(texts.text(0), "zero");
+  EXPECT_EQ(texts.text(1), "one");
+  EXPECT_EQ(texts.text(2), "");
+  EXPECT_EQ(texts.text(-1), "");
+}
+
+TEST(LanguageTableText, CompleteFrom324Entries) {
+  std::string text = "N\r\n";
+  for (int i = 0; i < 323; ++i) text += "&t" + std::to_string(i) + "\r\n";
+  const LanguageTable short_table = LanguageTable::parse(text);
+  EXPECT_EQ(short_table.size(), 323u);
+  EXPECT_FALSE(short_table.complete());
+  EXPECT_EQ(short_table.text(323), "");
+
+  const LanguageTable full = LanguageTable::parse(text + "&last\r\n");
+  EXPECT_TRUE(full.complete());
+  EXPECT_EQ(full.text(322), "t322");
+  EXPECT_EQ(full.text(323), "last");
+}
+
+}  // namespace
+}  // namespace vr::lang
