@@ -18,7 +18,7 @@ namespace {
 using vr::test::read_file;
 using vr::test::TempDir;
 
-// The fixture was made from the published table by a separate route (UTF-8 text converted
+// The fixture was made from the table of texts by a separate route (UTF-8 text converted
 // with iconv, CR LF added), so it checks the data and the encoding of the program's copy.
 std::string fixture_bytes() { return read_file(std::string(VR_LANG_FIXTURES) + "/VR51_Rus.lvr"); }
 
