@@ -1,0 +1,144 @@
+#include "search/results.h"
+
+#include <algorithm>
+
+#include "common/date_text.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "search/mounts.h"
+
+namespace vr::search {
+namespace {
+
+const std::string kIndent(6, ' ');
+
+bool all_marks_equal(const std::vector<std::string>& marks) {
+  return std::all_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "0"; }) ||
+         std::all_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "1"; });
+}
+
+std::string inverted(const std::string& mark) { return mark == "1" ? "0" : "1"; }
+
+// Row to select when the view keeps `rows_left` rows and the wish is `wanted`: the last row when
+// the wish is past the end, none when no row is left.
+std::optional<std::size_t> clamp_selection(std::size_t wanted, std::size_t rows_left) {
+  if (rows_left == 0) return std::nullopt;
+  return std::min(wanted, rows_left - 1);
+}
+
+// Removes the rows [first, first + count) that the view holds and plans the selection.
+RowRemoval remove_rows(std::size_t first, std::size_t count, std::size_t view_rows,
+                       std::size_t wanted_selection) {
+  RowRemoval removal;
+  removal.happened = true;
+  for (std::size_t r = first; r < first + count && r < view_rows; ++r) removal.rows.push_back(r);
+  const std::size_t rows_left = view_rows - removal.rows.size();
+  removal.select = clamp_selection(wanted_selection, rows_left);
+  removal.view_empty = rows_left == 0;
+  return removal;
+}
+
+}  // namespace
+
+std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
+  return {texts.text(161),
+          std::string(29, ' ') + texts.text(162),
+          std::string(27, ' ') + texts.text(163),
+          std::string(5, ' ') + texts.text(164),
+          texts.text(165),
+          texts.text(166),
+          std::string()};
+}
+
+vr::SizeUnits size_units(const vr::Texts& texts) {
+  return {texts.text(158), texts.text(159), texts.text(160)};
+}
+
+RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
+  RowTexts row;
+  const std::string indent = mark == "1" ? kIndent : std::string();
+  row.size = vr::paths::entry_size(path);
+  row.columns[0] = "   " + mount_point(path);
+  row.columns[1] = indent + vr::text::to_upper(vr::paths::folder_name(path));
+  row.columns[2] = indent + vr::text::to_lower(vr::paths::file_name(path));
+  row.columns[3] = indent + vr::size_text(row.size, size_units(texts));
+  // The date-time text "dd.mm.yy hh:mm:ss" is cut after its eighth character, so the time
+  // column starts with the blank between the two.
+  std::string stamp;
+  if (const auto time = vr::paths::modification_time(path)) stamp = vr::date_time_text(*time);
+  row.columns[4] = kIndent + vr::text::left(stamp, 8);
+  row.columns[5] = kIndent + vr::text::mid(stamp, 8);
+  return row;
+}
+
+RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
+  RowTexts row = row_texts(path, "0", texts);
+  row.columns[0] = mount_point(path);
+  return row;
+}
+
+std::string empty_status_text(const vr::Texts& texts) { return texts.text(130); }
+
+std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Texts& texts) {
+  return texts.text(131) + "  " + std::to_string(rows) + "  " + texts.text(321) + "  " +
+         vr::size_text(total, size_units(texts));
+}
+
+std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts) {
+  return rows_left == 0 ? empty_status_text(texts) : rows_status_text(rows_left, total, texts);
+}
+
+RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
+                            std::optional<std::size_t> current) {
+  if (!current || *current >= view_rows) return {};
+  const std::size_t i = *current;
+  const auto& marks = state.marks;
+
+  if (view_rows == 2) {
+    RowRemoval removal = remove_rows(0, 2, view_rows, 0);
+    removal.clear_lists = true;
+    return removal;
+  }
+  // Without groups to keep, or for a row that has no mark, the row simply goes.
+  if (marks.empty() || all_marks_equal(marks) || i >= marks.size()) {
+    return remove_rows(i, 1, view_rows, i == 0 ? 0 : i - 1);
+  }
+
+  std::size_t first = i;
+  while (first > 0 && marks[first - 1] == marks[i]) --first;
+  std::size_t end = i + 1;
+  while (end < marks.size() && marks[end] == marks[i]) ++end;
+  const std::size_t group = end - first;
+
+  if (group >= 3) return remove_rows(i, 1, view_rows, i);
+  if (group == 2) {
+    // The later groups move up by one group, so their marks flip to keep the alternation.
+    RowRemoval removal = remove_rows(first, 2, view_rows, first);
+    removal.inverted_from = first;
+    return removal;
+  }
+  RowRemoval kept;
+  kept.happened = true;
+  kept.select = i;
+  return kept;
+}
+
+void apply_row_removal(ResultsState& state, const RowRemoval& removal) {
+  if (!removal.happened) return;
+  if (removal.clear_lists) {
+    state.paths.clear();
+    state.marks.clear();
+    return;
+  }
+  for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) {
+    if (*r < state.paths.size()) state.paths.erase(state.paths.begin() + static_cast<std::ptrdiff_t>(*r));
+    if (*r < state.marks.size()) state.marks.erase(state.marks.begin() + static_cast<std::ptrdiff_t>(*r));
+  }
+  if (removal.inverted_from) {
+    for (std::size_t k = *removal.inverted_from; k < state.marks.size(); ++k) {
+      state.marks[k] = inverted(state.marks[k]);
+    }
+  }
+}
+
+}  // namespace vr::search

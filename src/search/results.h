@@ -1,0 +1,85 @@
+#pragma once
+// The results state: the hidden lists behind the results view's rows, the copies total and the
+// recorded row count; the texts of one row; the status texts; removing a row with the groups kept
+// consistent. Standard C++ only: the view (results_view.h) draws what these functions compute.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/size_text.h"
+#include "common/texts.h"
+
+namespace vr::search {
+
+// The hidden lists run parallel to the view's rows (entry k belongs to row k), but their lengths
+// may differ from the view's: a clear empties the view only, and a single confirmed pair records
+// paths without marks.
+struct ResultsState {
+  std::vector<std::string> paths;  // row path list: the full path of each row's file
+  std::vector<std::string> marks;  // group mark list: "0" or "1" per row
+  std::int64_t copies_total = 0;   // entry sizes of the rows drawn since the last search or reload began
+  std::size_t recorded_rows = 0;   // rows when the last search or reload ended or the list was saved
+};
+
+inline constexpr int kColumnCount = 7;
+
+// Column widths in pixels as the reset sets them; column 6 stays hidden.
+inline constexpr std::array<int, kColumnCount> kColumnWidths = {40, 233, 233, 80, 90, 100, 0};
+
+// Column captions #161-#166 with their leading blanks; column 6 has none.
+std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts);
+
+// Unit texts #158-#160 for the size text.
+vr::SizeUnits size_units(const vr::Texts& texts);
+
+// What one row shows, and the entry size of its file.
+struct RowTexts {
+  std::array<std::string, kColumnCount> columns;
+  std::int64_t size = -1;
+};
+
+// Row display of path with group mark: mount point, folder upper case, name lower case, size,
+// date and time of the modification time; mark "1" indents columns 1-3 by six blanks.
+RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
+
+// The rows of a single confirmed pair: a row of the first group whose drive column is the bare
+// mount point, without the three leading blanks.
+RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);
+
+// Text #130: the action line of an empty view.
+std::string empty_status_text(const vr::Texts& texts);
+// Text #131, rows, text #321 and the size text of the total, separated by two blanks.
+std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Texts& texts);
+
+// What removing the current row asks of the view and the hidden lists.
+struct RowRemoval {
+  bool happened = false;               // false: there was no current row, nothing changes
+  std::vector<std::size_t> rows;       // view rows to remove, ascending
+  bool clear_lists = false;            // the row path list and the group mark list are emptied
+  std::optional<std::size_t> inverted_from;  // after the removal, the marks from this row on are
+                                             // inverted and those rows drawn again
+  std::optional<std::size_t> select;   // row to select after the removal
+  bool view_empty = false;             // no row remains: result commands off, reload on when the
+                                       // copy list exists
+};
+
+// Plans the removal of row `current` of a view of view_rows rows, keeping the groups consistent:
+// all marks equal, no marks or a view of two rows remove one row (two rows: all of them); a group
+// of three or more loses the row; a group of two goes whole and the later groups swap marks; a
+// group of one stays. Pure: the state is only read.
+RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
+                            std::optional<std::size_t> current);
+
+// Applies a planned removal to the row path list and the group mark list (entries that the lists
+// do not hold are skipped).
+void apply_row_removal(ResultsState& state, const RowRemoval& removal);
+
+// The action line after a removal that happened: text #130 when no row remains, else the #131 form.
+std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts);
+
+}  // namespace vr::search

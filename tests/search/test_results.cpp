@@ -1,0 +1,262 @@
+#include "search/results.h"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+#include "temp_dir.h"
+
+using namespace vr::search;
+
+namespace {
+
+class FakeTexts : public vr::Texts {
+ public:
+  std::string text(int n) const override {
+    static const std::map<int, std::string> table = {
+        {130, "Найдено копий: 0"}, {131, "Найдено копий:"}, {158, "Кб"}, {159, "Мб"},
+        {160, "Гб"},   {161, "Диск"}, {162, "Папка"}, {163, "Имя файла"}, {164, "Размер"},
+        {165, "Дата создания"}, {166, "Время создания"}, {321, "общим весом"}};
+    const auto it = table.find(n);
+    return it == table.end() ? std::string() : it->second;
+  }
+};
+
+const FakeTexts texts;
+
+void set_mtime(const std::string& path, time_t seconds) {
+  const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+// "0101" -> {"0","1","0","1"}
+std::vector<std::string> marks_of(const std::string& chars) {
+  std::vector<std::string> marks;
+  for (char c : chars) marks.emplace_back(1, c);
+  return marks;
+}
+
+std::string chars_of(const std::vector<std::string>& marks) {
+  std::string out;
+  for (const auto& m : marks) out += m;
+  return out;
+}
+
+ResultsState state_of(const std::string& marks, std::size_t paths) {
+  ResultsState state;
+  for (std::size_t k = 0; k < paths; ++k) state.paths.push_back("/d/f" + std::to_string(k));
+  state.marks = marks_of(marks);
+  return state;
+}
+
+}  // namespace
+
+// ---- Row texts --------------------------------------------------------------------------------
+
+TEST(RowTexts, FolderUpperNameLowerSizeAndStamp) {
+  vr::test::TempDir dir;
+  const auto path = dir.write("Фото/Отпуск Ёлка/Снимок Я.JPG", std::string(1536, 'x'));
+  set_mtime(path, 1135521009);  // 25.12.2005 14:30:09 UTC; the seconds round down to even
+
+  const RowTexts row = row_texts(path, "0", texts);
+  EXPECT_EQ(row.size, 1536);
+  EXPECT_EQ(row.columns[1], "ОТПУСК ЁЛКА");
+  EXPECT_EQ(row.columns[2], "снимок я.jpg");
+  EXPECT_EQ(row.columns[3], "1,50 Кб");
+  EXPECT_EQ(row.columns[4], "      25.12.05");
+  // The time column is the date-time text from its ninth character: a blank, then the time.
+  EXPECT_EQ(row.columns[5], "       14:30:08");
+  EXPECT_EQ(row.columns[6], "");
+
+  // The drive column: three blanks and a mount point that holds the file.
+  ASSERT_EQ(row.columns[0].substr(0, 4), "   /");
+  const std::string mount = row.columns[0].substr(3);
+  EXPECT_EQ(path.compare(0, mount.size(), mount), 0) << mount;
+}
+
+TEST(RowTexts, MarkOneIndentsFolderNameAndSizeOnly) {
+  vr::test::TempDir dir;
+  const auto path = dir.write("Sub/a.txt", "abc");
+  const RowTexts plain = row_texts(path, "0", texts);
+  const RowTexts indented = row_texts(path, "1", texts);
+  const std::string six(6, ' ');
+  EXPECT_EQ(indented.columns[0], plain.columns[0]);
+  EXPECT_EQ(indented.columns[1], six + "SUB");
+  EXPECT_EQ(indented.columns[2], six + "a.txt");
+  EXPECT_EQ(indented.columns[3], six + "3");
+  EXPECT_EQ(indented.columns[4], plain.columns[4]);
+  EXPECT_EQ(indented.columns[5], plain.columns[5]);
+  EXPECT_EQ(plain.columns[1], "SUB");
+}
+
+TEST(RowTexts, MissingFileAndFileInTheRoot) {
+  vr::test::TempDir dir;
+  const RowTexts gone = row_texts(dir / "Gone/X.bin", "0", texts);
+  EXPECT_EQ(gone.size, -1);
+  EXPECT_EQ(gone.columns[1], "GONE");
+  EXPECT_EQ(gone.columns[3], "???");
+  EXPECT_EQ(gone.columns[4], "      ");  // no modification time: an empty date text
+  EXPECT_EQ(gone.columns[5], "      ");
+
+  const RowTexts root = row_texts("/Vantorel-No-Such-File.TXT", "1", texts);
+  EXPECT_EQ(root.columns[0], "   /");
+  EXPECT_EQ(root.columns[1], "      /");
+  EXPECT_EQ(root.columns[2], "      vantorel-no-such-file.txt");
+  EXPECT_EQ(root.columns[3], "      ???");
+}
+
+TEST(RowTexts, SinglePairRowHasTheBareMountPoint) {
+  vr::test::TempDir dir;
+  const auto path = dir.write("a", "12");
+  const RowTexts row = row_texts(path, "0", texts);
+  const RowTexts pair = pair_row_texts(path, texts);
+  EXPECT_EQ(pair.columns[0], row.columns[0].substr(3));
+  for (int c = 1; c < kColumnCount; ++c) EXPECT_EQ(pair.columns[c], row.columns[c]) << c;
+  EXPECT_EQ(pair.size, 2);
+}
+
+// ---- Captions and status texts ----------------------------------------------------------------
+
+TEST(ResultsTexts, CaptionsCarryTheirLeadingBlanks) {
+  const auto captions = column_captions(texts);
+  EXPECT_EQ(captions[0], "Диск");
+  EXPECT_EQ(captions[1], std::string(29, ' ') + "Папка");
+  EXPECT_EQ(captions[2], std::string(27, ' ') + "Имя файла");
+  EXPECT_EQ(captions[3], "     Размер");
+  EXPECT_EQ(captions[4], "Дата создания");
+  EXPECT_EQ(captions[5], "Время создания");
+  EXPECT_EQ(captions[6], "");
+}
+
+TEST(ResultsTexts, StatusLines) {
+  EXPECT_EQ(empty_status_text(texts), "Найдено копий: 0");
+  EXPECT_EQ(rows_status_text(3, 1536, texts), "Найдено копий:  3  общим весом  1,50 Кб");
+  // Totals beyond 32 bits are kept.
+  EXPECT_EQ(rows_status_text(2, 5LL << 30, texts), "Найдено копий:  2  общим весом  5,00 Гб");
+  EXPECT_EQ(removal_status_text(0, 99, texts), "Найдено копий: 0");
+  EXPECT_EQ(removal_status_text(4, 0, texts), "Найдено копий:  4  общим весом  0");
+}
+
+// ---- Remove result row ------------------------------------------------------------------------
+
+struct RemovalCase {
+  const char* name;
+  std::string marks;            // group mark list before
+  std::size_t paths;            // row path list length before
+  std::size_t view_rows;
+  std::optional<std::size_t> current;
+  std::vector<std::size_t> removed;
+  std::string marks_after;
+  std::vector<std::size_t> paths_left;  // indices of the original paths that remain
+  std::optional<std::size_t> inverted_from;
+  std::optional<std::size_t> select;
+  bool view_empty;
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoveResultRow : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(RemoveResultRow, KeepsGroupsConsistent) {
+  const RemovalCase& c = GetParam();
+  ResultsState state = state_of(c.marks, c.paths);
+  state.copies_total = 777;
+  state.recorded_rows = 9;
+  const RowRemoval removal = plan_row_removal(state, c.view_rows, c.current);
+
+  EXPECT_TRUE(removal.happened);
+  EXPECT_EQ(removal.rows, c.removed);
+  EXPECT_EQ(removal.inverted_from, c.inverted_from);
+  EXPECT_EQ(removal.select, c.select);
+  EXPECT_EQ(removal.view_empty, c.view_empty);
+
+  apply_row_removal(state, removal);
+  EXPECT_EQ(chars_of(state.marks), c.marks_after);
+  std::vector<std::string> expected_paths;
+  for (auto k : c.paths_left) expected_paths.push_back("/d/f" + std::to_string(k));
+  EXPECT_EQ(state.paths, expected_paths);
+  // Removing rows changes neither the total nor the recorded row count.
+  EXPECT_EQ(state.copies_total, 777);
+  EXPECT_EQ(state.recorded_rows, 9u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveResultRow,
+    ::testing::Values(
+        // A group of three loses one row; the row now at that position is selected.
+        RemovalCase{"ThreeRowGroup", "0001100", 7, 7, 1, {1}, "001100", {0, 2, 3, 4, 5, 6},
+                    std::nullopt, 1, false},
+        RemovalCase{"ThreeRowGroupLastRow", "00111", 5, 5, 4, {4}, "0011", {0, 1, 2, 3},
+                    std::nullopt, 3, false},
+        // A pair in the middle goes whole; every later row swaps its mark.
+        RemovalCase{"TwoRowGroupInTheMiddle", "001100011", 9, 9, 3, {2, 3}, "0011100",
+                    {0, 1, 4, 5, 6, 7, 8}, 2, 2, false},
+        RemovalCase{"TwoRowGroupFirst", "00111", 5, 5, 0, {0, 1}, "000", {2, 3, 4}, 0, 0, false},
+        RemovalCase{"TwoRowGroupAtTheEnd", "00011", 5, 5, 4, {3, 4}, "000", {0, 1, 2}, 3, 2,
+                    false},
+        // A group of one stays; the row stays selected.
+        RemovalCase{"GroupOfOne", "01100", 5, 5, 0, {}, "01100", {0, 1, 2, 3, 4}, std::nullopt,
+                    0, false},
+        RemovalCase{"GroupOfOneInTheMiddle", "00100", 5, 5, 2, {}, "00100", {0, 1, 2, 3, 4},
+                    std::nullopt, 2, false},
+        // All marks equal: the row goes alone, the row above it is selected (row 0 for row 0).
+        RemovalCase{"AllMarksZero", "0000", 4, 4, 2, {2}, "000", {0, 1, 3}, std::nullopt, 1, false},
+        RemovalCase{"AllMarksOneFirstRow", "111", 3, 3, 0, {0}, "11", {1, 2}, std::nullopt, 0,
+                    false},
+        // A view of exactly two rows empties the view and both lists.
+        RemovalCase{"ViewOfTwoRows", "00", 2, 2, 1, {0, 1}, "", {}, std::nullopt, std::nullopt,
+                    true},
+        // The single-pair view: two paths, no marks.
+        RemovalCase{"SinglePairView", "", 2, 2, 0, {0, 1}, "", {}, std::nullopt, std::nullopt, true},
+        // No marks and more rows (a reload of a list without groups): the row goes alone.
+        RemovalCase{"NoMarksThreeRows", "", 3, 3, 2, {2}, "", {0, 1}, std::nullopt, 1, false},
+        // The last row of a view of one: no row remains.
+        RemovalCase{"LastRowOfOne", "0", 1, 1, 0, {0}, "", {}, std::nullopt, std::nullopt, true},
+        // Two view rows but longer lists (the view was cleared and partly redrawn): all go.
+        RemovalCase{"TwoViewRowsLongerLists", "0011", 4, 2, 0, {0, 1}, "", {}, std::nullopt,
+                    std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoveResultRowNothing, WithoutACurrentRowNothingHappens) {
+  const ResultsState state = state_of("0011", 4);
+  for (const auto& current : {std::optional<std::size_t>{}, std::optional<std::size_t>{4}}) {
+    const RowRemoval removal = plan_row_removal(state, 4, current);
+    EXPECT_FALSE(removal.happened);
+    EXPECT_TRUE(removal.rows.empty());
+    ResultsState copy = state;
+    apply_row_removal(copy, removal);
+    EXPECT_EQ(copy.paths, state.paths);
+    EXPECT_EQ(copy.marks, state.marks);
+  }
+  // A cleared view keeps its lists, but has no row to remove.
+  EXPECT_FALSE(plan_row_removal(state, 0, 0).happened);
+}
+
+TEST(RemoveResultRowSequence, RepeatedRemovalsEndInAnEmptyView) {
+  // Groups: rows 0-2 (0), rows 3-4 (1), row 5 (0).
+  ResultsState state = state_of("000110", 6);
+  std::size_t rows = 6;
+  auto remove = [&](std::size_t current) {
+    const RowRemoval removal = plan_row_removal(state, rows, current);
+    apply_row_removal(state, removal);
+    rows -= removal.rows.size();
+    return removal;
+  };
+  EXPECT_EQ(remove(0).select, 0u);  // three-row group -> two rows
+  EXPECT_EQ(chars_of(state.marks), "00110");
+  EXPECT_EQ(remove(0).select, 0u);  // now a pair: both go, later marks flip
+  EXPECT_EQ(chars_of(state.marks), "001");
+  EXPECT_EQ(state.paths, (std::vector<std::string>{"/d/f3", "/d/f4", "/d/f5"}));
+  EXPECT_TRUE(remove(2).rows.empty());  // the last file is a group of one
+  const RowRemoval last = remove(1);    // the pair goes; the lone file moves up, mark flipped
+  EXPECT_EQ(last.rows, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(chars_of(state.marks), "0");
+  EXPECT_EQ(state.paths, (std::vector<std::string>{"/d/f5"}));
+  EXPECT_EQ(rows, 1u);
+  EXPECT_TRUE(remove(0).view_empty);  // all marks equal now: the last row goes
+  EXPECT_EQ(rows, 0u);
+}
