@@ -1,0 +1,123 @@
+#include "app/artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vr::app {
+namespace {
+
+struct Look {
+  QColor fill;
+  const char* glyph;
+};
+
+Look look_of(Art art) {
+  switch (art) {
+    case Art::CreateList: return {QColor(46, 125, 50), "+"};
+    case Art::StartSearch: return {QColor(21, 101, 192), "?"};
+    case Art::OpenSaved: return {QColor(239, 160, 0), "O"};
+    case Art::SaveList: return {QColor(0, 121, 107), "S"};
+    case Art::Settings: return {QColor(96, 96, 96), "*"};
+    case Art::AddFolder: return {QColor(104, 159, 56), "F"};
+    case Art::Undo: return {QColor(121, 85, 72), "<"};
+    case Art::Recovery: return {QColor(142, 36, 170), "R"};
+    case Art::JunkReport: return {QColor(106, 27, 154), "J"};
+    case Art::Reload: return {QColor(2, 136, 209), "L"};
+    case Art::Clear: return {QColor(158, 158, 158), "C"};
+    case Art::CopyFile: return {QColor(0, 150, 136), "K"};
+    case Art::DeleteFile: return {QColor(198, 40, 40), "X"};
+    case Art::RemoveRow: return {QColor(230, 81, 0), "-"};
+    case Art::FileInfo: return {QColor(57, 73, 171), "i"};
+    case Art::Help: return {QColor(30, 136, 229), "H"};
+    case Art::About: return {QColor(84, 110, 122), "A"};
+    case Art::Exit: return {QColor(183, 28, 28), "E"};
+    case Art::Stop: return {QColor(211, 47, 47), "■"};
+  }
+  return {Qt::gray, ""};
+}
+
+QPixmap draw_icon(Art art, int size) {
+  const Look look = look_of(art);
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box(1, 1, size - 2, size - 2);
+  QLinearGradient shade(box.topLeft(), box.bottomRight());
+  shade.setColorAt(0, look.fill.lighter(140));
+  shade.setColorAt(1, look.fill);
+  p.setPen(QPen(look.fill.darker(150), 1));
+  p.setBrush(shade);
+  p.drawRoundedRect(box, size / 5.0, size / 5.0);
+  QFont font("DejaVu Sans");
+  font.setBold(true);
+  font.setPixelSize(size * 3 / 5);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(box, Qt::AlignCenter, QString::fromUtf8(look.glyph));
+  return pixmap;
+}
+
+}  // namespace
+
+QIcon icon(Art art, int size) {
+  QIcon result;
+  result.addPixmap(draw_icon(art, size));
+  // A greyed picture for the disabled state, so unavailable commands read as such.
+  QPixmap grey = draw_icon(art, size);
+  QPainter p(&grey);
+  p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  p.fillRect(grey.rect(), QColor(200, 200, 200, 200));
+  p.end();
+  result.addPixmap(grey, QIcon::Disabled);
+  return result;
+}
+
+QPixmap splash_picture(int width, int height) {
+  QPixmap pixmap(width, height);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, height);
+  sky.setColorAt(0, QColor(18, 42, 88));
+  sky.setColorAt(1, QColor(64, 120, 180));
+  p.fillRect(pixmap.rect(), sky);
+
+  // Two overlapping sheets: a file and its copy.
+  auto sheet = [&](QPointF at, QColor color) {
+    QPainterPath path;
+    path.moveTo(at);
+    path.lineTo(at + QPointF(110, 0));
+    path.lineTo(at + QPointF(140, 30));
+    path.lineTo(at + QPointF(140, 170));
+    path.lineTo(at + QPointF(0, 170));
+    path.closeSubpath();
+    p.setPen(QPen(QColor(20, 20, 40), 2));
+    p.setBrush(color);
+    p.drawPath(path);
+    p.setPen(QPen(QColor(120, 130, 150), 2));
+    for (int line = 0; line < 6; ++line) {
+      const double y = at.y() + 50 + line * 18;
+      p.drawLine(QPointF(at.x() + 18, y), QPointF(at.x() + 122, y));
+    }
+  };
+  sheet(QPointF(width / 2.0 - 120, 90), QColor(250, 250, 245));
+  sheet(QPointF(width / 2.0 - 40, 130), QColor(255, 247, 234));
+
+  QFont title("DejaVu Sans");
+  title.setBold(true);
+  title.setPixelSize(44);
+  p.setFont(title);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 320, width, 56), Qt::AlignCenter, "Vantorel");
+  QFont version("DejaVu Sans");
+  version.setPixelSize(16);
+  p.setFont(version);
+  p.setPen(QColor(220, 230, 245));
+  p.drawText(QRect(0, 372, width, 24), Qt::AlignCenter, "5.1 - Final Version");
+  p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+  p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return pixmap;
+}
+
+}  // namespace vr::app

@@ -1,0 +1,34 @@
+#include "app/dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace vr::app {
+
+bool QtDialogs::ask(const QString& caption, const QString& text) {
+  return QMessageBox::question(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
+  if (icon == Icon::Error) {
+    QMessageBox::critical(owner_, caption, text);
+  } else {
+    QMessageBox::information(owner_, caption, text);
+  }
+}
+
+std::optional<QString> QtDialogs::browse_folder(const QString& title) {
+  const QString folder = QFileDialog::getExistingDirectory(owner_, title, QString(),
+                                                           QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
+void QtDialogs::open_path(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void QtDialogs::show_error(const QString& text) { QMessageBox::critical(owner_, QString(), text); }
+
+}  // namespace vr::app

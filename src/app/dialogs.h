@@ -1,0 +1,42 @@
+#pragma once
+// Every blocking prompt of the program goes through this interface, so window tests can script it.
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace vr::app {
+
+class Dialogs {
+ public:
+  enum class Icon { Information, Error };
+
+  virtual ~Dialogs() = default;
+  // Yes/No question; true for Yes.
+  virtual bool ask(const QString& caption, const QString& text) = 0;
+  // Message with an OK button.
+  virtual void inform(const QString& caption, const QString& text, Icon icon) = 0;
+  // Folder-browse dialog with the title; none when cancelled.
+  virtual std::optional<QString> browse_folder(const QString& title) = 0;
+  // Opens a file or folder with its associated program.
+  virtual void open_path(const QString& path) = 0;
+  // The standard error box for an error that ended a command.
+  virtual void show_error(const QString& text) = 0;
+};
+
+// Message boxes, the folder dialog and the desktop's opener, owned by a window.
+class QtDialogs : public Dialogs {
+ public:
+  void set_owner(QWidget* owner) { owner_ = owner; }
+  bool ask(const QString& caption, const QString& text) override;
+  void inform(const QString& caption, const QString& text, Icon icon) override;
+  std::optional<QString> browse_folder(const QString& title) override;
+  void open_path(const QString& path) override;
+  void show_error(const QString& text) override;
+
+ private:
+  QWidget* owner_ = nullptr;
+};
+
+}  // namespace vr::app

@@ -1,0 +1,61 @@
+#include "app/splash_window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "app/artwork.h"
+
+namespace vr::app {
+namespace {
+
+constexpr QSize kSize(359, 503);
+constexpr QRect kBar(72, 413, 217, 16);
+constexpr int kTickMs = 1000;
+
+}  // namespace
+
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(splash_picture(kSize.width(), kSize.height())) {
+  setObjectName("SplashWindow");
+  setFixedSize(kSize);
+  bar_ = new QProgressBar(this);
+  bar_->setGeometry(kBar);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  timer_.setInterval(kTickMs);
+  connect(&timer_, &QTimer::timeout, this, &SplashWindow::tick);
+  timer_.start();
+}
+
+int SplashWindow::progress() const { return bar_->value(); }
+
+void SplashWindow::tick() {
+  if (ticks_ >= 3) {
+    hide();
+    timer_.stop();
+    bar_->setValue(100);
+    emit finished();
+    return;
+  }
+  ++ticks_;
+  bar_->setValue(bar_->value() + 33);
+}
+
+void SplashWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, picture_);
+}
+
+void SplashWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ticks_ = 0;
+  QWidget::changeEvent(event);
+}
+
+}  // namespace vr::app

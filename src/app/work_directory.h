@@ -1,0 +1,39 @@
+#pragma once
+// The program's files under its work directory, and what start-up prepares there.
+
+#include <optional>
+#include <string>
+
+namespace vr::app {
+
+struct WorkFiles {
+  explicit WorkFiles(std::string work_dir);
+  std::string work_dir;
+  std::string saved, restored, help, language, pictures;  // folders
+  std::string file_list, backup, leftover, copy_list, junk_report, junk_index;  // files
+};
+
+// Creates Saved, Restored, Help and Language where missing, in this order; stops at the first
+// folder that cannot be created and returns its path.
+std::optional<std::string> create_work_folders(const WorkFiles& files);
+
+// Deletes the addition backup and creates an empty junk report where missing.
+void prepare_work_files(const WorkFiles& files);
+
+// Command availability that start-up derives from the files of the work directory.
+struct StartupState {
+  bool search = false;       // file list usable: start search and add folder
+  bool reload = false;       // copy list of nine lines or more
+  bool open_saved = false;   // a saved list (*.vrl) in Saved
+  bool save = false;         // file list present
+  bool recovery = false;     // junk store holds entries
+  bool junk_report = false;  // junk report not empty
+};
+StartupState startup_state(const WorkFiles& files);
+
+// The copy list holds copy lines: at least nine lines were read.
+bool copy_list_has_copy_lines(const WorkFiles& files);
+// The junk store holds entries: its index exists and its folder holds more than one file.
+bool junk_store_has_entries(const WorkFiles& files);
+
+}  // namespace vr::app
