@@ -1,0 +1,73 @@
+#pragma once
+// The results view: the report list of the found copies, one row per file, with the results
+// state (row path list, group mark list, copies total, recorded row count) behind it.
+
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/texts.h"
+#include "search/results.h"
+
+namespace vr::search {
+
+class ResultsView : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit ResultsView(QWidget* parent = nullptr);
+
+  // The hidden lists and counters; the search and the reload fill the lists before drawing rows.
+  ResultsState& state() { return state_; }
+  const ResultsState& state() const { return state_; }
+
+  // Empties the view (not the hidden lists) and sets the captions and widths; the texts are kept
+  // for the size units of the rows drawn later.
+  void reset(const vr::Texts& texts);
+  // Sets the captions and widths in the given language; the rows stay.
+  void set_headers(const vr::Texts& texts);
+  // Sets the widths of columns 0-5 back to the reset's; the header click does this.
+  void restore_widths();
+
+  // Row display: appends a row for path with group mark and adds its entry size to the copies
+  // total (a missing file adds nothing); returns the entry size (-1 for a missing file).
+  std::int64_t add_row(const std::string& path, std::string_view mark);
+  // Row display of a single confirmed pair's file: the drive column without its leading blanks.
+  std::int64_t add_pair_row(const std::string& path);
+  // Row display of paths[k] with marks[k] (mark "0" where the list has none) for k in
+  // [begin, end), in one batch; returns what they added to the copies total.
+  std::int64_t add_rows(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                        std::size_t begin, std::size_t end);
+
+  // Carries out a planned row removal on the view and the hidden lists: removes the rows,
+  // draws the re-marked rows again and selects the planned row.
+  void apply(const RowRemoval& removal);
+
+  // The selected row, or none.
+  std::optional<std::size_t> current_row() const;
+  // Selects the row and makes it current; out of range clears the selection.
+  void select_row(std::size_t row);
+  // Full path the row was drawn for (also after the hidden lists changed); empty out of range.
+  std::string row_path(std::size_t row) const;
+  // Text of a cell, UTF-8; empty out of range.
+  std::string cell_text(std::size_t row, int column) const;
+  int rowCount() const { return topLevelItemCount(); }
+
+ signals:
+  // A right click or the menu key asks for the popup menu at this global position.
+  void popup_requested(const QPoint& global_pos);
+
+ private:
+  QTreeWidgetItem* make_item(const std::string& path, const RowTexts& texts) const;
+  void redraw(std::size_t row, std::string_view mark);
+  const vr::Texts& texts() const;
+
+  ResultsState state_;
+  const vr::Texts* texts_ = nullptr;
+};
+
+}  // namespace vr::search

@@ -1,0 +1,249 @@
+#include "search/results_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+using vr::search::ResultsView;
+
+namespace {
+
+class FakeTexts : public vr::Texts {
+ public:
+  explicit FakeTexts(std::string prefix = {}) : prefix_(std::move(prefix)) {}
+  std::string text(int n) const override {
+    static const std::map<int, std::string> table = {
+        {158, "Кб"},     {159, "Мб"},        {160, "Гб"},     {161, "Диск"},
+        {162, "Папка"},  {163, "Имя файла"}, {164, "Размер"}, {165, "Дата создания"},
+        {166, "Время создания"}};
+    const auto it = table.find(n);
+    return it == table.end() ? std::string() : prefix_ + it->second;
+  }
+
+ private:
+  std::string prefix_;
+};
+
+QString caption(const ResultsView& view, int column) {
+  return view.headerItem()->text(column);
+}
+
+std::vector<std::string> paths_of(const ResultsView& view) {
+  std::vector<std::string> out;
+  for (int r = 0; r < view.rowCount(); ++r) out.push_back(view.row_path(static_cast<std::size_t>(r)));
+  return out;
+}
+
+}  // namespace
+
+class TestResultsView : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void reset_sets_captions_widths_and_empties_rows_only();
+  void language_change_keeps_rows();
+  void header_click_restores_widths_and_keeps_order();
+  void rows_are_added_in_order_and_counted();
+  void removing_a_pair_redraws_later_rows();
+  void view_of_two_rows_empties();
+  void popup_request_carries_the_global_position();
+  void thirty_thousand_rows();
+
+ private:
+  FakeTexts texts_;
+};
+
+void TestResultsView::reset_sets_captions_widths_and_empties_rows_only() {
+  ResultsView view;
+  view.reset(texts_);
+  view.state().paths = {"/a", "/b"};
+  view.state().marks = {"0", "0"};
+  view.add_row("/a", "0");
+  view.reset(texts_);
+
+  QCOMPARE(view.rowCount(), 0);
+  QCOMPARE(view.state().paths.size(), std::size_t{2});  // the hidden lists outlive a reset
+  QCOMPARE(view.columnCount(), 7);
+  QCOMPARE(caption(view, 0), QString("Диск"));
+  QCOMPARE(caption(view, 1), QString(29, ' ') + "Папка");
+  QCOMPARE(caption(view, 2), QString(27, ' ') + "Имя файла");
+  QCOMPARE(caption(view, 3), QString("     Размер"));
+  QCOMPARE(caption(view, 4), QString("Дата создания"));
+  QCOMPARE(caption(view, 5), QString("Время создания"));
+  QCOMPARE(caption(view, 6), QString());
+  const int widths[] = {40, 233, 233, 80, 90, 100};
+  for (int c = 0; c < 6; ++c) QCOMPARE(view.columnWidth(c), widths[c]);
+  QVERIFY(view.isColumnHidden(6));
+  QVERIFY(!view.isSortingEnabled());
+  QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
+  QCOMPARE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+  QCOMPARE(view.palette().color(QPalette::Base), QColor(255, 247, 234));
+  QVERIFY(!view.current_row());
+}
+
+void TestResultsView::language_change_keeps_rows() {
+  vr::test::TempDir dir;
+  const auto file = dir.write("x", std::string(2048, 'x'));
+  ResultsView view;
+  view.reset(texts_);
+  view.add_row(file, "0");
+  const FakeTexts other("#");
+  view.setColumnWidth(2, 500);
+  view.set_headers(other);
+  QCOMPARE(view.rowCount(), 1);
+  QCOMPARE(caption(view, 0), QString("#Диск"));
+  QCOMPARE(view.columnWidth(2), 233);
+  // Rows drawn after the change use the new table's units.
+  view.add_row(file, "0");
+  QCOMPARE(view.cell_text(0, 3), std::string("2,00 Кб"));
+  QCOMPARE(view.cell_text(1, 3), std::string("2,00 #Кб"));
+}
+
+void TestResultsView::header_click_restores_widths_and_keeps_order() {
+  ResultsView view;
+  view.reset(texts_);
+  view.resize(900, 300);
+  for (const char* path : {"/z/b", "/a/c", "/m/a"}) view.add_row(path, "0");
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  view.setColumnWidth(1, 400);
+  view.setColumnWidth(4, 20);
+  QHeaderView* head = view.header();
+  const QPoint on_name_caption(head->sectionViewportPosition(2) + 10, head->height() / 2);
+  QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, on_name_caption);
+
+  QCOMPARE(view.columnWidth(1), 233);
+  QCOMPARE(view.columnWidth(4), 90);
+  QVERIFY(view.isColumnHidden(6));
+  QCOMPARE(paths_of(view), (std::vector<std::string>{"/z/b", "/a/c", "/m/a"}));
+  QCOMPARE(head->logicalIndex(2), 2);
+}
+
+void TestResultsView::rows_are_added_in_order_and_counted() {
+  vr::test::TempDir dir;
+  const auto big = dir.write("Дом/Б.TXT", std::string(1536, 'b'));
+  const auto small = dir.write("Дом/а.txt", "aaa");
+  const auto gone = dir / "gone";
+  ResultsView view;
+  view.reset(texts_);
+
+  QCOMPARE(view.add_row(big, "0"), std::int64_t{1536});
+  QCOMPARE(view.add_row(small, "1"), std::int64_t{3});
+  QCOMPARE(view.add_row(gone, "0"), std::int64_t{-1});
+  QCOMPARE(paths_of(view), (std::vector<std::string>{big, small, gone}));
+  QCOMPARE(view.cell_text(0, 1), std::string("ДОМ"));
+  QCOMPARE(view.cell_text(0, 2), std::string("б.txt"));
+  QCOMPARE(view.cell_text(0, 3), std::string("1,50 Кб"));
+  QCOMPARE(view.cell_text(1, 1), std::string("      ДОМ"));
+  QCOMPARE(view.cell_text(2, 3), std::string("???"));
+  QCOMPARE(view.state().copies_total, std::int64_t{1536 + 3});  // a missing file weighs nothing
+  // Drawing rows does not touch the hidden lists; the callers fill those.
+  QVERIFY(view.state().paths.empty());
+
+  // The single pair's rows: the drive column is the bare mount point.
+  view.add_pair_row(small);
+  QCOMPARE("   " + view.cell_text(3, 0), view.cell_text(1, 0));
+
+  // The batch form draws the same rows as one by one.
+  ResultsView batch;
+  batch.reset(texts_);
+  QCOMPARE(batch.add_rows({big, small, gone}, {"0", "1"}, 0, 3), std::int64_t{1539});
+  QCOMPARE(batch.rowCount(), 3);
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (int c = 0; c < 7; ++c) QCOMPARE(batch.cell_text(r, c), view.cell_text(r, c));
+  }
+}
+
+void TestResultsView::removing_a_pair_redraws_later_rows() {
+  vr::test::TempDir dir;
+  std::vector<std::string> paths;
+  for (int k = 0; k < 6; ++k) paths.push_back(dir.write("F/f" + std::to_string(k), "12"));
+  ResultsView view;
+  view.reset(texts_);
+  view.state().paths = paths;
+  view.state().marks = {"0", "0", "1", "1", "0", "0"};
+  view.add_rows(view.state().paths, view.state().marks, 0, paths.size());
+  view.select_row(2);
+  QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
+
+  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+
+  QCOMPARE(paths_of(view), (std::vector<std::string>{paths[0], paths[1], paths[4], paths[5]}));
+  QCOMPARE(view.state().paths, paths_of(view));
+  QCOMPARE(view.state().marks, (std::vector<std::string>{"0", "0", "1", "1"}));
+  QCOMPARE(view.cell_text(1, 2), std::string("f1"));
+  QCOMPARE(view.cell_text(2, 2), std::string("      f4"));  // re-indented by the new mark
+  QCOMPARE(view.cell_text(3, 3), std::string("      2"));
+  QCOMPARE(view.cell_text(2, 0), view.cell_text(0, 0));  // the drive column is not indented
+  QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
+  QCOMPARE(view.state().copies_total, std::int64_t{12});
+
+  // A three-row group at the end loses its last row; the new last row is selected.
+  view.state().marks = {"0", "1", "1", "1"};
+  view.select_row(3);
+  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+  QCOMPARE(view.rowCount(), 3);
+  QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
+}
+
+void TestResultsView::view_of_two_rows_empties() {
+  ResultsView view;
+  view.reset(texts_);
+  view.state().paths = {"/b", "/a"};  // the single pair: no marks
+  view.add_pair_row("/b");
+  view.add_pair_row("/a");
+  view.select_row(0);
+  const auto removal = vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row());
+  QVERIFY(removal.view_empty);
+  view.apply(removal);
+  QCOMPARE(view.rowCount(), 0);
+  QVERIFY(view.state().paths.empty());
+  QVERIFY(!view.current_row());
+}
+
+void TestResultsView::popup_request_carries_the_global_position() {
+  ResultsView view;
+  view.reset(texts_);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QSignalSpy spy(&view, &ResultsView::popup_requested);
+  const QPoint local(15, 12);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, local, view.viewport()->mapToGlobal(local));
+  QApplication::sendEvent(view.viewport(), &event);
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(spy.first().first().toPoint(), view.viewport()->mapToGlobal(local));
+}
+
+void TestResultsView::thirty_thousand_rows() {
+  constexpr int kRows = 30000;
+  ResultsView view;
+  view.reset(texts_);
+  view.resize(900, 400);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QElapsedTimer clock;
+  clock.start();
+  for (int r = 0; r < kRows; ++r) {
+    view.add_row("/no/such/folder/f" + std::to_string(r), r % 2 ? "1" : "0");
+    if (r % 500 == 0) QCoreApplication::processEvents();  // the search yields while it draws
+  }
+  QCoreApplication::processEvents();
+  qInfo("added %d rows one by one in %lld ms", kRows, static_cast<long long>(clock.elapsed()));
+  QCOMPARE(view.rowCount(), kRows);
+  QCOMPARE(view.row_path(kRows - 1), "/no/such/folder/f" + std::to_string(kRows - 1));
+  QCOMPARE(view.cell_text(kRows - 1, 2), std::string("      f29999"));
+  QCOMPARE(view.state().copies_total, std::int64_t{0});
+}
+
+QTEST_MAIN(TestResultsView)
+#include "test_results_view.moc"
