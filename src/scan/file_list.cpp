@@ -1,0 +1,38 @@
+#include "scan/file_list.h"
+
+#include "common/file_copy.h"
+#include "common/lines.h"
+#include "common/paths.h"
+
+namespace vr::scan {
+
+FileList::FileList(const std::string& work_directory)
+    : path_(paths::join(work_directory, "Report.vrl")),
+      backup_path_(paths::join(work_directory, "File.dll")),
+      leftover_path_(paths::join(work_directory, "Report1.vrl")) {}
+
+bool FileList::write(const std::vector<std::string>& paths) const { return lines::write(path_, paths); }
+
+bool FileList::append(const std::vector<std::string>& paths) const { return lines::append(path_, paths); }
+
+bool FileList::remove() const { return paths::remove_file(path_); }
+
+std::size_t FileList::count() const { return lines::count(path_); }
+
+std::vector<std::string> FileList::read() const { return lines::read(path_).value_or(std::vector<std::string>{}); }
+
+bool FileList::usable() const { return paths::usable(path_); }
+
+bool FileList::present() const { return paths::exists(path_); }
+
+bool FileList::make_backup() const { return copy_file(path_, backup_path_); }
+
+bool FileList::restore_backup() const { return copy_file(backup_path_, path_); }
+
+bool FileList::delete_backup() const { return paths::remove_file(backup_path_); }
+
+bool FileList::backup_present() const { return paths::exists(backup_path_); }
+
+bool FileList::delete_leftover() const { return paths::remove_file(leftover_path_); }
+
+}  // namespace vr::scan

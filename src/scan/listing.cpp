@@ -1,0 +1,141 @@
+#include "scan/listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "common/paths.h"
+#include "common/text.h"
+
+namespace vr::scan {
+namespace {
+
+// The kernel file systems recognisable by their magic number alone.
+bool is_virtual_magic(long type) {
+  switch (static_cast<unsigned long>(type) & 0xffffffffUL) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// devtmpfs reports the tmpfs magic number, so only the mount table tells it from a plain tmpfs.
+bool is_devtmpfs(dev_t device) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent_id, device_field;
+    fields >> id >> parent_id >> device_field;
+    if (device_field != wanted) continue;
+    const auto dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::istringstream rest(line.substr(dash + 3));
+    std::string type;
+    rest >> type;
+    if (type == "devtmpfs") return true;
+  }
+  return false;
+}
+
+bool is_virtual(const struct statfs& fs, dev_t device) {
+  if (is_virtual_magic(fs.f_type)) return true;
+  return (static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) == TMPFS_MAGIC && is_devtmpfs(device);
+}
+
+// Closes the directory stream when it leaves scope.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+struct Keyed {
+  std::string key;  // sort_text(), made once per entry
+  ListingEntry entry;
+};
+
+bool sorts_before(const Keyed& a, const Keyed& b) {
+  const int order = text::compare_ci(a.key, b.key);
+  if (order != 0) return order < 0;
+  return a.entry.is_folder && !b.entry.is_folder;  // a file "[x]" beside a folder "x": the folder first
+}
+
+std::vector<ListingEntry> sorted(std::vector<ListingEntry> entries) {
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (auto& entry : entries) {
+    std::string key = entry.sort_text();
+    keyed.push_back({std::move(key), std::move(entry)});
+  }
+  std::sort(keyed.begin(), keyed.end(), sorts_before);
+  entries.clear();
+  for (auto& k : keyed) entries.push_back(std::move(k.entry));
+  return entries;
+}
+
+}  // namespace
+
+bool on_virtual_file_system(const std::string& path) {
+  struct stat st {};
+  struct statfs fs {};
+  if (::stat(path.c_str(), &st) != 0 || ::statfs(path.c_str(), &fs) != 0) return false;
+  return is_virtual(fs, st.st_dev);
+}
+
+std::vector<ListingEntry> list_folder(const std::string& folder) {
+  std::vector<ListingEntry> entries;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    ::close(fd);
+    return entries;
+  }
+  struct stat self {};
+  struct statfs self_fs {};
+  if (::fstat(fd, &self) != 0 || ::fstatfs(fd, &self_fs) != 0 || is_virtual(self_fs, self.st_dev)) {
+    return entries;
+  }
+
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    struct stat st {};
+    const bool need_stat = type == DT_UNKNOWN || type == DT_DIR;
+    if (need_stat) {
+      // Gone meanwhile: not listed.
+      if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISREG(st.st_mode) ? DT_REG : (S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN);
+    }
+    if (type == DT_REG) {
+      entries.push_back({std::string(name), false});
+    } else if (type == DT_DIR) {
+      // Only a mount point can start another file system, so statfs runs at device boundaries only.
+      if (st.st_dev != self.st_dev && on_virtual_file_system(paths::join(folder, name))) continue;
+      entries.push_back({std::string(name), true});
+    }
+  }
+  return sorted(std::move(entries));
+}
+
+}  // namespace vr::scan
