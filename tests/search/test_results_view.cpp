@@ -243,6 +243,23 @@ void TestResultsView::thirty_thousand_rows() {
   QCOMPARE(view.row_path(kRows - 1), "/no/such/folder/f" + std::to_string(kRows - 1));
   QCOMPARE(view.cell_text(kRows - 1, 2), std::string("      f29999"));
   QCOMPARE(view.state().copies_total, std::int64_t{0});
+
+  // Removing the first pair flips every later row's mark and draws it again, down to the last.
+  for (int r = 0; r < kRows; ++r) {
+    view.state().paths.push_back(view.row_path(static_cast<std::size_t>(r)));
+    view.state().marks.push_back(r / 2 % 2 ? "1" : "0");
+  }
+  view.select_row(1);
+  clock.restart();
+  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+  QCoreApplication::processEvents();
+  qInfo("removed a pair above %d rows in %lld ms", kRows - 2, static_cast<long long>(clock.elapsed()));
+  QCOMPARE(view.rowCount(), kRows - 2);
+  QCOMPARE(view.row_path(0), std::string("/no/such/folder/f2"));
+  // Both now carry mark "0"; the last row was drawn indented before.
+  QCOMPARE(view.cell_text(0, 2), std::string("f2"));
+  QCOMPARE(view.cell_text(kRows - 3, 2), std::string("f29999"));
+  QCOMPARE(view.state().marks.back(), std::string("0"));
 }
 
 QTEST_MAIN(TestResultsView)
