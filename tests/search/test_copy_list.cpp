@@ -1,0 +1,233 @@
+#include "search/copy_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "temp_dir.h"
+
+using vr::search::CopyHeader;
+using vr::search::CopyLine;
+using vr::search::CopyList;
+using vr::search::ReloadCheck;
+using vr::test::read_file;
+
+namespace {
+
+// Text #n reads "T<n>", so a wrong number shows in the bytes.
+class NumberTexts : public vr::Texts {
+ public:
+  std::string text(int n) const override { return "T" + std::to_string(n); }
+};
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+const std::vector<std::string> kGoodHeader = {
+    "T186", "/home/u/Фото", "T187", "*.jpg", "Проверено папок: 3", "Проверено файлов: 12", "", "T191"};
+
+std::vector<std::string> with_header(std::vector<std::string> header, std::vector<std::string> tail) {
+  header.insert(header.end(), tail.begin(), tail.end());
+  return header;
+}
+
+}  // namespace
+
+TEST(CopyList, ScanWritesTheHeaderInThreeSteps) {
+  vr::test::TempDir dir;
+  NumberTexts texts;
+  CopyList list(dir.path());
+  dir.write("Report.txt", "an older and much longer copy list\r\n0|/a\r\n0|/b\r\n");
+
+  ASSERT_TRUE(list.write_scan_header(texts, "/home/u/Фото", "*.jpg", 3));
+  const std::string five = crlf_lines({"T186", "/home/u/Фото", "T187", "*.jpg", "Проверено папок: 3"});
+  EXPECT_EQ(read_file(list.path()), five);
+  ASSERT_TRUE(list.append_file_count(12));
+  ASSERT_TRUE(list.append_title(texts));
+  EXPECT_EQ(read_file(list.path()), crlf_lines(kGoodHeader));
+  EXPECT_EQ(list.read_up_to(9), kGoodHeader);
+  EXPECT_FALSE(list.has_copy_lines());
+}
+
+TEST(CopyList, FallbackHeaderGivesUnknownFolderAndQuestionMarks) {
+  vr::test::TempDir dir;
+  NumberTexts texts;
+  CopyList list(dir.path());
+  ASSERT_TRUE(list.write_fallback_header(texts));
+  EXPECT_EQ(read_file(list.path()),
+            crlf_lines({"T186", "T195", "T187", "*.*", "Проверено папок: ?", "Проверено файлов: ?",
+                        "", "T191"}));
+  EXPECT_EQ(list.reset_to_header(), (CopyHeader{"T195", "*.*", "?", "?"}));
+  // The fallback folder is no absolute path, so such a list never reloads.
+  dir.write("f", "x");
+  ASSERT_TRUE(list.append_pair(dir / "f", dir / "f"));
+  EXPECT_EQ(list.read_for_reload().check, ReloadCheck::not_vantorel);
+}
+
+TEST(CopyList, ResetKeepsEightHeaderLinesCutTo255Characters) {
+  std::string folder300 = "/";
+  for (int i = 0; i < 299; ++i) folder300 += "ж";  // two bytes each: the cut counts characters
+  ASSERT_EQ(vr::text::length(folder300), 300u);
+  const std::string folder255 = vr::text::left(folder300, 255);
+
+  struct Case {
+    const char* what;
+    std::string before;
+    std::vector<std::string> after;
+    CopyHeader header;
+  };
+  const std::vector<Case> cases = {
+      {"long line cut, copy lines dropped",
+       crlf_lines(with_header({"T186", folder300, "T187", "*.*", "Проверено папок: 17",
+                               "Проверено файлов: 250", "", "T191"},
+                              {"0|/a/b", "0|/a/c"})),
+       {"T186", folder255, "T187", "*.*", "Проверено папок: 17", "Проверено файлов: 250", "", "T191"},
+       {folder255, "*.*", "17", "250"}},
+      {"short header completed with empty lines",
+       "T186\r\n/x\r\nT187\r\n",
+       {"T186", "/x", "T187", "", "", "", "", ""},
+       {"/x", "", "", ""}},
+      {"line feeds alone, last line without an end",
+       "T186\n/y\nT187\n*.mp3\nПроверено папок: 0\nПроверено файлов: 1\n\nT191",
+       {"T186", "/y", "T187", "*.mp3", "Проверено папок: 0", "Проверено файлов: 1", "", "T191"},
+       {"/y", "*.mp3", "0", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vr::test::TempDir dir;
+    CopyList list(dir.path());
+    dir.write("Report.txt", c.before);
+    EXPECT_EQ(list.reset_to_header(), c.header);
+    EXPECT_EQ(read_file(list.path()), crlf_lines(c.after));
+  }
+}
+
+TEST(CopyList, CopyLinesOnlyForAbsolutePathsLongerThanOneCharacter) {
+  vr::test::TempDir dir;
+  CopyList list(dir.path());
+  EXPECT_FALSE(list.append_pair("/p/a", "/p/b"));
+  EXPECT_FALSE(list.exists()) << "appending never creates the list";
+
+  dir.write("Report.txt", crlf_lines(kGoodHeader));
+  ASSERT_TRUE(list.append_rows({"0", "0", "1", "1", "1", "0", "0"},
+                               {"/m/a.mp3", "/m/b.mp3", "/", "relative/c.mp3", "", "/x/line\nbreak",
+                                "/n/d.mp3"}));
+  ASSERT_TRUE(list.append_pair("/p/a", "/p/b"));
+  EXPECT_EQ(read_file(list.path()),
+            crlf_lines(with_header(kGoodHeader,
+                                   {"0|/m/a.mp3", "0|/m/b.mp3", "0|/n/d.mp3", "0|/p/a", "0|/p/b"})));
+  EXPECT_TRUE(list.has_copy_lines());
+}
+
+TEST(CopyList, CopyLinesExistFromTheNinthLine) {
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{"T186", "/x", "T187", "*.*", "Проверено папок: 0"}, false},
+      {kGoodHeader, false},
+      {with_header(kGoodHeader, {"0|/a"}), true},
+      {with_header(kGoodHeader, {""}), true},
+  };
+  for (const auto& [lines, expected] : cases) {
+    vr::test::TempDir dir;
+    CopyList list(dir.path());
+    dir.write("Report.txt", crlf_lines(lines));
+    EXPECT_EQ(list.has_copy_lines(), expected) << lines.size() << " lines";
+    EXPECT_EQ(list.read_up_to(9).size(), std::min<std::size_t>(lines.size(), 9));
+  }
+  vr::test::TempDir dir;
+  CopyList missing(dir.path());
+  EXPECT_FALSE(missing.has_copy_lines());
+  EXPECT_TRUE(missing.read_up_to(9).empty());
+  dir.write("Report.txt", "x");
+  EXPECT_TRUE(missing.remove());
+  EXPECT_FALSE(missing.exists());
+}
+
+TEST(CopyList, ReloadChecksInOrder) {
+  vr::test::TempDir dir;
+  const std::string a = dir.write("files/a.jpg", "A"), b = dir.write("files/b.jpg", "B");
+  const std::string c = dir.write("files/c.jpg", "C"), d = dir.write("files/d.jpg", "D");
+  const std::string gone = dir / "files/gone.jpg", folder = dir.mkdir("files/sub.jpg");
+  auto header_with = [](int line, std::string text) {
+    auto header = kGoodHeader;
+    header[line] = std::move(text);
+    return header;
+  };
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    ReloadCheck check;
+    std::vector<CopyLine> parsed;
+  };
+  const std::vector<Case> cases = {
+      {"header only", kGoodHeader, ReloadCheck::no_copy_lines, {}},
+      {"five lines of a scan without files",
+       {"T186", "/x", "T187", "*.*", "Проверено папок: 0"}, ReloadCheck::no_copy_lines, {}},
+      {"fallback folder", with_header(header_with(1, "Не известно"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel, {}},
+      {"drive letter folder", with_header(header_with(1, "C:\\Music"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel, {}},
+      {"empty folder line", with_header(header_with(1, ""), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel, {}},
+      {"mask without *.", with_header(header_with(3, "mp3"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel, {}},
+      {"mask *mp3", with_header(header_with(3, "*mp3"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel, {}},
+      {"bad mark on an existing file",
+       with_header(kGoodHeader, {"0|" + a, "0|" + b, "2|" + c, "2|" + d}), ReloadCheck::bad_mark, {}},
+      {"gone files skipped before their mark",
+       with_header(kGoodHeader, {"0|" + a, "0|" + b, "1|" + gone, "2|" + gone, "x", "", "1|" + folder,
+                                 "1?" + c, "1|" + d}),
+       ReloadCheck::ok,
+       {{"0", a}, {"0", b}, {"1", c}, {"1", d}}},
+      {"labels in another language are not compared",
+       with_header({"Folder:", "/z", "Mask:", "*.*", "", "", "x", "FOUND:"}, {"1|" + a, "1|" + b}),
+       ReloadCheck::ok,
+       {{"1", a}, {"1", b}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vr::test::TempDir work;
+    CopyList list(work.path());
+    const std::string bytes = crlf_lines(c.lines);
+    work.write("Report.txt", bytes);
+    std::size_t calls = 0, last_done = 0, last_total = 0;
+    const auto result = list.read_for_reload([&](std::size_t done, std::size_t total) {
+      ++calls;
+      last_done = done;
+      last_total = total;
+    });
+    EXPECT_EQ(result.check, c.check);
+    EXPECT_EQ(result.lines, c.parsed);
+    EXPECT_FALSE(result.too_many);
+    EXPECT_EQ(read_file(list.path()), bytes) << "the checks only read";
+    if (c.check == ReloadCheck::ok) {
+      EXPECT_EQ(result.copy_line_count, c.lines.size() - 8);
+      EXPECT_EQ(calls, c.lines.size() - 8);
+      EXPECT_EQ(last_done, last_total);
+      EXPECT_EQ(result.header.folder, c.lines[1]);
+    }
+  }
+
+  CopyList missing(dir / "nowhere");
+  EXPECT_EQ(missing.read_for_reload().check, ReloadCheck::no_copy_lines);
+}
+
+TEST(CopyList, ReloadStopsAtTheRowLimit) {
+  vr::test::TempDir dir;
+  const std::string file = dir.write("files/same.jpg", "S");
+  std::vector<std::string> tail(vr::search::kMaxReloadRows + 2, "0|" + file);
+  dir.write("Report.txt", crlf_lines(with_header(kGoodHeader, tail)));
+  const auto result = CopyList(dir.path()).read_for_reload();
+  EXPECT_EQ(result.check, ReloadCheck::ok);
+  EXPECT_TRUE(result.too_many);
+  EXPECT_EQ(result.lines.size(), vr::search::kMaxReloadRows);
+  EXPECT_EQ(result.copy_line_count, tail.size());
+}
