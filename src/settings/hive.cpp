@@ -1,0 +1,240 @@
+#include "settings/hive.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/lines.h"
+#include "common/text.h"
+
+namespace vr::settings {
+
+namespace {
+
+bool valid_name(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
+
+bool same_names(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!text::equal_ci(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+// True when the key path `inner` lies at or below `outer`.
+bool starts_with_names(const std::vector<std::string>& inner, const std::vector<std::string>& outer) {
+  if (inner.size() < outer.size()) return false;
+  for (std::size_t i = 0; i < outer.size(); ++i) {
+    if (!text::equal_ci(inner[i], outer[i])) return false;
+  }
+  return true;
+}
+
+bool names_before(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const int order = text::compare_ci(a[i], b[i]);
+    if (order != 0) return order < 0;
+  }
+  return a.size() < b.size();
+}
+
+// "\" and '"' get a backslash; line breaks are written as \r and \n so a value stays on its line.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Reads a quoted text starting at line[pos]; moves pos past its closing quote. A backslash before
+// any other character is kept as written (hand-edited Windows paths).
+std::optional<std::string> read_quoted(std::string_view line, std::size_t& pos) {
+  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
+  std::string out;
+  for (++pos; pos < line.size(); ++pos) {
+    const char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return out;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++pos >= line.size()) return std::nullopt;
+    switch (line[pos]) {
+      case '\\': out += '\\'; break;
+      case '"': out += '"'; break;
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      default:
+        out += '\\';
+        out += line[pos];
+    }
+  }
+  return std::nullopt;
+}
+
+// The key names of a "[HKEY_CURRENT_USER\...]" line; none for another root or a malformed line.
+std::optional<std::vector<std::string>> section_names(std::string_view line) {
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+  const std::string_view inner = line.substr(1, line.size() - 2);
+  const std::string_view root = inner.substr(0, inner.find('\\'));
+  if (!text::equal_ci(root, kRootKeyName)) return std::nullopt;
+  return split_key_path(inner.substr(root.size()));
+}
+
+std::string_view trim_right(std::string_view line) {
+  const auto end = line.find_last_not_of(" \t");
+  return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> split_key_path(std::string_view path) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    const auto slash = path.find('\\', from);
+    const auto end = slash == std::string_view::npos ? path.size() : slash;
+    if (end > from) names.emplace_back(path.substr(from, end - from));
+    from = end + 1;
+  }
+  return names;
+}
+
+Hive Hive::parse(std::string_view text) {
+  std::string bytes(text);
+  text::strip_bom(bytes);
+  Hive hive;
+  std::optional<std::vector<std::string>> current;
+  for (const std::string& raw : lines::split(bytes)) {
+    const std::string_view line = trim_right(raw);
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      current = section_names(line);
+      if (current && (current->empty() || !hive.make_key(*current))) current.reset();
+      continue;
+    }
+    if (!current || line.front() != '"') continue;
+    std::size_t pos = 0;
+    const auto name = read_quoted(line, pos);
+    if (!name || pos >= line.size() || line[pos] != '=') continue;
+    ++pos;
+    const auto data = read_quoted(line, pos);
+    if (!data || pos != line.size()) continue;
+    Key* key = hive.find_key(*current);
+    auto same = std::find_if(key->values.begin(), key->values.end(),
+                             [&](const RegistryValue& v) { return text::equal_ci(v.name, *name); });
+    if (same == key->values.end()) {
+      key->values.push_back({*name, *data});
+    } else {
+      same->data = *data;
+    }
+  }
+  return hive;
+}
+
+std::string Hive::render() const {
+  std::vector<const Key*> order;
+  for (const Key& key : keys_) order.push_back(&key);
+  std::sort(order.begin(), order.end(), [](const Key* a, const Key* b) { return names_before(a->names, b->names); });
+
+  std::string out(kRegistryHeader);
+  out += "\r\n";
+  for (const Key* key : order) {
+    out += "\r\n[";
+    out += kRootKeyName;
+    for (const std::string& name : key->names) out += "\\" + name;
+    out += "]\r\n";
+    for (const RegistryValue& value : key->values) out += quoted(value.name) + "=" + quoted(value.data) + "\r\n";
+  }
+  return out;
+}
+
+Hive::Key* Hive::find_key(const std::vector<std::string>& names) {
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return same_names(k.names, names); });
+  return it == keys_.end() ? nullptr : &*it;
+}
+
+const Hive::Key* Hive::find_key(const std::vector<std::string>& names) const {
+  return const_cast<Hive*>(this)->find_key(names);
+}
+
+Hive::Key* Hive::make_key(const std::vector<std::string>& names) {
+  if (names.empty() || !std::all_of(names.begin(), names.end(), valid_name)) return nullptr;
+  for (std::size_t depth = 1; depth <= names.size(); ++depth) {
+    const std::vector<std::string> path(names.begin(), names.begin() + depth);
+    if (!find_key(path)) keys_.push_back({path, {}});
+  }
+  return find_key(names);
+}
+
+bool Hive::key_exists(std::string_view key) const {
+  const auto names = split_key_path(key);
+  return names.empty() || find_key(names) != nullptr;
+}
+
+bool Hive::create_key(std::string_view key) {
+  const auto names = split_key_path(key);
+  return names.empty() || make_key(names) != nullptr;
+}
+
+bool Hive::delete_key(std::string_view key) {
+  const auto names = split_key_path(key);
+  if (names.empty()) return false;
+  const auto removed = std::erase_if(keys_, [&](const Key& k) { return starts_with_names(k.names, names); });
+  return removed > 0;
+}
+
+bool Hive::value_exists(std::string_view key, std::string_view name) const {
+  const Key* k = find_key(split_key_path(key));
+  return k && std::any_of(k->values.begin(), k->values.end(),
+                          [&](const RegistryValue& v) { return text::equal_ci(v.name, name); });
+}
+
+std::string Hive::read_string(std::string_view key, std::string_view name) const {
+  const Key* k = find_key(split_key_path(key));
+  if (!k) return {};
+  for (const RegistryValue& v : k->values) {
+    if (text::equal_ci(v.name, name)) return v.data;
+  }
+  return {};
+}
+
+bool Hive::write_string(std::string_view key, std::string_view name, std::string_view data) {
+  Key* k = make_key(split_key_path(key));
+  if (!k) return false;
+  for (RegistryValue& v : k->values) {
+    if (text::equal_ci(v.name, name)) {
+      v.data = std::string(data);
+      return true;
+    }
+  }
+  k->values.push_back({std::string(name), std::string(data)});
+  return true;
+}
+
+bool Hive::delete_value(std::string_view key, std::string_view name) {
+  Key* k = find_key(split_key_path(key));
+  if (!k) return false;
+  return std::erase_if(k->values, [&](const RegistryValue& v) { return text::equal_ci(v.name, name); }) > 0;
+}
+
+std::vector<std::string> Hive::value_names(std::string_view key) const {
+  std::vector<std::string> names;
+  if (const Key* k = find_key(split_key_path(key))) {
+    for (const RegistryValue& v : k->values) names.push_back(v.name);
+  }
+  return names;
+}
+
+}  // namespace vr::settings

@@ -1,0 +1,57 @@
+#pragma once
+// The current user's registry, emulated in one file. Every operation reads the file; a change
+// writes it back whole through a temporary file in the same folder, fsync and rename, under an
+// flock() on "<file>.lock", so neither a crash nor a second instance leaves it half-written and
+// every instance sees the others' writes. No handle stays open between operations.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "settings/hive.h"
+
+namespace vr::settings {
+
+// $XDG_CONFIG_HOME/Vantorel/registry.reg, or ~/.config/Vantorel/registry.reg when that variable
+// is unset, empty or not an absolute path.
+std::string default_registry_path();
+
+class Registry {
+ public:
+  explicit Registry(std::string file_path);
+
+  const std::string& file_path() const { return file_path_; }
+
+  bool key_exists(std::string_view key) const;
+  // Creates the key with its missing parents; true when it exists and is stored.
+  bool create_key(std::string_view key);
+  // Deletes the key with its values and subkeys; true when nothing of it remains stored.
+  bool delete_key(std::string_view key);
+  bool value_exists(std::string_view key, std::string_view name) const;
+  // "" when the key or the value is missing.
+  std::string read_string(std::string_view key, std::string_view name) const;
+  // Creates the key where missing and creates or replaces the value; true when stored.
+  bool write_string(std::string_view key, std::string_view name, std::string_view data);
+  // True when the value is not stored afterwards.
+  bool delete_value(std::string_view key, std::string_view name);
+  // Value names of the key in enumeration (creation) order.
+  std::vector<std::string> value_names(std::string_view key) const;
+
+  // The hive as the file holds it now (empty when the file is missing or unreadable).
+  Hive snapshot() const;
+  // Applies several changes under one lock and one write; the file is rewritten only when the
+  // hive changed. False when the file could not be read or written (see last_error()).
+  bool update(const std::function<void(Hive&)>& edit);
+
+  // The path and reason of the latest failed update; none after a successful one.
+  const std::optional<Error>& last_error() const { return last_error_; }
+
+ private:
+  std::string file_path_;
+  std::optional<Error> last_error_;
+};
+
+}  // namespace vr::settings

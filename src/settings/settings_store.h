@@ -1,0 +1,119 @@
+#pragma once
+// The current settings (options, copy folder, mask lists, search masks) and the operations that
+// load them from the registry and write them back. Other code reads the in-memory copy only.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/mask_entry.h"
+#include "settings/registry.h"
+
+namespace vr::settings {
+
+inline constexpr std::string_view kSoftwareKey = "\\Software\\Vantorel";
+inline constexpr std::string_view kMainKey = "\\Software\\Vantorel\\Main";
+inline constexpr std::string_view kOptionsKey = "\\Software\\Vantorel\\Options";
+inline constexpr std::string_view kExcludedKey = "\\Software\\Vantorel\\Options\\UnIncoming";
+inline constexpr std::string_view kJunkKey = "\\Software\\Vantorel\\Options\\MopRas";
+inline constexpr std::string_view kSearchMasksKey = "\\Software\\Vantorel\\TypeRas";
+inline constexpr std::string_view kLanguageValue = "Language";
+inline constexpr std::string_view kOptionsValue = "MainOptions";
+
+// The six on/off options, in the positions of the option string.
+struct Options {
+  bool show_memory_use = true;
+  bool auto_start_search = true;
+  bool show_scanned_paths = true;
+  bool create_junk_report = true;
+  bool show_file_content = true;
+  bool byte_compare = false;
+  bool operator==(const Options&) const = default;
+};
+
+struct Settings : Options {
+  std::string copy_folder;
+  std::vector<MaskEntry> excluded_masks;
+  std::vector<MaskEntry> junk_masks;
+  // The mask box's items and its current text.
+  std::vector<std::string> search_masks;
+  std::string mask_box_text = "*.*";
+};
+
+enum class MaskList { Excluded, Junk };
+
+// Eight characters: the six flags in position order as "1"/"0", then "01".
+std::string option_string(const Options& options);
+// Positions 1 to 6; a position holding anything but "1", or beyond the end, is off.
+Options parse_option_string(std::string_view text);
+Options all_options_on();
+
+// The home folder followed by "/VR_Files".
+std::string default_copy_folder();
+const std::vector<MaskEntry>& default_excluded_masks();
+const std::vector<MaskEntry>& default_junk_masks();
+const std::vector<MaskEntry>& default_masks(MaskList list);
+const std::vector<std::string>& default_search_masks();
+// The registry key that holds the list.
+std::string_view mask_key(MaskList list);
+
+class SettingsStore {
+ public:
+  explicit SettingsStore(Registry& registry);
+
+  const Settings& settings() const { return settings_; }
+  // The window edits the flags and the copy folder here; the lists change through the operations.
+  Settings& settings() { return settings_; }
+  const std::vector<std::string>& search_masks() const { return settings_.search_masks; }
+  const std::vector<MaskEntry>& masks(MaskList list) const;
+
+  // Start-up: makes sure TypeRas holds the default search masks and lists its value names as the
+  // mask box's items; the mask box text becomes "*.*".
+  void load_search_masks();
+  // Start-up: stores default options when either option value is missing, loads both mask lists
+  // (defaults for an empty or missing key) and reads the options.
+  void load_settings();
+  // The six flags from `MainOptions`, the copy folder from `Dirforcopy`.
+  void read_options();
+  // Stores the option string of the current flags and the current copy folder as it stands.
+  void save_options();
+  // Default flags, stored; the copy folder becomes the default but is not stored.
+  void reset_options();
+  // All six flags on, stored.
+  void mark_all_options();
+  // Removes the stored copy folder when it is empty, creates the picked one and stores it;
+  // true when the picked folder exists afterwards.
+  bool choose_copy_folder(const std::string& folder);
+
+  // Sets the entry's flag and stores it; false for an index outside the list.
+  bool set_mask_checked(MaskList list, std::size_t index, bool checked);
+  // Stores the mask as checked and appends it; the caller has normalised it and ruled out duplicates.
+  void add_mask(MaskList list, const std::string& mask);
+  // Removes the entry from the registry and the list; nothing happens (false) when the list's key
+  // is missing or the index is outside the list.
+  bool remove_mask(MaskList list, std::size_t index);
+  // Checks every entry and rewrites the key with them all.
+  void check_all_masks(MaskList list);
+  // Flips every entry and rewrites the key with them all.
+  void invert_masks(MaskList list);
+  // The list becomes its default table, and the defaults are stored; other stored values stay.
+  void reset_masks(MaskList list);
+  // When TypeRas exists and has no value of that name, stores name = data = the text and appends
+  // it to the items; true when it was appended. The text becomes the mask box text either way.
+  bool remember_search_mask(const std::string& mask_text);
+
+ private:
+  std::vector<MaskEntry>& list_of(MaskList list);
+  Hive apply(const std::function<void(Hive&)>& edit);
+  void load_masks(const Hive& hive, MaskList list);
+  void read_options_from(const Hive& hive);
+  void store_option_string();
+  void rewrite_mask_key(MaskList list);
+
+  Registry& registry_;
+  Settings settings_;
+};
+
+}  // namespace vr::settings
