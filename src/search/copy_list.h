@@ -74,7 +74,8 @@ class CopyList {
   bool write_fallback_header(const vr::Texts& texts);
 
   // Search start: rewrites the file as its first eight lines, each cut to 255 characters and
-  // missing ones empty, and returns what that header tells.
+  // missing ones empty, and returns what that header tells. A missing file becomes eight empty
+  // lines, so the search writes the fallback header first when exists() is false.
   CopyHeader reset_to_header();
 
   // Search end: appends mark "|" path for each row (marks and paths run parallel); rows whose
