@@ -116,6 +116,7 @@ QPixmap splash_picture(int width, int height) {
   p.setPen(QColor(220, 230, 245));
   p.drawText(QRect(0, 372, width, 24), Qt::AlignCenter, "5.1 - Final Version");
   p.setPen(QPen(QColor(255, 255, 255, 120), 1));
+  p.setBrush(Qt::NoBrush);
   p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return pixmap;
 }

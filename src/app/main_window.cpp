@@ -37,6 +37,7 @@ constexpr QRect kStatisticsGroup(5, 104, 790, 81);
 constexpr QRect kResultsView(2, 192, 796, 289);
 constexpr int kBottomLeft = 6, kBottomRight = 794, kBottomTop = 484, kBottomHeight = 23, kBottomGap = 2;
 constexpr QRect kStatusBar(0, 523, 804, 22);
+constexpr int kBottomFontPx = 11;
 
 // Inside the groups.
 constexpr QRect kMaskBox(7, 26, 102, 26);
@@ -188,17 +189,15 @@ MainWindow::MainWindow(Context context) : context_(std::move(context)), files_(c
 MainWindow::~MainWindow() = default;
 
 void MainWindow::load_language() {
-  const std::string main_key = "\\Software\\Vantorel\\Main";
+  const auto main_key = settings::kMainKey;
+  const auto value = settings::kLanguageValue;
   auto& registry = *context_.registry;
   std::optional<std::string> stored;
-  if (registry.key_exists(main_key) && registry.value_exists(main_key, "Language")) {
-    stored = registry.read_string(main_key, "Language");
-  }
+  if (registry.value_exists(main_key, value)) stored = registry.read_string(main_key, value);
   const auto choice = lang::choose_startup_language(files_.work_dir, stored);
   texts_ = lang::load_startup_table(files_.work_dir, choice);
   if (choice.language_value) {
-    registry.create_key(main_key);
-    registry.write_string(main_key, "Language", *choice.language_value);
+    registry.write_string(main_key, value, *choice.language_value);
   }
 }
 
@@ -348,6 +347,10 @@ void MainWindow::create_commands() {
       c.bottom = new QPushButton(central);
       c.bottom->setGeometry(kBottomLeft + bottom_index++ * (bottom_width + kBottomGap), kBottomTop,
                             bottom_width, kBottomHeight);
+      QFont font = c.bottom->font();
+      font.setPixelSize(kBottomFontPx);
+      c.bottom->setFont(font);
+      c.bottom->setStyleSheet("padding: 0px 2px;");
       connect(c.bottom, &QPushButton::clicked, this, row.handler);
     }
     if (row.controls & kPopup) {

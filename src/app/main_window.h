@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace vr::search {
 class ResultsView;
+struct SearchOutcome;
 }
 
 namespace vr::app {
@@ -167,9 +168,12 @@ class MainWindow : public QMainWindow {
   // Pieces shared by the commands.
   void keep_edits_prompt();
   bool settle_byte_compare();
+  QString found_text(std::size_t rows) const;
+  void show_single_pair(const search::SearchOutcome& outcome);
+  void show_rows(const search::SearchOutcome& outcome);
+  void idle_after_search(bool rows_shown);
   void ask_byte_compare_for_scan();
   void reset_results_view();
-  void show_found_status();
   void show_error_box(const QString& text);
 
   // Availability of single controls; a menu entry is only effective while its menu is on.

@@ -23,3 +23,4 @@ void MainWindow::about() {}
 void MainWindow::keep_edits_prompt() {}
 
 }  // namespace vr::app
+namespace vr::app { void MainWindow::start_search() {} }
