@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -68,14 +70,51 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// compare_ci's order as a plain key: each character lower-cased, each byte that is not valid
+// UTF-8 as 0x110000 + its value (after every character), so sorting compares no text twice.
+std::u32string case_key(std::string_view s) {
+  std::u32string key;
+  key.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t size = 0;
+    char32_t code = 0, min = 0;
+    if (b0 < 0x80) {
+      size = 1, code = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      size = 2, code = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      size = 3, code = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      size = 4, code = b0 & 0x07, min = 0x10000;
+    }
+    bool valid = size > 0 && i + size <= s.size();
+    for (std::size_t k = 1; valid && k < size; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      valid = (b & 0xC0) == 0x80;
+      code = (code << 6) | (b & 0x3F);
+    }
+    valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (valid) {
+      key += text::to_lower(code);
+      i += size;
+    } else {
+      key += static_cast<char32_t>(0x110000 + b0);
+      i += 1;
+    }
+  }
+  return key;
+}
+
 struct Keyed {
-  std::string key;  // sort_text(), made once per entry
+  std::u32string key;
+  std::string text;  // sort_text(): ties go by its bytes
   ListingEntry entry;
 };
 
 bool sorts_before(const Keyed& a, const Keyed& b) {
-  const int order = text::compare_ci(a.key, b.key);
-  if (order != 0) return order < 0;
+  if (a.key != b.key) return a.key < b.key;
+  if (a.text != b.text) return a.text < b.text;
   return a.entry.is_folder && !b.entry.is_folder;  // a file "[x]" beside a folder "x": the folder first
 }
 
@@ -83,8 +122,9 @@ std::vector<ListingEntry> sorted(std::vector<ListingEntry> entries) {
   std::vector<Keyed> keyed;
   keyed.reserve(entries.size());
   for (auto& entry : entries) {
-    std::string key = entry.sort_text();
-    keyed.push_back({std::move(key), std::move(entry)});
+    std::string text = entry.sort_text();
+    std::u32string key = case_key(text);
+    keyed.push_back({std::move(key), std::move(text), std::move(entry)});
   }
   std::sort(keyed.begin(), keyed.end(), sorts_before);
   entries.clear();

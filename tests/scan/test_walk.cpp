@@ -1,0 +1,267 @@
+#include "scan/walk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/file_copy.h"
+#include "scan_test_support.h"
+#include "temp_dir.h"
+
+using vr::MaskEntry;
+using vr::scan::walk;
+using vr::scan::WalkOutcome;
+using vr::scan::WalkRules;
+using vr::scan::test::RecordingProgress;
+using vr::test::TempDir;
+
+namespace {
+
+using Deposited = std::vector<std::pair<std::string, std::string>>;
+
+// Files are written with one byte; names ending in '/' are folders.
+void make_tree(const TempDir& dir, const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    if (name.back() == '/') {
+      dir.mkdir(name);
+    } else {
+      dir.write(name, "x");
+    }
+  }
+}
+
+std::vector<std::string> under(const TempDir& dir, const std::vector<std::string>& relative) {
+  std::vector<std::string> out;
+  for (const auto& r : relative) out.push_back(dir / r);
+  return out;
+}
+
+WalkRules all_files() {
+  WalkRules rules;
+  rules.mask_box = "*.*";
+  return rules;
+}
+
+// Walks with the rules and records every deposit.
+WalkOutcome walk_recording(const std::string& folder, const WalkRules& rules, RecordingProgress& progress,
+                           Deposited& deposited) {
+  return walk(folder, rules, progress,
+              [&](const std::string& f, const std::string& name) { deposited.emplace_back(f, name); });
+}
+
+WalkOutcome walk_all(const std::string& folder, RecordingProgress& progress) {
+  Deposited deposited;
+  return walk_recording(folder, all_files(), progress, deposited);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& line : lines) out += line + "\n";
+  return out;
+}
+
+const std::vector<std::string> kLevels = {"r.txt",     "B/b.txt",        "a/a.txt",
+                                          "a/A0/x.txt", "a/a1/deep.txt",  "B/b1/b1.txt",
+                                          "a/a1/a2/deepest.txt"};
+
+}  // namespace
+
+TEST(Walk, LevelByLevelInListingOrder) {
+  TempDir dir;
+  make_tree(dir, kLevels);
+  const std::vector<std::string> expected =
+      under(dir, {"r.txt", "a/a.txt", "B/b.txt", "a/A0/x.txt", "a/a1/deep.txt", "B/b1/b1.txt",
+                  "a/a1/a2/deepest.txt"});
+  for (const std::string& chosen : {dir.path(), dir.path() + "/"}) {
+    SCOPED_TRACE(chosen);
+    RecordingProgress progress;
+    const WalkOutcome outcome = walk_all(chosen, progress);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.files, expected);
+    EXPECT_EQ(outcome.folder_count, 6u);  // the chosen folder is not counted
+  }
+}
+
+TEST(Walk, FolderWithoutSubfoldersCountsNone) {
+  TempDir dir;
+  make_tree(dir, {"one.txt", "two.txt"});
+  RecordingProgress progress;
+  const WalkOutcome outcome = walk_all(dir.path(), progress);
+  EXPECT_EQ(outcome.files, under(dir, {"one.txt", "two.txt"}));
+  EXPECT_EQ(outcome.folder_count, 0u);
+  EXPECT_EQ(progress.yields, 2u);
+  EXPECT_TRUE(progress.folder_counts.empty());
+}
+
+TEST(Walk, ProgressAfterEveryEntryAndFolder) {
+  TempDir dir;
+  make_tree(dir, kLevels);
+  RecordingProgress progress;
+  const WalkOutcome outcome = walk_all(dir.path(), progress);
+  EXPECT_EQ(progress.yields, 13u + 6u);  // 13 entries, 6 folders after the chosen one
+  EXPECT_EQ(progress.folder_counts, (std::vector<std::string>{"4", "5", "5", "6", "6", "6"}));
+  EXPECT_EQ(progress.file_counts, (std::vector<std::string>{"2", "3", "4", "5", "6", "7"}));
+  // 100 / folder list length * index, truncated: 0, 20, 40, 50, 66, 83.
+  EXPECT_EQ(progress.gauges, (std::vector<int>{20, 40, 50, 66, 83}));
+  EXPECT_TRUE(progress.details.empty());  // show_scanned_paths is off
+
+  WalkRules rules = all_files();
+  rules.show_scanned_paths = true;
+  RecordingProgress shown;
+  Deposited deposited;
+  walk_recording(dir.path(), rules, shown, deposited);
+  EXPECT_EQ(shown.details, outcome.files);
+}
+
+TEST(Walk, GaugeNeverGoesBack) {
+  TempDir dir;
+  make_tree(dir, {"a/", "b/"});
+  for (int i = 1; i <= 9; ++i) dir.mkdir("c/c" + std::to_string(i));
+  RecordingProgress progress;
+  walk_all(dir.path(), progress);
+  // After b the gauge shows 33; c then grows the list to 12 folders, and 100 / 12 * 2, 3, 4
+  // fall below 33, so the gauge holds until 100 / 12 * 5.
+  ASSERT_GE(progress.gauges.size(), 2u);
+  EXPECT_EQ(progress.gauges[0], 33);
+  EXPECT_EQ(progress.gauges[1], 41);
+  EXPECT_TRUE(std::is_sorted(progress.gauges.begin(), progress.gauges.end(), std::less_equal<int>()));
+  EXPECT_LT(progress.gauges.back(), 100);
+}
+
+TEST(Walk, JunkGoesToTheDepositAndNeverIntoTheList) {
+  TempDir dir;
+  make_tree(dir, {"x.tmp", "keep.mp3", "notes.txt", "sub/y.TMP", "sub/z.mp3", "sub/w.txt", "sub/~a.doc",
+                  "sub/unit.~pas", "sub/unit.~1"});
+  WalkRules rules;
+  rules.junk_masks = {{"*.bak", true}, {"*.tmp", true}, {"~*.*", true}, {"*.~*", true}};
+  rules.excluded_masks = {{"*.tmp", true}, {"*.txt", true}};
+  rules.mask_box = "*.mp3";
+  RecordingProgress progress;
+  Deposited deposited;
+  const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
+  // The deposit here moves nothing, and still no junk file is taken.
+  EXPECT_EQ(deposited, (Deposited{{dir.path(), "x.tmp"},
+                                  {dir / "sub", "unit.~pas"},
+                                  {dir / "sub", "y.TMP"},
+                                  {dir / "sub", "~a.doc"}}));
+  EXPECT_EQ(outcome.files, under(dir, {"keep.mp3", "sub/z.mp3"}));
+}
+
+TEST(Walk, LinkLoopsAndFifosNeitherHangNorAppear) {
+  TempDir dir;
+  make_tree(dir, {"a/f.txt"});
+  ASSERT_EQ(::symlink("..", (dir / "a/loop").c_str()), 0);
+  ASSERT_EQ(::symlink(".", (dir / "self").c_str()), 0);
+  ASSERT_EQ(::symlink("a/f.txt", (dir / "link.tmp").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.tmp").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "a/pipe.txt").c_str(), 0644), 0);
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  RecordingProgress progress;
+  Deposited deposited;
+  const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
+  EXPECT_EQ(outcome.files, under(dir, {"a/f.txt"}));
+  EXPECT_EQ(outcome.folder_count, 1u);
+  EXPECT_TRUE(deposited.empty());
+}
+
+TEST(Walk, UnreadableFolderIsSkipped) {
+  TempDir dir;
+  make_tree(dir, {"locked/inside.txt", "locked/sub/deeper.txt", "open/o.txt", "z.txt"});
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+  // Root reads any folder, so the walk runs as an unprivileged user in a child.
+  const auto outcome = vr::scan::test::run_in_child([&]() -> std::string {
+    if (!vr::scan::test::become_nobody()) return "SKIP: cannot become an unprivileged user";
+    vr::NullProgress progress;
+    const WalkOutcome walked = walk(dir.path(), all_files(), progress, [](const auto&, const auto&) {});
+    return joined(walked.files) + std::to_string(walked.folder_count);
+  });
+  ::chmod((dir / "locked").c_str(), 0755);
+  ASSERT_FALSE(outcome.crashed);
+  if (outcome.skipped) GTEST_SKIP() << outcome.text;
+  EXPECT_EQ(outcome.text, joined(under(dir, {"z.txt", "open/o.txt"})) + "2");
+}
+
+TEST(Walk, FolderRemovedDuringTheWalkIsSkipped) {
+  TempDir dir;
+  make_tree(dir, {"a/a.txt", "b/b.txt", "b/sub/s.txt", "c/c.txt", "c/deep/d.txt"});
+  RecordingProgress progress;
+  progress.on_folder_count = [&](std::size_t shown) {
+    if (shown == 1) std::filesystem::remove_all(dir / "b");  // a is done, b is next
+  };
+  const WalkOutcome outcome = walk_all(dir.path(), progress);
+  EXPECT_FALSE(outcome.stopped);
+  EXPECT_EQ(outcome.files, under(dir, {"a/a.txt", "c/c.txt", "c/deep/d.txt"}));
+  EXPECT_EQ(outcome.folder_count, 4u);  // a, b, c, c/deep
+}
+
+TEST(Walk, StopEndsTheWalkAtOnce) {
+  TempDir dir;
+  // Yields: [a] 1, j1.tmp 2, k.txt 3; in a: j2.tmp 4, k.txt 5; after a 6.
+  make_tree(dir, {"a/j2.tmp", "a/k.txt", "j1.tmp", "k.txt"});
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  struct Case {
+    std::size_t stop_at;
+    std::size_t deposits;
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{4, 2}, Case{6, 2}}) {
+    SCOPED_TRACE(c.stop_at);
+    RecordingProgress progress;
+    progress.stop_at = c.stop_at;
+    Deposited deposited;
+    const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.files.empty());
+    EXPECT_EQ(progress.yields, c.stop_at);  // nothing examined after the stop
+    EXPECT_EQ(deposited.size(), c.deposits);
+    EXPECT_TRUE(progress.folder_counts.empty());
+  }
+  RecordingProgress unstopped;
+  unstopped.stop_at = 7;
+  Deposited deposited;
+  const WalkOutcome outcome = walk_recording(dir.path(), rules, unstopped, deposited);
+  EXPECT_FALSE(outcome.stopped);
+  EXPECT_EQ(outcome.files, under(dir, {"k.txt", "a/k.txt"}));
+}
+
+TEST(Walk, CopyErrorFromTheDepositPropagates) {
+  TempDir dir;
+  make_tree(dir, {"a/later.txt", "j.tmp", "k.txt"});
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  RecordingProgress progress;
+  try {
+    walk(dir.path(), rules, progress,
+         [](const std::string&, const std::string&) { throw vr::CopyError("/store/Restored/0000"); });
+    ADD_FAILURE() << "no CopyError";
+  } catch (const vr::CopyError& error) {
+    EXPECT_EQ(error.destination(), "/store/Restored/0000");
+  }
+  EXPECT_EQ(progress.yields, 1u);  // after "[a]"; nothing after the failed deposit
+}
+
+TEST(Walk, RootIsWrittenAsTheEmptyText) {
+  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to change the root folder";
+  TempDir dir;
+  make_tree(dir, {"r.txt", "junk.tmp", "sub/s.txt", "sub/junk.tmp"});
+  // The walk of "/" runs in a child whose root folder is the test folder.
+  const auto outcome = vr::scan::test::run_in_child([&]() -> std::string {
+    if (::chroot(dir.path().c_str()) != 0 || ::chdir("/") != 0) return "SKIP: cannot change the root folder";
+    WalkRules rules = all_files();
+    rules.junk_masks = {{"*.tmp", true}};
+    vr::NullProgress progress;
+    std::string deposits;
+    const WalkOutcome walked = walk("/", rules, progress, [&](const std::string& f, const std::string& name) {
+      deposits += f + "|" + name + "\n";
+    });
+    return joined(walked.files) + deposits;
+  });
+  ASSERT_FALSE(outcome.crashed);
+  if (outcome.skipped) GTEST_SKIP() << outcome.text;
+  EXPECT_EQ(outcome.text, "/r.txt\n/sub/s.txt\n/|junk.tmp\n/sub|junk.tmp\n");
+}
