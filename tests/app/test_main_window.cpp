@@ -1,0 +1,167 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <set>
+
+#include "app/main_window.h"
+#include "common/paths.h"
+#include "search/results_view.h"
+#include "window_harness.h"
+
+using vr::app::Command;
+using vr::test::WindowHarness;
+
+namespace {
+
+const std::vector<std::pair<Command, const char*>> kNames = {
+    {Command::CreateList, "create list"}, {Command::StartSearch, "start search"}, {Command::AddFolder, "add folder"},
+    {Command::SaveList, "save list"},     {Command::OpenSaved, "open saved"},     {Command::Exit, "exit"},
+    {Command::Reload, "reload"},          {Command::Clear, "clear"},              {Command::Undo, "undo"},
+    {Command::OpenFile, "open file"},     {Command::OpenFolder, "open folder"},   {Command::CopyFile, "copy file"},
+    {Command::DeleteFile, "delete file"}, {Command::RemoveRow, "remove row"},     {Command::FileInfo, "file info"},
+    {Command::Recovery, "recovery"},      {Command::JunkReport, "junk report"},   {Command::Settings, "settings"},
+    {Command::Language, "language"},      {Command::Help, "help"},                {Command::About, "about"},
+    {Command::Stop, "stop"},
+};
+
+// Names of the commands that can be used now.
+QStringList commands_on(const vr::app::MainWindow& window) {
+  QStringList on;
+  for (const auto& [command, name] : kNames) {
+    if (vr::test::command_on(window, command)) on << name;
+  }
+  return on;
+}
+
+const char* kEightLines = "Проверялась директория:\r\n/data\r\nПоиск велся по расширению:\r\n*.*\r\n"
+                          "Проверено папок: 0\r\nПроверено файлов: 2\r\n\r\nНАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:\r\n";
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startUpStates_data() {
+    QTest::addColumn<QStringList>("files");  // relative path = contents, separated by '='
+    QTest::addColumn<QStringList>("on");
+    const QStringList always{"create list", "exit", "settings", "language", "help", "about"};
+    QTest::newRow("empty work folder") << QStringList{} << always;
+    QTest::newRow("file list and eight-line copy list")
+        << QStringList{"Report.vrl=/a/x\r\n/a/y\r\n", QString("Report.txt=") + kEightLines}
+        << (QStringList{"create list", "start search", "add folder", "save list"} + always.mid(1));
+    QTest::newRow("nine-line copy list")
+        << QStringList{"Report.vrl=/a/x\r\n/a/y\r\n", QString("Report.txt=") + kEightLines + "0|/a/x\r\n"}
+        << (QStringList{"create list", "start search", "add folder", "save list", "exit", "reload"} +
+            always.mid(2));
+    QTest::newRow("empty file list, saved list, junk store and report")
+        << QStringList{"Report.vrl=", "Saved/one.vrl=/a\r\n", "Restored/Restored.dll=/a/x.bak\r\n",
+                       "Restored/0000=x", "Restored.txt=report\r\n"}
+        << (QStringList{"create list", "save list", "open saved", "exit", "recovery", "junk report"} +
+            always.mid(2));
+  }
+
+  void startUpStates() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, on);
+    WindowHarness harness;
+    for (const QString& file : files) {
+      const auto parts = file.split('=');
+      harness.dir().write("work/" + parts[0].toStdString(), parts.mid(1).join('=').toStdString());
+    }
+    auto& window = harness.start();
+    QCOMPARE(commands_on(window), on);
+  }
+
+  void firstStartLooksAsDesigned() {
+    WindowHarness harness;
+    auto& window = harness.start();
+    QCOMPARE(window.windowTitle(), QString("Vantorel [Версия 5.1 - Final Version] - программа для поиска копий файлов"));
+    QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+    QCOMPARE(window.mask_box()->currentText(), QString("*.*"));
+    QCOMPARE(window.mask_box()->count(), 13);
+    QCOMPARE(window.search_folder(), QString());
+    QCOMPARE(window.elapsed_text(), QString("Нет счета"));
+    QCOMPARE(window.results_view().columnCount(), 7);
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QCOMPARE(window.centralWidget()->size(), QSize(804, 545));
+    for (const char* folder : {"Saved", "Restored", "Help", "Language"}) {
+      QVERIFY2(vr::paths::is_directory(harness.work(folder)), folder);
+    }
+    QCOMPARE(vr::paths::entry_size(harness.work("Restored.txt")), std::int64_t{0});
+    QVERIFY(vr::paths::usable(harness.work("Language/VR51_Rus.lvr")));
+
+    // Menus in order, with their entries and shortcuts.
+    const auto menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus[0]->text(), QString("Файл"));
+    QCOMPARE(menus[3]->text(), QString("?"));
+    QStringList file_menu;
+    for (QAction* entry : menus[0]->menu()->actions()) {
+      file_menu << (entry->isSeparator() ? "|" : entry->text() + " " + entry->shortcut().toString());
+    }
+    QCOMPARE(file_menu, (QStringList{"Создать список Ctrl+C", "Начать поиск Ctrl+B", "Добавить папку Ctrl+A",
+                                     "Сохранить список Ctrl+S", "Открыть список файлов Ctrl+O", "|",
+                                     "Выход Alt+X"}));
+    QCOMPARE(menus[1]->menu()->actions().first()->text(), QString("Загрузить список копий"));
+    QCOMPARE(harness.action("Action7")->shortcut().toString(), QString("F3"));
+    QCOMPARE(harness.action("Action8")->shortcut().toString(), QString("F7"));
+    for (const char* name : {"Action1", "Action2", "Action3", "Action4", "Action5", "Action6", "Action7",
+                             "Action8", "Action9", "Action10", "Action11", "Action12", "Action13",
+                             "Action14", "Action15", "Action16", "Action18", "Action19", "Action22"}) {
+      QVERIFY2(window.findChild<QAction*>(name), name);
+    }
+    // Bottom buttons, left to right.
+    QStringList bottom;
+    QList<QPushButton*> buttons = window.centralWidget()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (auto* b : buttons) bottom << b->text();
+    QCOMPARE(bottom, (QStringList{"Очистить окно (F7)", "Копировать файл (F5)", "Удалить файл (Del)",
+                                  "Загрузить файл (Enter)", "Свойства файла (Пробел)"}));
+  }
+
+  void leftoverBackupGoesAndJunkReportStays() {
+    WindowHarness harness;
+    harness.dir().write("work/File.dll", "/a/x\r\n");
+    harness.dir().write("work/Restored.txt", "kept\r\n");
+    harness.start();
+    QVERIFY(!vr::paths::exists(harness.work("File.dll")));
+    QCOMPARE(vr::test::read_file(harness.work("Restored.txt")), std::string("kept\r\n"));
+    QVERIFY(!vr::test::command_on(harness.window(), Command::Undo));
+  }
+
+  void exitAndCloseEndWithCodeOne() {
+    WindowHarness harness;
+    harness.start();
+    QVERIFY(harness.trigger("Action14"));
+    QCOMPARE(harness.exit_code(), 1);
+
+    WindowHarness other;
+    other.start().show();
+    other.window().close();
+    QCOMPARE(other.exit_code(), 1);
+  }
+
+  void stopCommandRestoresTheCommands() {
+    WindowHarness harness;
+    harness.dir().write("work/Report.vrl", "/a/x\r\n/a/y\r\n");
+    auto& window = harness.start();
+    QVERIFY(!harness.action("Action16")->isEnabled());
+    harness.action("Action16")->setEnabled(true);
+    harness.action("Action16")->trigger();
+    QCOMPARE(window.action_line(), QString("Прервано пользователем."));
+    QCOMPARE(window.gauge(), 100);
+    QCOMPARE(window.file_bar(), 100);
+    QVERIFY(!harness.action("Action16")->isEnabled());
+    QVERIFY(harness.action("Action5")->isEnabled());  // the file list exists
+    QVERIFY(window.mask_box()->isEnabled());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"

@@ -1,0 +1,73 @@
+#include "scripted_dialogs.h"
+
+#include <QTest>
+
+namespace vr::test {
+namespace {
+
+const char* kind_name(ScriptedDialogs::Kind kind) {
+  switch (kind) {
+    case ScriptedDialogs::Kind::Ask: return "ask";
+    case ScriptedDialogs::Kind::Inform: return "inform";
+    case ScriptedDialogs::Kind::Browse: return "browse";
+    case ScriptedDialogs::Kind::Open: return "open";
+    case ScriptedDialogs::Kind::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, std::nullopt}); }
+void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, std::nullopt}); }
+void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
+  script_.push_back({Kind::Browse, false, std::move(folder)});
+}
+void ScriptedDialogs::expect_open() { script_.push_back({Kind::Open, false, std::nullopt}); }
+void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, std::nullopt}); }
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
+  if (script_.empty() || script_.front().kind != kind) {
+    failed_ = true;
+    QTest::qFail(qPrintable(QString("unexpected %1 dialog: %2").arg(kind_name(kind), what)), __FILE__, __LINE__);
+    return std::nullopt;
+  }
+  Answer answer = script_.front();
+  script_.pop_front();
+  return answer;
+}
+
+bool ScriptedDialogs::ask(const QString& caption, const QString& text) {
+  calls_.push_back({Kind::Ask, caption, text});
+  const auto answer = next(Kind::Ask, text);
+  return answer && answer->yes;
+}
+
+void ScriptedDialogs::inform(const QString& caption, const QString& text, Icon icon) {
+  calls_.push_back({Kind::Inform, caption, text, icon});
+  next(Kind::Inform, text);
+}
+
+std::optional<QString> ScriptedDialogs::browse_folder(const QString& title) {
+  calls_.push_back({Kind::Browse, QString(), title});
+  const auto answer = next(Kind::Browse, title);
+  return answer ? answer->folder : std::nullopt;
+}
+
+void ScriptedDialogs::open_path(const QString& path) {
+  calls_.push_back({Kind::Open, QString(), path});
+  next(Kind::Open, path);
+}
+
+void ScriptedDialogs::show_error(const QString& text) {
+  calls_.push_back({Kind::Error, QString(), text, Icon::Error});
+  next(Kind::Error, text);
+}
+
+QStringList ScriptedDialogs::transcript() const {
+  QStringList out;
+  for (const auto& call : calls_) out << QString("%1: %2 | %3").arg(kind_name(call.kind), call.caption, call.text);
+  return out;
+}
+
+}  // namespace vr::test

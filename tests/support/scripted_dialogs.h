@@ -1,0 +1,63 @@
+#pragma once
+// A dialogs double for window tests: answers from a queue, records every call, and fails the
+// test on a dialog it was not told to expect.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "app/dialogs.h"
+
+namespace vr::test {
+
+class ScriptedDialogs : public app::Dialogs {
+ public:
+  enum class Kind { Ask, Inform, Browse, Open, Error };
+  struct Call {
+    Kind kind;
+    QString caption;
+    QString text;
+    Icon icon = Icon::Information;
+  };
+
+  // Scripting the next answers, in order.
+  void expect_ask(bool yes);
+  void expect_inform();
+  void expect_browse(std::optional<QString> folder);
+  void expect_open();
+  void expect_error();
+
+  bool ask(const QString& caption, const QString& text) override;
+  void inform(const QString& caption, const QString& text, Icon icon) override;
+  std::optional<QString> browse_folder(const QString& title) override;
+  void open_path(const QString& path) override;
+  void show_error(const QString& text) override;
+
+  const std::vector<Call>& calls() const { return calls_; }
+  // Texts of the calls so far, for failure messages.
+  QStringList transcript() const;
+  // Every scripted answer was used.
+  bool exhausted() const { return script_.empty(); }
+  // An unexpected dialog was met.
+  bool failed() const { return failed_; }
+  void clear() {
+    calls_.clear();
+    script_.clear();
+    failed_ = false;
+  }
+
+ private:
+  struct Answer {
+    Kind kind;
+    bool yes = false;
+    std::optional<QString> folder;
+  };
+  std::optional<Answer> next(Kind kind, const QString& what);
+
+  std::deque<Answer> script_;
+  std::vector<Call> calls_;
+  bool failed_ = false;
+};
+
+}  // namespace vr::test

@@ -1,0 +1,52 @@
+#pragma once
+// A main window on a temporary work folder and registry, with scripted dialogs.
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "scripted_dialogs.h"
+#include "settings/registry.h"
+#include "temp_dir.h"
+
+class QAction;
+
+namespace vr::test {
+
+class WindowHarness {
+ public:
+  // The work folder is made (with whatever the test lays into it before start()).
+  WindowHarness();
+  ~WindowHarness();
+
+  const std::string& work_dir() const { return work_dir_; }
+  std::string work(const std::string& relative) const { return work_dir_ + "/" + relative; }
+  TempDir& dir() { return dir_; }
+  settings::Registry& registry() { return *registry_; }
+  ScriptedDialogs& dialogs() { return dialogs_; }
+
+  // Creates the main window and runs the rest of start-up.
+  app::MainWindow& start();
+  app::MainWindow& window() { return *window_; }
+  // Exit code passed to terminate, or -1.
+  int exit_code() const { return exit_code_; }
+
+  // The command object of that name; fails the test when it is missing.
+  QAction* action(const char* object_name) const;
+  // Triggers the command object after checking that it is enabled; false when it is not.
+  bool trigger(const char* object_name);
+
+ private:
+  TempDir dir_;
+  std::string work_dir_;
+  std::unique_ptr<settings::Registry> registry_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<app::MainWindow> window_;
+  int exit_code_ = -1;
+};
+
+// Whether a command can be used: its menu entry when it has one, else its tool or image button.
+bool command_on(const app::MainWindow& window, app::Command command);
+
+}  // namespace vr::test
