@@ -27,14 +27,14 @@ void MainWindow::deposit_junk(const std::string& folder, const std::string& name
 bool MainWindow::run_walk(const QString& folder, WalkRun& run) {
   const auto& current = settings_->settings();
   scan::WalkRules rules;
-  rules.junk = current.junk_masks;
-  rules.excluded = current.excluded_masks;
-  rules.mask_text = mask_box_->currentText().toStdString();
+  rules.junk_masks = current.junk_masks;
+  rules.excluded_masks = current.excluded_masks;
+  rules.mask_box = mask_box_->currentText().toStdString();
   rules.show_scanned_paths = current.show_scanned_paths;
   auto outcome = scan::walk(folder.toStdString(), rules, progress(),
                             [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);
-  run.folders = outcome.folders;
+  run.folders = outcome.folder_count;
   return !outcome.stopped;
 }
 
@@ -101,8 +101,8 @@ void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
   search::CopyList copy_list(files_.work_dir);
   if (run.folders == 0) folder_count_->setText("0");
   set_gauge(100);
-  copy_list.write_scan_header(folder.toStdString(), mask_box_->currentText().toStdString(), run.folders,
-                              texts_);
+  copy_list.write_scan_header(texts_, folder.toStdString(), mask_box_->currentText().toStdString(),
+                              run.folders);
   if (run.files.empty()) {
     report_no_file_taken();
     return;
@@ -121,7 +121,7 @@ void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
   add_and_exit_on();
   set_on(commands_[int(Command::StartSearch)].image, true);
   set_on(commands_[int(Command::StartSearch)].menu, true);
-  copy_list.append_header_end(texts_);
+  copy_list.append_title(texts_);
   if (junk_store_has_entries(files_)) set_on(commands_[int(Command::Recovery)].tool, true);
   create_group(true);
   set_on(commands_[int(Command::Stop)].image, false);
