@@ -19,7 +19,9 @@ bool FileList::remove() const { return paths::remove_file(path_); }
 
 std::size_t FileList::count() const { return lines::count(path_); }
 
-std::vector<std::string> FileList::read() const { return lines::read(path_).value_or(std::vector<std::string>{}); }
+std::vector<std::string> FileList::read() const {
+  return lines::read(path_).value_or(std::vector<std::string>{});
+}
 
 bool FileList::usable() const { return paths::usable(path_); }
 

@@ -68,7 +68,8 @@ class Walker {
 
   // The gauge follows the share of walked folders and never goes back.
   void raise_gauge(std::size_t index) {
-    const int percent = static_cast<int>(100.0 / static_cast<double>(folders_.size()) * static_cast<double>(index));
+    const int percent =
+        static_cast<int>(100.0 / static_cast<double>(folders_.size()) * static_cast<double>(index));
     if (progress_.gauge() < percent) progress_.set_gauge(percent);
   }
 

@@ -75,7 +75,8 @@ inline ChildOutcome run_in_child(const std::function<std::string()>& body) {
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -95,7 +96,8 @@ class ReadOnlyBind {
  public:
   ReadOnlyBind(const std::string& source, const std::string& target) : target_(target) {
     mounted_ = ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    if (mounted_ && ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    if (mounted_ &&
+        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
       ::umount2(target.c_str(), MNT_DETACH);
       mounted_ = false;
     }
