@@ -1,0 +1,196 @@
+// Create list, add folder and undo through the real main window.
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "common/lines.h"
+#include "common/paths.h"
+#include "window_harness.h"
+
+using vr::app::Command;
+using vr::test::WindowHarness;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& path) {
+  auto lines = vr::lines::read(path);
+  return lines ? *lines : std::vector<std::string>{};
+}
+
+// Options with auto-start search off, so a scan ends with the file list.
+void scan_only(WindowHarness& harness) {
+  harness.registry().write_string("\\Software\\Vantorel\\Options", "MainOptions", "10111001");
+  harness.registry().write_string("\\Software\\Vantorel\\Options", "Dirforcopy", harness.dir() / "copies");
+}
+
+// root: a.txt B.TXT backup.old (junk) notes.doc x.tmp, sub1/{c.txt d.dll (excluded)}, sub2/{e.txt deep/f.txt}
+std::string make_tree(vr::test::TempDir& dir) {
+  const std::string root = dir.mkdir("tree");
+  dir.write("tree/a.txt", "alpha");
+  dir.write("tree/B.TXT", "beta");
+  dir.write("tree/backup.old", "junk bytes");
+  dir.write("tree/notes.doc", "notes");
+  dir.write("tree/x.tmp", "temporary");
+  dir.write("tree/sub1/c.txt", "gamma");
+  dir.write("tree/sub1/d.dll", "library");
+  dir.write("tree/sub2/e.txt", "delta");
+  dir.write("tree/sub2/deep/f.txt", "epsilon");
+  return root;
+}
+
+QStringList on_commands(const vr::app::MainWindow& window, std::initializer_list<Command> commands) {
+  QStringList on;
+  for (Command command : commands) on << (vr::test::command_on(window, command) ? "on" : "off");
+  return on;
+}
+
+}  // namespace
+
+class ScanCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scanWritesTheListTheHeaderAndTheStore() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = make_tree(harness.dir());
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().front().text, QString("Выбор директории"));
+
+    const std::vector<std::string> expected = {root + "/a.txt", root + "/B.TXT", root + "/notes.doc",
+                                               root + "/x.tmp", root + "/sub1/c.txt", root + "/sub2/e.txt",
+                                               root + "/sub2/deep/f.txt"};
+    QCOMPARE(lines_of(harness.work("Report.vrl")), expected);
+    QCOMPARE(vr::test::read_file(harness.work("Report.vrl")).substr(0, root.size() + 8), root + "/a.txt\r\n");
+    const std::vector<std::string> header = {"Проверялась директория:", root, "Поиск велся по расширению:", "*.*",
+                                             "Проверено папок: 3", "Проверено файлов: 7", "",
+                                             "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+    QCOMPARE(lines_of(harness.work("Report.txt")), header);
+    QCOMPARE(window.folder_count(), QString("3"));
+    QCOMPARE(window.file_count(), QString("7"));
+    QCOMPARE(window.search_folder(), QString::fromStdString(root));
+    QCOMPARE(window.action_line(), QString("Список файлов создан. При сканировании удалено мусорных файлов: 1."));
+    QCOMPARE(window.gauge(), 100);
+
+    // The junk file is in the store, not in its folder.
+    QVERIFY(!vr::paths::exists(root + "/backup.old"));
+    QCOMPARE(vr::test::read_file(harness.work("Restored/0000")), std::string("junk bytes"));
+    QCOMPARE(lines_of(harness.work("Restored/Restored.dll")), std::vector<std::string>{root + "/backup.old"});
+    QVERIFY(vr::paths::exists(root + "/sub1/d.dll"));  // excluded files stay and are not listed
+
+    QCOMPARE(on_commands(window, {Command::CreateList, Command::StartSearch, Command::AddFolder, Command::SaveList,
+                                  Command::Reload, Command::Undo, Command::Recovery, Command::Stop,
+                                  Command::Settings, Command::Exit, Command::Help}),
+             (QStringList{"on", "on", "on", "on", "off", "off", "on", "off", "on", "on", "on"}));
+    QVERIFY(window.mask_box()->isEnabled());
+  }
+
+  void scanWithoutMatchLeavesNoFileList() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = make_tree(harness.dir());
+    harness.dir().write("work/Report.vrl", "/old/list\r\n");
+    auto& window = harness.start();
+    window.mask_box()->setEditText("*.xyz");
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY(harness.dialogs().exhausted());
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString("Файлов с указанным расширением не найдено (или нет доступа)"));
+    QCOMPARE(harness.dialogs().calls().back().caption, QString("Сообщение"));
+    QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
+    QCOMPARE(lines_of(harness.work("Report.txt")).size(), std::size_t{5});
+    QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+    QCOMPARE(window.file_count(), QString("0"));
+    // The stop command offers the search anyway; the search then reports the missing list.
+    QVERIFY(vr::test::command_on(window, Command::StartSearch));
+    QVERIFY(window.mask_box()->isEnabled());
+    QVERIFY(!harness.action("Action16")->isEnabled());
+    // The mask typed for the scan is remembered in the mask box.
+    QVERIFY(window.mask_box()->findText("*.xyz") >= 0);
+  }
+
+  void stopDuringTheWalkLeavesNoFileListAndTheNextScanWorks() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = harness.dir().mkdir("big");
+    for (int f = 0; f < 1500; ++f) {
+      harness.dir().write("big/d" + std::to_string(f) + "/file.txt", "x");
+    }
+    auto& window = harness.start();
+    auto* stop_button = qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
+    QVERIFY(stop_button);
+    bool was_busy = false;
+    QTimer::singleShot(5, &window, [&] {
+      was_busy = !window.mask_box()->isEnabled() && stop_button->isEnabled();
+      QTest::mousePress(stop_button, Qt::LeftButton);
+      QTest::mouseRelease(stop_button, Qt::LeftButton);
+    });
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY(was_busy);
+    QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
+    QTRY_COMPARE(window.action_line(), QString("Прервано пользователем."));
+    QVERIFY(window.mask_box()->isEnabled());
+    QVERIFY(!stop_button->isEnabled());
+
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    QVERIFY(harness.trigger("Action1"));
+    QCOMPARE(lines_of(harness.work("Report.vrl")).size(), std::size_t{1500});
+  }
+
+  void addThenUndoGivesTheListBack() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = make_tree(harness.dir());
+    const std::string more = harness.dir().mkdir("more");
+    harness.dir().write("more/g.txt", "zeta");
+    harness.dir().write("more/h.txt", "eta");
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    QVERIFY(harness.trigger("Action1"));
+    const std::string before = vr::test::read_file(harness.work("Report.vrl"));
+
+    harness.dialogs().expect_browse(QString::fromStdString(more));
+    QVERIFY(harness.trigger("Action5"));
+    const std::string after_first = vr::test::read_file(harness.work("Report.vrl"));
+    QCOMPARE(after_first, before + more + "/g.txt\r\n" + more + "/h.txt\r\n");
+    QCOMPARE(window.action_line(), QString("Список файлов пополнен."));
+    QCOMPARE(window.file_count(), QString("9"));
+    QVERIFY(!vr::paths::exists(harness.work("Report.txt")));  // an addition drops the old results
+
+    // A second addition of the same folder lists its files twice; undo takes back only that one.
+    harness.dialogs().expect_browse(QString::fromStdString(more));
+    QVERIFY(harness.trigger("Action5"));
+    QCOMPARE(lines_of(harness.work("Report.vrl")).size(), std::size_t{11});
+    QVERIFY(harness.trigger("Action9"));
+    QCOMPARE(vr::test::read_file(harness.work("Report.vrl")), after_first);
+    QCOMPARE(window.action_line(), QString("Добавление списка отменено"));
+    QVERIFY(!vr::paths::exists(harness.work("File.dll")));
+    QVERIFY(!harness.action("Action9")->isEnabled());
+    QVERIFY(!harness.trigger("Action9"));
+  }
+
+  void addWithoutFileListRefuses() {
+    WindowHarness harness;
+    scan_only(harness);
+    auto& window = harness.start();
+    harness.action("Action5")->setEnabled(true);
+    harness.dialogs().expect_inform();
+    harness.action("Action5")->trigger();
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString("Не найден созданный список. Пополнение списка не возможно."));
+    QCOMPARE(harness.dialogs().calls().back().icon, vr::app::Dialogs::Icon::Error);
+    QVERIFY(!vr::paths::exists(harness.work("File.dll")));
+    QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+  }
+};
+
+QTEST_MAIN(ScanCommandsTest)
+#include "test_scan_commands.moc"
