@@ -58,14 +58,14 @@ std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Tex
 
 // What removing the current row asks of the view and the hidden lists.
 struct RowRemoval {
-  bool happened = false;               // false: there was no current row, nothing changes
-  std::vector<std::size_t> rows;       // view rows to remove, ascending
-  bool clear_lists = false;            // the row path list and the group mark list are emptied
+  bool happened = false;                     // false: there was no current row, nothing changes
+  std::vector<std::size_t> rows;             // view rows to remove, ascending
+  bool clear_lists = false;                  // the row path list and the group mark list are emptied
   std::optional<std::size_t> inverted_from;  // after the removal, the marks from this row on are
                                              // inverted and those rows drawn again
-  std::optional<std::size_t> select;   // row to select after the removal
-  bool view_empty = false;             // no row remains: result commands off, reload on when the
-                                       // copy list exists
+  std::optional<std::size_t> select;         // row to select after the removal
+  bool view_empty = false;                   // no row remains: result commands off, reload on when the
+                                             // copy list exists
 };
 
 // Plans the removal of row `current` of a view of view_rows rows, keeping the groups consistent:

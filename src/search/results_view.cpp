@@ -1,10 +1,9 @@
 #include "search/results_view.h"
 
-#include <algorithm>
-
 #include <QByteArray>
 #include <QHeaderView>
 #include <QPalette>
+#include <algorithm>
 
 namespace vr::search {
 namespace {

@@ -3,7 +3,6 @@
 // state (row path list, group mark list, copies total, recorded row count) behind it.
 
 #include <QTreeWidget>
-
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "search/mounts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "search/mounts.h"
 
 using namespace vr::search;
 
@@ -16,9 +16,8 @@ TEST(Mounts, ParsesMountPointsWithOctalEscapes) {
       "33 22 8:19 / /srv/not\\x escape rw - ext4 /dev/sdb3 rw\n"
       "broken\n"
       "\n";
-  EXPECT_EQ(parse_mountinfo(mountinfo),
-            (std::vector<std::string>{"/", "/home", "/media/My Disk", "/srv/tab\tand\\slash",
-                                      "/srv/not\\x"}));
+  EXPECT_EQ(parse_mountinfo(mountinfo), (std::vector<std::string>{"/", "/home", "/media/My Disk",
+                                                                  "/srv/tab\tand\\slash", "/srv/not\\x"}));
 }
 
 TEST(Mounts, LongestMountPointOnWholeComponents) {

@@ -1,5 +1,3 @@
-#include "search/results.h"
-
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "search/results.h"
 #include "temp_dir.h"
 
 using namespace vr::search;
@@ -17,10 +16,18 @@ namespace {
 class FakeTexts : public vr::Texts {
  public:
   std::string text(int n) const override {
-    static const std::map<int, std::string> table = {
-        {130, "Найдено копий: 0"}, {131, "Найдено копий:"}, {158, "Кб"}, {159, "Мб"},
-        {160, "Гб"},   {161, "Диск"}, {162, "Папка"}, {163, "Имя файла"}, {164, "Размер"},
-        {165, "Дата создания"}, {166, "Время создания"}, {321, "общим весом"}};
+    static const std::map<int, std::string> table = {{130, "Найдено копий: 0"},
+                                                     {131, "Найдено копий:"},
+                                                     {158, "Кб"},
+                                                     {159, "Мб"},
+                                                     {160, "Гб"},
+                                                     {161, "Диск"},
+                                                     {162, "Папка"},
+                                                     {163, "Имя файла"},
+                                                     {164, "Размер"},
+                                                     {165, "Дата создания"},
+                                                     {166, "Время создания"},
+                                                     {321, "общим весом"}};
     const auto it = table.find(n);
     return it == table.end() ? std::string() : it->second;
   }
@@ -145,8 +152,8 @@ TEST(ResultsTexts, StatusLines) {
 
 struct RemovalCase {
   const char* name;
-  std::string marks;            // group mark list before
-  std::size_t paths;            // row path list length before
+  std::string marks;  // group mark list before
+  std::size_t paths;  // row path list length before
   std::size_t view_rows;
   std::optional<std::size_t> current;
   std::vector<std::size_t> removed;
@@ -188,28 +195,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveResultRow,
     ::testing::Values(
         // A group of three loses one row; the row now at that position is selected.
-        RemovalCase{"ThreeRowGroup", "0001100", 7, 7, 1, {1}, "001100", {0, 2, 3, 4, 5, 6},
-                    std::nullopt, 1, false},
-        RemovalCase{"ThreeRowGroupLastRow", "00111", 5, 5, 4, {4}, "0011", {0, 1, 2, 3},
-                    std::nullopt, 3, false},
+        RemovalCase{
+            "ThreeRowGroup", "0001100", 7, 7, 1, {1}, "001100", {0, 2, 3, 4, 5, 6}, std::nullopt, 1, false},
+        RemovalCase{
+            "ThreeRowGroupLastRow", "00111", 5, 5, 4, {4}, "0011", {0, 1, 2, 3}, std::nullopt, 3, false},
         // A pair in the middle goes whole; every later row swaps its mark.
-        RemovalCase{"TwoRowGroupInTheMiddle", "001100011", 9, 9, 3, {2, 3}, "0011100",
-                    {0, 1, 4, 5, 6, 7, 8}, 2, 2, false},
-        RemovalCase{"TwoRowGroupFirst", "00111", 5, 5, 0, {0, 1}, "000", {2, 3, 4}, 0, 0, false},
-        RemovalCase{"TwoRowGroupAtTheEnd", "00011", 5, 5, 4, {3, 4}, "000", {0, 1, 2}, 3, 2,
+        RemovalCase{"TwoRowGroupInTheMiddle",
+                    "001100011",
+                    9,
+                    9,
+                    3,
+                    {2, 3},
+                    "0011100",
+                    {0, 1, 4, 5, 6, 7, 8},
+                    2,
+                    2,
                     false},
+        RemovalCase{"TwoRowGroupFirst", "00111", 5, 5, 0, {0, 1}, "000", {2, 3, 4}, 0, 0, false},
+        RemovalCase{"TwoRowGroupAtTheEnd", "00011", 5, 5, 4, {3, 4}, "000", {0, 1, 2}, 3, 2, false},
         // A group of one stays; the row stays selected.
-        RemovalCase{"GroupOfOne", "01100", 5, 5, 0, {}, "01100", {0, 1, 2, 3, 4}, std::nullopt,
-                    0, false},
-        RemovalCase{"GroupOfOneInTheMiddle", "00100", 5, 5, 2, {}, "00100", {0, 1, 2, 3, 4},
-                    std::nullopt, 2, false},
+        RemovalCase{"GroupOfOne", "01100", 5, 5, 0, {}, "01100", {0, 1, 2, 3, 4}, std::nullopt, 0, false},
+        RemovalCase{
+            "GroupOfOneInTheMiddle", "00100", 5, 5, 2, {}, "00100", {0, 1, 2, 3, 4}, std::nullopt, 2, false},
         // All marks equal: the row goes alone, the row above it is selected (row 0 for row 0).
         RemovalCase{"AllMarksZero", "0000", 4, 4, 2, {2}, "000", {0, 1, 3}, std::nullopt, 1, false},
-        RemovalCase{"AllMarksOneFirstRow", "111", 3, 3, 0, {0}, "11", {1, 2}, std::nullopt, 0,
-                    false},
+        RemovalCase{"AllMarksOneFirstRow", "111", 3, 3, 0, {0}, "11", {1, 2}, std::nullopt, 0, false},
         // A view of exactly two rows empties the view and both lists.
-        RemovalCase{"ViewOfTwoRows", "00", 2, 2, 1, {0, 1}, "", {}, std::nullopt, std::nullopt,
-                    true},
+        RemovalCase{"ViewOfTwoRows", "00", 2, 2, 1, {0, 1}, "", {}, std::nullopt, std::nullopt, true},
         // The single-pair view: two paths, no marks.
         RemovalCase{"SinglePairView", "", 2, 2, 0, {0, 1}, "", {}, std::nullopt, std::nullopt, true},
         // No marks and more rows (a reload of a list without groups): the row goes alone.
@@ -217,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The last row of a view of one: no row remains.
         RemovalCase{"LastRowOfOne", "0", 1, 1, 0, {0}, "", {}, std::nullopt, std::nullopt, true},
         // Two view rows but longer lists (the view was cleared and partly redrawn): all go.
-        RemovalCase{"TwoViewRowsLongerLists", "0011", 4, 2, 0, {0, 1}, "", {}, std::nullopt,
-                    std::nullopt, true}),
+        RemovalCase{
+            "TwoViewRowsLongerLists", "0011", 4, 2, 0, {0, 1}, "", {}, std::nullopt, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoveResultRowNothing, WithoutACurrentRowNothingHappens) {

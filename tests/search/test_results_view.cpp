@@ -1,16 +1,14 @@
-#include "search/results_view.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <map>
 #include <string>
 #include <vector>
 
+#include "search/results_view.h"
 #include "temp_dir.h"
 
 using vr::search::ResultsView;
@@ -21,10 +19,15 @@ class FakeTexts : public vr::Texts {
  public:
   explicit FakeTexts(std::string prefix = {}) : prefix_(std::move(prefix)) {}
   std::string text(int n) const override {
-    static const std::map<int, std::string> table = {
-        {158, "Кб"},     {159, "Мб"},        {160, "Гб"},     {161, "Диск"},
-        {162, "Папка"},  {163, "Имя файла"}, {164, "Размер"}, {165, "Дата создания"},
-        {166, "Время создания"}};
+    static const std::map<int, std::string> table = {{158, "Кб"},
+                                                     {159, "Мб"},
+                                                     {160, "Гб"},
+                                                     {161, "Диск"},
+                                                     {162, "Папка"},
+                                                     {163, "Имя файла"},
+                                                     {164, "Размер"},
+                                                     {165, "Дата создания"},
+                                                     {166, "Время создания"}};
     const auto it = table.find(n);
     return it == table.end() ? std::string() : prefix_ + it->second;
   }
@@ -33,9 +36,7 @@ class FakeTexts : public vr::Texts {
   std::string prefix_;
 };
 
-QString caption(const ResultsView& view, int column) {
-  return view.headerItem()->text(column);
-}
+QString caption(const ResultsView& view, int column) { return view.headerItem()->text(column); }
 
 std::vector<std::string> paths_of(const ResultsView& view) {
   std::vector<std::string> out;
