@@ -103,6 +103,38 @@ QLabel* strip(QWidget* parent, QRect geometry, bool bold, QColor colour) {
 
 }  // namespace
 
+// Message boxes and the folder dialog are not windows of the program: returning from one must
+// not count as a re-activation of the main window.
+class MainWindow::ProgramDialogs : public Dialogs {
+ public:
+  ProgramDialogs(MainWindow& window, Dialogs& inner) : window_(window), inner_(inner) {}
+  bool ask(const QString& caption, const QString& text) override {
+    const bool yes = inner_.ask(caption, text);
+    returned();
+    return yes;
+  }
+  void inform(const QString& caption, const QString& text, Icon icon) override {
+    inner_.inform(caption, text, icon);
+    returned();
+  }
+  std::optional<QString> browse_folder(const QString& title) override {
+    auto folder = inner_.browse_folder(title);
+    returned();
+    return folder;
+  }
+  void open_path(const QString& path) override { inner_.open_path(path); }
+  void show_error(const QString& text) override {
+    inner_.show_error(text);
+    returned();
+  }
+
+ private:
+  void returned() { window_.skip_next_activation_ = window_.isVisible() && !window_.isActiveWindow(); }
+
+  MainWindow& window_;
+  Dialogs& inner_;
+};
+
 struct MainWindow::CommandRow {
   Command command;
   const char* object_name;  // nullptr: the command has no command object
@@ -149,6 +181,7 @@ MainWindow::MainWindow(Context context) : context_(std::move(context)), files_(c
   setObjectName("MainWindow");
   settings_ = std::make_unique<settings::SettingsStore>(*context_.registry);
   progress_ = std::make_unique<WindowProgress>(*this);
+  dialogs_ = std::make_unique<ProgramDialogs>(*this, *context_.dialogs);
   if (!context_.terminate) context_.terminate = [](int code) { QCoreApplication::exit(code); };
 
   load_language();
@@ -204,6 +237,8 @@ void MainWindow::load_language() {
 QString MainWindow::text(int n) const { return QString::fromStdString(texts_.text(n)); }
 
 Progress& MainWindow::progress() { return *progress_; }
+
+Dialogs& MainWindow::dialogs() { return *dialogs_; }
 
 search::ResultsState& MainWindow::results() { return results_view_->state(); }
 

@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow {
   const lang::LanguageTable& texts() const { return texts_; }
   const WorkFiles& files() const { return files_; }
   settings::SettingsStore& settings() { return *settings_; }
-  Dialogs& dialogs() { return *context_.dialogs; }
+  Dialogs& dialogs();
   search::ResultsState& results();
   search::ResultsView& results_view() { return *results_view_; }
   Progress& progress();
@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow {
 
  private:
   friend class WindowProgress;
+  class ProgramDialogs;
   friend class MainWindowTestAccess;
 
   // One row of the command table (main_window.cpp).
@@ -224,6 +225,7 @@ class MainWindow : public QMainWindow {
   lang::LanguageTable texts_;
   std::unique_ptr<settings::SettingsStore> settings_;
   std::unique_ptr<Progress> progress_;
+  std::unique_ptr<ProgramDialogs> dialogs_;
 
   std::array<CommandControls, kCommandCount> commands_{};
   std::array<QMenu*, 4> menus_{};
