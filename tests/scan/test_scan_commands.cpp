@@ -1,4 +1,6 @@
 // Create list, add folder and undo through the real main window.
+#include <sys/mount.h>
+
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +177,33 @@ class ScanCommandsTest : public QObject {
     QVERIFY(!vr::paths::exists(harness.work("File.dll")));
     QVERIFY(!harness.action("Action9")->isEnabled());
     QVERIFY(!harness.trigger("Action9"));
+  }
+
+  void fullJunkStoreEndsTheScanWithTheErrorBox() {
+    if (!vr::test::is_root()) QSKIP("needs root to mount a small tmpfs over the store");
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = harness.dir().mkdir("tree");
+    harness.dir().write("tree/keep.txt", "kept");
+    const std::string junk(256 * 1024, 'j');
+    harness.dir().write("tree/big.old", junk);
+    const std::string store = harness.dir().mkdir("work/Restored");
+    if (mount("tmpfs", store.c_str(), "tmpfs", 0, "size=64k") != 0) QSKIP("cannot mount tmpfs");
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger("Action1"));
+    umount(store.c_str());
+    QVERIFY(harness.dialogs().exhausted());
+    QCOMPARE(harness.dialogs().calls().back().text, QString::fromStdString("Cannot create file " + store + "/0000"));
+    // Nothing lost, nothing written; the busy state waits for the stop button.
+    QCOMPARE(vr::test::read_file(root + "/big.old"), junk);
+    QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
+    QVERIFY(!window.mask_box()->isEnabled());
+    QVERIFY(harness.action("Action16")->isEnabled());
+    harness.action("Action16")->trigger();
+    QVERIFY(window.mask_box()->isEnabled());
+    QVERIFY(harness.action("Action1")->isEnabled());
   }
 
   void addWithoutFileListRefuses() {
