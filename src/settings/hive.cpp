@@ -43,11 +43,20 @@ std::string quoted(std::string_view s) {
   std::string out = "\"";
   for (const char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';
@@ -71,10 +80,18 @@ std::optional<std::string> read_quoted(std::string_view line, std::size_t& pos) 
     }
     if (++pos >= line.size()) return std::nullopt;
     switch (line[pos]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
       default:
         out += '\\';
         out += line[pos];
@@ -146,7 +163,8 @@ Hive Hive::parse(std::string_view text) {
 std::string Hive::render() const {
   std::vector<const Key*> order;
   for (const Key& key : keys_) order.push_back(&key);
-  std::sort(order.begin(), order.end(), [](const Key* a, const Key* b) { return names_before(a->names, b->names); });
+  std::sort(order.begin(), order.end(),
+            [](const Key* a, const Key* b) { return names_before(a->names, b->names); });
 
   std::string out(kRegistryHeader);
   out += "\r\n";
@@ -155,13 +173,15 @@ std::string Hive::render() const {
     out += kRootKeyName;
     for (const std::string& name : key->names) out += "\\" + name;
     out += "]\r\n";
-    for (const RegistryValue& value : key->values) out += quoted(value.name) + "=" + quoted(value.data) + "\r\n";
+    for (const RegistryValue& value : key->values)
+      out += quoted(value.name) + "=" + quoted(value.data) + "\r\n";
   }
   return out;
 }
 
 Hive::Key* Hive::find_key(const std::vector<std::string>& names) {
-  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return same_names(k.names, names); });
+  auto it =
+      std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return same_names(k.names, names); });
   return it == keys_.end() ? nullptr : &*it;
 }
 

@@ -69,13 +69,13 @@ std::string default_copy_folder() { return paths::join(paths::home_folder(), "VR
 
 const std::vector<MaskEntry>& default_excluded_masks() {
   static const std::vector<MaskEntry> masks = entries({
-      {"*.dll", true},   {"*.vxd", true},  {"*.sys", true},  {"*.cpl", true},  {"*.class", true},
-      {"*.ax", true},    {"*.inf", true},  {"*.chm", false}, {"*.avi", false}, {"*.mpg", false},
-      {"*.doc", false},  {"*.txt", false}, {"*.wri", false}, {"*.xls", false}, {"*.pdf", false},
-      {"*.jpg", false},  {"*.bmp", false}, {"*.gif", false}, {"*.pcx", false}, {"*.ico", false},
-      {"*.com", false},  {"*.exe", false}, {"*.bat", false}, {"*.rar", false}, {"*.arj", false},
+      {"*.dll", true},   {"*.vxd", true},  {"*.sys", true},   {"*.cpl", true},  {"*.class", true},
+      {"*.ax", true},    {"*.inf", true},  {"*.chm", false},  {"*.avi", false}, {"*.mpg", false},
+      {"*.doc", false},  {"*.txt", false}, {"*.wri", false},  {"*.xls", false}, {"*.pdf", false},
+      {"*.jpg", false},  {"*.bmp", false}, {"*.gif", false},  {"*.pcx", false}, {"*.ico", false},
+      {"*.com", false},  {"*.exe", false}, {"*.bat", false},  {"*.rar", false}, {"*.arj", false},
       {"*.java", false}, {"*.htm", false}, {"*.html", false}, {"*.hlp", false}, {"*.pif", false},
-      {"*.dat", false},  {"*.log", false}, {"*.diz", false}, {"*.cur", false}, {"*.mp3", false},
+      {"*.dat", false},  {"*.log", false}, {"*.diz", false},  {"*.cur", false}, {"*.mp3", false},
       {"*.wav", false},  {"*.ini", false},
   });
   return masks;
@@ -84,9 +84,21 @@ const std::vector<MaskEntry>& default_excluded_masks() {
 const std::vector<MaskEntry>& default_junk_masks() {
   // "*.pif" stays unchecked: nothing is deleted by default that the user did not ask for.
   static const std::vector<MaskEntry> masks = entries({
-      {"*.tmp", false}, {"*.bak", false}, {"*.url", false}, {"*.gid", false}, {"*.pif", false},
-      {"*.diz", false}, {"*.ms", true},   {"*.old", true},  {"*._dd", true},  {"*.nu3", true},
-      {"*.nu4", true},  {"*.~*", true},   {"~*.*", false},  {"*.___", true},  {"*.---", true},
+      {"*.tmp", false},
+      {"*.bak", false},
+      {"*.url", false},
+      {"*.gid", false},
+      {"*.pif", false},
+      {"*.diz", false},
+      {"*.ms", true},
+      {"*.old", true},
+      {"*._dd", true},
+      {"*.nu3", true},
+      {"*.nu4", true},
+      {"*.~*", true},
+      {"~*.*", false},
+      {"*.___", true},
+      {"*.---", true},
   });
   return masks;
 }
@@ -96,8 +108,9 @@ const std::vector<MaskEntry>& default_masks(MaskList list) {
 }
 
 const std::vector<std::string>& default_search_masks() {
-  static const std::vector<std::string> masks = {"*.*",   "*.mp3", "*.txt", "*.bmp", "*.jpg", "*.exe", "*.wav",
-                                                 "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg", "*.rar"};
+  static const std::vector<std::string> masks = {"*.*",   "*.mp3", "*.txt", "*.bmp", "*.jpg",
+                                                 "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif",
+                                                 "*.avi", "*.mpg", "*.rar"};
   return masks;
 }
 
@@ -170,7 +183,8 @@ void SettingsStore::load_masks(const Hive& hive, MaskList list) {
   auto& masks = list_of(list);
   masks.clear();
   const std::string_view key = mask_key(list);
-  for (const std::string& name : hive.value_names(key)) masks.push_back({name, hive.read_string(key, name) == "1"});
+  for (const std::string& name : hive.value_names(key))
+    masks.push_back({name, hive.read_string(key, name) == "1"});
 }
 
 void SettingsStore::read_options() { read_options_from(registry_.snapshot()); }

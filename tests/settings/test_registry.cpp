@@ -91,10 +91,11 @@ TEST(Registry, ReadsLfLinesAndRewritesOnlyOnChange) {
 
 TEST(Registry, CorruptFileKeepsWhatParsesAndAcceptsWrites) {
   TempDir dir;
-  const std::string path = dir.write("registry.reg", std::string("\0\x01garbage\xff\r\n", 12) +
-                                                         "[HKEY_CURRENT_USER\\Software\\Vantorel\\TypeRas]\r\n"
-                                                         "\"*.*\"=\"*.*\"\r\n"
-                                                         "\"*.mp3\"=\"*.mp3");  // cut off mid-line
+  const std::string path =
+      dir.write("registry.reg", std::string("\0\x01garbage\xff\r\n", 12) +
+                                    "[HKEY_CURRENT_USER\\Software\\Vantorel\\TypeRas]\r\n"
+                                    "\"*.*\"=\"*.*\"\r\n"
+                                    "\"*.mp3\"=\"*.mp3");  // cut off mid-line
   Registry registry(path);
   EXPECT_EQ(registry.value_names("\\Software\\Vantorel\\TypeRas"), (Names{"*.*"}));
   ASSERT_TRUE(registry.write_string("\\Software\\Vantorel\\TypeRas", "mp3", "*.mp3"));
@@ -161,7 +162,8 @@ TEST(Registry, UpdateAppliesSeveralChangesInOneWrite) {
 // A registry whose one key holds `count` values, all with the same data `fill`.
 void fill_key(Registry& registry, int count, char fill) {
   registry.update([&](Hive& hive) {
-    for (int i = 0; i < count; ++i) hive.write_string("\\Software\\Crash", "v" + std::to_string(i), std::string(300, fill));
+    for (int i = 0; i < count; ++i)
+      hive.write_string("\\Software\\Crash", "v" + std::to_string(i), std::string(300, fill));
   });
 }
 

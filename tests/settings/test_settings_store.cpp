@@ -23,11 +23,11 @@ const std::string kExcluded(kExcludedKey);
 const std::string kJunk(kJunkKey);
 const std::string kTypeRas(kSearchMasksKey);
 
-const Names kExcludedNames = {
-    "*.dll", "*.vxd", "*.sys", "*.cpl", "*.class", "*.ax",  "*.inf",  "*.chm", "*.avi", "*.mpg",
-    "*.doc", "*.txt", "*.wri", "*.xls", "*.pdf",   "*.jpg", "*.bmp",  "*.gif", "*.pcx", "*.ico",
-    "*.com", "*.exe", "*.bat", "*.rar", "*.arj",   "*.java", "*.htm", "*.html", "*.hlp", "*.pif",
-    "*.dat", "*.log", "*.diz", "*.cur", "*.mp3",   "*.wav", "*.ini"};
+const Names kExcludedNames = {"*.dll", "*.vxd",  "*.sys", "*.cpl",  "*.class", "*.ax",  "*.inf", "*.chm",
+                              "*.avi", "*.mpg",  "*.doc", "*.txt",  "*.wri",   "*.xls", "*.pdf", "*.jpg",
+                              "*.bmp", "*.gif",  "*.pcx", "*.ico",  "*.com",   "*.exe", "*.bat", "*.rar",
+                              "*.arj", "*.java", "*.htm", "*.html", "*.hlp",   "*.pif", "*.dat", "*.log",
+                              "*.diz", "*.cur",  "*.mp3", "*.wav",  "*.ini"};
 
 const std::vector<MaskEntry> kJunkDefaults = {
     {"*.tmp", false}, {"*.bak", false}, {"*.url", false}, {"*.gid", false}, {"*.pif", false},
@@ -46,7 +46,8 @@ std::vector<MaskEntry> excluded_defaults() {
 // The stored list of a mask key as entries (checked when the data is "1").
 std::vector<MaskEntry> stored_masks(const Registry& registry, const std::string& key) {
   std::vector<MaskEntry> out;
-  for (const auto& name : registry.value_names(key)) out.push_back({name, registry.read_string(key, name) == "1"});
+  for (const auto& name : registry.value_names(key))
+    out.push_back({name, registry.read_string(key, name) == "1"});
   return out;
 }
 
@@ -87,7 +88,8 @@ TEST(OptionString, BuildsSixFlagsAndAppendsZeroOne) {
   EXPECT_EQ(option_string({false, true, false, false, false, true}), "01000101");
   // Every combination reads back as written.
   for (int bits = 0; bits < 64; ++bits) {
-    const Options o{bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8), bool(bits & 16), bool(bits & 32)};
+    const Options o{bool(bits & 1), bool(bits & 2),  bool(bits & 4),
+                    bool(bits & 8), bool(bits & 16), bool(bits & 32)};
     EXPECT_EQ(parse_option_string(option_string(o)), o) << bits;
   }
 }
@@ -106,7 +108,8 @@ TEST(OptionString, ReadsOnlyPositionsOneToSixAndOnlyOneMeansOn) {
       {"000000111", off},
       {" 11111", {false, true, true, true, true, true}},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(parse_option_string(text), expected) << '"' << text << '"';
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(parse_option_string(text), expected) << '"' << text << '"';
 }
 
 TEST_F(SettingsStoreTest, FirstStartLoadsAndStoresEveryDefault) {
@@ -182,15 +185,15 @@ TEST_F(SettingsStoreTest, MissingFullMaskValuesAreStoredUnderTheBareExtension) {
     Names listed;
   } cases[] = {
       {"lacks *.mp3",
-       {"*.*", "*.txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg", "*.rar",
-        "*.pas"},
-       {"*.*", "*.txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg", "*.rar",
-        "*.pas", "mp3"}},
+       {"*.*", "*.txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg",
+        "*.rar", "*.pas"},
+       {"*.*", "*.txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg",
+        "*.rar", "*.pas", "mp3"}},
       {"other letter case counts as present",
-       {"*.*", "*.MP3", "*.Txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg",
-        "*.rar"},
-       {"*.*", "*.MP3", "*.Txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi", "*.mpg",
-        "*.rar"}},
+       {"*.*", "*.MP3", "*.Txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi",
+        "*.mpg", "*.rar"},
+       {"*.*", "*.MP3", "*.Txt", "*.bmp", "*.jpg", "*.exe", "*.wav", "*.doc", "*.rtf", "*.gif", "*.avi",
+        "*.mpg", "*.rar"}},
       {"empty key",
        {},
        {"*.*", "mp3", "txt", "bmp", "jpg", "exe", "wav", "doc", "rtf", "gif", "avi", "mpg", "rar"}},
@@ -246,7 +249,7 @@ TEST_F(SettingsStoreTest, ResetMasksShowsOnlyDefaultsAndKeepsTheUserMaskStored) 
 TEST_F(SettingsStoreTest, AnEmptyMaskKeyYieldsTheDefaultsAndOnlyOneMeansChecked) {
   registry_.write_string(kOptions, "MainOptions", "11111001");
   registry_.write_string(kOptions, "Dirforcopy", "/c");
-  registry_.create_key(kExcluded);  // empty key
+  registry_.create_key(kExcluded);                 // empty key
   registry_.write_string(kJunk, "*.only", "yes");  // data other than "1" reads unchecked
   const SettingsStore store = start();
   EXPECT_EQ(store.masks(MaskList::Excluded), excluded_defaults());
