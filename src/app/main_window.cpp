@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ constexpr QRect kStatisticsGroup(5, 104, 790, 81);
 constexpr QRect kResultsView(2, 192, 796, 289);
 constexpr int kBottomLeft = 6, kBottomRight = 794, kBottomTop = 484, kBottomHeight = 23, kBottomGap = 2;
 constexpr QRect kStatusBar(0, 523, 804, 22);
-constexpr int kBottomFontPx = 11;
+constexpr double kBottomFontPt = 8.0;
 
 // Inside the groups.
 constexpr QRect kMaskBox(7, 26, 102, 26);
@@ -268,6 +269,7 @@ void MainWindow::build_top_groups(QWidget* central) {
   mask_box_->setMaxVisibleItems(kMaskBoxLines);
   mask_box_->setInsertPolicy(QComboBox::NoInsert);
   mask_box_->setToolTip(kMaskBoxTip);
+  mask_box_->lineEdit()->installEventFilter(this);
 
   folder_group_ = new QGroupBox(central);
   folder_group_->setGeometry(kFolderGroup);
@@ -383,7 +385,7 @@ void MainWindow::create_commands() {
       c.bottom->setGeometry(kBottomLeft + bottom_index++ * (bottom_width + kBottomGap), kBottomTop,
                             bottom_width, kBottomHeight);
       QFont font = c.bottom->font();
-      font.setPixelSize(kBottomFontPx);
+      font.setPointSizeF(kBottomFontPt);
       c.bottom->setFont(font);
       c.bottom->setStyleSheet("padding: 0px 2px;");
       connect(c.bottom, &QPushButton::clicked, this, row.handler);
@@ -767,6 +769,18 @@ void MainWindow::exit_program() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   context_.terminate(1);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The commands' shortcuts (Ctrl+C creates a list) win over the mask box's editing keys.
+  if (event->type() == QEvent::ShortcutOverride && watched == mask_box_->lineEdit()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const auto& c : commands_) {
+      if (c.menu && c.menu->isEnabled() && c.menu->shortcut() == pressed) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

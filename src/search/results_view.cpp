@@ -8,6 +8,8 @@
 namespace vr::search {
 namespace {
 
+constexpr int kCaptionFontPx = 11;
+
 const QColor kBackground(255, 247, 234);
 constexpr int kPathRole = Qt::UserRole;
 
@@ -48,6 +50,10 @@ ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(false);
   head->setSectionResizeMode(QHeaderView::Interactive);
+  // The captions must fit the fixed widths of their columns.
+  QFont caption_font = head->font();
+  caption_font.setPixelSize(kCaptionFontPx);
+  head->setFont(caption_font);
 
   connect(head, &QHeaderView::sectionClicked, this, [this](int) { restore_widths(); });
   connect(this, &QWidget::customContextMenuRequested, this,
