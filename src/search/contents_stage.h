@@ -1,0 +1,36 @@
+#pragma once
+// Contents stage of the duplicate search: splits each group of equal-size files into classes of
+// files with equal bytes. A group is read in lockstep, block by block, and split wherever the
+// blocks differ, so each byte of a candidate file is read about once. Paths that name one file
+// (same device and inode) are read once and join the same class; whether they count as copies is
+// decided later (they never do).
+
+#include <cstdint>
+#include <vector>
+
+#include "search/file_table.h"
+#include "search/search_context.h"
+
+namespace vr::search {
+
+// Bytes the pair comparison reads at a time when its first file has entry size `size`:
+// 10, 100, 1,000, 2,000, 5,000, 10,000, 50,000 or 100,000 bytes; 10,000 for a negative size.
+std::int64_t block_length(std::int64_t size);
+
+// One group of equal-size files after the comparison.
+struct SizeContents {
+  std::int64_t size = 0;
+  std::vector<Group> classes;  // files of equal bytes, one class per content, singletons included
+  Group unopenable;            // existing files that cannot be opened: not regular, or open fails
+};
+
+// Compares the files of each group. Shows text #208 (block mode) or texts #205/#206 and the file
+// bar (byte mode); polls the stop request after every block (check context.stopped()).
+std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
+                                            SearchContext& context);
+
+// Opens a regular file for reading without ever blocking (a FIFO swapped in is refused); -1 when
+// it cannot be opened or is not a regular file.
+int open_regular_file(const std::string& path);
+
+}  // namespace vr::search

@@ -1,0 +1,112 @@
+#include "search/engine.h"
+
+#include <chrono>
+
+#include "search/contents_stage.h"
+#include "search/mirror_pairs.h"
+#include "search/row_order.h"
+#include "search/signature_stage.h"
+#include "search/size_stage.h"
+
+namespace vr::search {
+namespace {
+
+class StageClock {
+ public:
+  explicit StageClock(double& into) : into_(into), start_(std::chrono::steady_clock::now()) {}
+  ~StageClock() { into_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+
+ private:
+  double& into_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// First appearances of every path that has a confirmed partner, over all classes of copies.
+std::vector<RowKey> confirmed_keys(const FileTable& table, const std::vector<SizeContents>& contents,
+                                   std::uint64_t& confirmed) {
+  std::vector<RowKey> keys;
+  for (const SizeContents& sc : contents) {
+    for (const Group& c : sc.classes) {
+      if (c.size() >= 2) confirmed += count_class_pairs(table, c, true, &keys).confirmed;
+    }
+  }
+  return keys;
+}
+
+}  // namespace
+
+SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const SearchOptions& options,
+                         Progress& progress, const vr::Texts& texts) {
+  SearchOutcome out;
+  out.lines = file_list_lines.size();
+  if (file_list_lines.empty() || file_list_lines.back().empty()) return out;  // no candidates
+  SearchContext context(progress, texts, options);
+
+  SizeGroups sized;
+  {
+    StageClock clock(out.times.size);
+    sized = group_by_size(file_list_lines, context);
+  }
+  out.existing_lines = sized.table.existing_lines;
+  if (context.stopped()) {
+    out.end = SearchEnd::stopped_before_rows;
+    return out;
+  }
+  if (out.existing_lines == 0) {
+    out.end = SearchEnd::none_exist;
+    return out;
+  }
+
+  std::vector<SizeContents> contents;
+  {
+    StageClock clock(out.times.contents);
+    contents = split_by_contents(sized.table, sized.groups, context);
+  }
+  CandidatePairs candidates;
+  if (!context.stopped()) {
+    StageClock clock(out.times.signature);
+    candidates = count_candidate_pairs(sized.table, contents, context);
+  }
+  if (context.stopped()) {
+    out.end = SearchEnd::stopped_before_rows;
+    return out;
+  }
+  out.candidate_pairs = candidates.count;
+  out.candidate_pairs_exact = candidates.exact;
+  if (candidates.count == 0) {
+    out.end = SearchEnd::no_candidates;
+    return out;
+  }
+  if (candidates.single) {
+    if (!candidates.single_equal) {
+      out.end = SearchEnd::none_confirmed;
+      return out;
+    }
+    out.end = SearchEnd::single_pair;
+    out.any_confirmed = true;
+    out.confirmed_pairs = 1;
+    out.pair_earlier = sized.table.path(candidates.single->b);
+    out.pair_later = sized.table.path(candidates.single->a);
+    return out;
+  }
+
+  StageClock clock(out.times.rows);
+  std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out.confirmed_pairs);
+  if (out.confirmed_pairs == 0) {
+    out.end = SearchEnd::none_confirmed;
+    return out;
+  }
+  out.any_confirmed = true;
+  GroupMarks marked = mark_groups(row_paths(sized.table, std::move(keys)), context);
+  if (context.stopped()) {
+    out.end = SearchEnd::stopped_in_rows;
+    return out;
+  }
+  out.end = SearchEnd::rows;
+  out.rows = std::move(marked.rows);
+  out.marks = std::move(marked.marks);
+  out.limit_hit = marked.limit_hit;
+  return out;
+}
+
+}  // namespace vr::search

@@ -1,0 +1,49 @@
+#pragma once
+// The files of one search: one entry per distinct path text of the file list, with the positions
+// at which the text is listed and what stat() told about it. The stages pass groups of entries.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vr::search {
+
+// Index of an entry of the file table.
+using FileId = std::uint32_t;
+// A list position (line number from 0) of the file list.
+using Position = std::uint32_t;
+
+struct FileEntry {
+  Position first = 0;           // first position at which the path is listed
+  std::uint32_t listed = 0;     // how many times it is listed
+  std::uint32_t repeat = 0;     // slot in FileTable::repeats when listed more than once
+  bool exists = false;          // an entry that is not a folder (a file exists at the path)
+  bool regular = false;         // a regular file (links followed)
+  std::int64_t size = 0;        // entry size when it exists, else 0
+  std::uint64_t device = 0;     // st_dev and st_ino: two paths naming one file share them
+  std::uint64_t inode = 0;
+};
+
+struct FileTable {
+  const std::vector<std::string>* lines = nullptr;  // the file list (must outlive the table)
+  std::vector<FileEntry> files;                     // ordered by first position
+  std::vector<std::vector<Position>> repeats;       // all positions of repeated paths
+  std::size_t existing_lines = 0;                   // lines whose file exists
+
+  const std::string& path(FileId id) const { return (*lines)[files[id].first]; }
+  // Every position of the path, ascending.
+  std::span<const Position> positions(FileId id) const {
+    const FileEntry& f = files[id];
+    if (f.listed > 1) return repeats[f.repeat];
+    return {&f.first, 1};
+  }
+  bool same_file(FileId a, FileId b) const {
+    return files[a].device == files[b].device && files[a].inode == files[b].inode;
+  }
+};
+
+// Entries of the file table, ascending (so in order of first position).
+using Group = std::vector<FileId>;
+
+}  // namespace vr::search
