@@ -269,6 +269,7 @@ void MainWindow::build_top_groups(QWidget* central) {
   mask_box_->setMaxVisibleItems(kMaskBoxLines);
   mask_box_->setInsertPolicy(QComboBox::NoInsert);
   mask_box_->setToolTip(kMaskBoxTip);
+  mask_box_->installEventFilter(this);
   mask_box_->lineEdit()->installEventFilter(this);
 
   folder_group_ = new QGroupBox(central);
@@ -773,11 +774,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The commands' shortcuts (Ctrl+C creates a list) win over the mask box's editing keys.
-  if (event->type() == QEvent::ShortcutOverride && watched == mask_box_->lineEdit()) {
+  // The combo box hands the event on to its edit, so both are watched.
+  if (event->type() == QEvent::ShortcutOverride && (watched == mask_box_ || watched == mask_box_->lineEdit())) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
     for (const auto& c : commands_) {
-      if (c.menu && c.menu->isEnabled() && c.menu->shortcut() == pressed) return true;
+      if (c.menu && c.menu->isEnabled() && c.menu->shortcut() == pressed) {
+        event->ignore();  // not taken by the edit: the shortcut runs
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -130,7 +131,10 @@ class ScanCommandsTest : public QObject {
     QVERIFY(stop_button);
     bool was_busy = false;
     QTimer::singleShot(5, &window, [&] {
-      was_busy = !window.mask_box()->isEnabled() && stop_button->isEnabled();
+      // Busy: only the stop button works; the menus and their shortcuts are off.
+      was_busy = !window.mask_box()->isEnabled() && stop_button->isEnabled() &&
+                 !harness.action("Action1")->isEnabled() && !harness.action("Action6")->isEnabled() &&
+                 !harness.action("Action14")->isEnabled();
       QTest::mousePress(stop_button, Qt::LeftButton);
       QTest::mouseRelease(stop_button, Qt::LeftButton);
     });
@@ -204,6 +208,18 @@ class ScanCommandsTest : public QObject {
     harness.action("Action16")->trigger();
     QVERIFY(window.mask_box()->isEnabled());
     QVERIFY(harness.action("Action1")->isEnabled());
+  }
+
+  void ctrlCInTheMaskBoxCreatesAList() {
+    WindowHarness harness;
+    scan_only(harness);
+    auto& window = harness.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.mask_box()->setFocus();
+    harness.dialogs().expect_browse(std::nullopt);
+    QTest::keyClick(window.mask_box()->lineEdit(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY2(harness.dialogs().exhausted(), "Ctrl+C did not reach the create-list command");
   }
 
   void addWithoutFileListRefuses() {
