@@ -23,4 +23,3 @@ void MainWindow::about() {}
 void MainWindow::keep_edits_prompt() {}
 
 }  // namespace vr::app
-namespace vr::app { void MainWindow::start_search() {} }

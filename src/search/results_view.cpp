@@ -8,7 +8,7 @@
 namespace vr::search {
 namespace {
 
-constexpr int kCaptionFontPx = 11;
+constexpr int kFontPx = 11;
 
 const QColor kBackground(255, 247, 234);
 constexpr int kPathRole = Qt::UserRole;
@@ -50,10 +50,11 @@ ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(false);
   head->setSectionResizeMode(QHeaderView::Interactive);
-  // The captions must fit the fixed widths of their columns.
-  QFont caption_font = head->font();
-  caption_font.setPixelSize(kCaptionFontPx);
-  head->setFont(caption_font);
+  // Captions and cells must fit the fixed widths of their columns.
+  QFont small = font();
+  small.setPixelSize(kFontPx);
+  setFont(small);
+  head->setFont(small);
 
   connect(head, &QHeaderView::sectionClicked, this, [this](int) { restore_widths(); });
   connect(this, &QWidget::customContextMenuRequested, this,
