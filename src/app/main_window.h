@@ -160,6 +160,10 @@ class MainWindow : public QMainWindow {
   void finish_scan(const QString& folder, const WalkRun& run);
   void finish_addition(const WalkRun& run);
   void report_no_file_taken();
+  // The action line after the list was written: with the junk count when junk was moved.
+  void show_list_written(int with_junk_text, int plain_text);
+  // Runs the search when the scan's options ask for it.
+  void search_when_asked();
   void remember_search_mask();
   // Makes the commands that rewrite the file list or the copy list unavailable while an
   // addition walks (on), and gives them back their state (off).

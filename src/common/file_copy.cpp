@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "fd_io.h"
 #include "paths.h"
 
 namespace vr {
@@ -31,17 +32,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::string absolute(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
@@ -81,7 +71,7 @@ bool copy_file(const std::string& source, const std::string& destination) {
       return false;
     }
     if (n == 0) break;
-    if (!write_all(out.get(), buffer, static_cast<std::size_t>(n))) return fail();
+    if (!write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)))) return fail();
   }
   if (::fsync(out.get()) != 0 && errno != EINVAL) return fail();
   if (::close(out.release()) != 0) {

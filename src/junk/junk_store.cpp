@@ -10,6 +10,7 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/fd_io.h"
 
 namespace vr::junk {
 namespace {
@@ -84,19 +85,6 @@ std::optional<IndexState> read_index_state(const std::string& index) {
   state.lines = index_lines(*bytes).size();
   state.ends_with_line_end = bytes->empty() || bytes->back() == '\n';
   return state;
-}
-
-bool write_all(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Appends text to a regular file (created when missing); true only when every write, the sync

@@ -109,11 +109,7 @@ void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
   }
   file_list.write(run.files);
   set_gauge(100);
-  if (deleted_junk_ > 0 && paths::count_files(files_.restored) >= 1) {
-    set_action(text(189) + " " + QString::number(deleted_junk_) + ".");
-  } else {
-    set_action(text(190));
-  }
+  show_list_written(189, 190);
   file_list.delete_leftover();
   const std::size_t count = file_list.count();
   file_count_->setText(QString::number(count));
@@ -148,6 +144,18 @@ void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
     set_mask_box_on(true);
     set_detail(QString());
   }
+  search_when_asked();
+}
+
+void MainWindow::show_list_written(int with_junk_text, int plain_text) {
+  if (deleted_junk_ > 0 && paths::count_files(files_.restored) >= 1) {
+    set_action(text(with_junk_text) + " " + QString::number(deleted_junk_) + ".");
+  } else {
+    set_action(text(plain_text));
+  }
+}
+
+void MainWindow::search_when_asked() {
   if (settings_->settings().auto_start_search) {
     commands_[int(Command::StartSearch)].image->setFocus();
     start_search();
@@ -255,11 +263,7 @@ void MainWindow::finish_addition(const WalkRun& run) {
   }
   file_list.append(run.files);
   set_gauge(100);
-  if (deleted_junk_ > 0 && paths::count_files(files_.restored) >= 1) {
-    set_action(text(217) + " " + QString::number(deleted_junk_) + ".");
-  } else {
-    set_action(text(218));
-  }
+  show_list_written(217, 218);
   file_list.delete_leftover();
   set_gauge(100);
   set_on(commands_[int(Command::Undo)].tool, true);
@@ -278,11 +282,7 @@ void MainWindow::finish_addition(const WalkRun& run) {
     search_group(true);
     add_group(true);
   }
-  if (settings_->settings().auto_start_search) {
-    commands_[int(Command::StartSearch)].image->setFocus();
-    start_search();
-  }
-  if (paths::usable(files_.junk_report)) set_on(commands_[int(Command::JunkReport)].tool, true);
+  search_when_asked();
 }
 
 void MainWindow::undo_addition() {

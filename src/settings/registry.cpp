@@ -13,6 +13,7 @@
 
 #include "common/paths.h"
 #include "settings/folders.h"
+#include "common/fd_io.h"
 
 namespace vr::settings {
 
@@ -56,17 +57,6 @@ std::string replaced_path(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // Makes a completed rename durable; a folder that cannot be synced is not an error.
