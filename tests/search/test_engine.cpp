@@ -1,0 +1,371 @@
+// The search as a whole: its endings, row order, stops, and the comparison with the literal slow
+// search on generated file lists.
+#include "search/engine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oracle.h"
+#include "search_support.h"
+#include "temp_dir.h"
+
+namespace vr::search {
+namespace {
+
+using test::RecordingProgress;
+using test::russian_texts;
+using test::set_file_time;
+using vr::test::TempDir;
+
+constexpr std::int64_t kTime = 1700000000;
+
+SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false) {
+  RecordingProgress progress;
+  SearchOptions options;
+  options.byte_mode = byte_mode;
+  return run_search(lines, options, progress, russian_texts());
+}
+
+std::string dump(const std::vector<std::string>& lines) {
+  std::ostringstream out;
+  for (std::size_t k = 0; k < lines.size(); ++k) out << "  " << k << ": \"" << lines[k] << "\"\n";
+  return out.str();
+}
+
+// ---- Endings --------------------------------------------------------------------------------
+
+TEST(Engine, EndsAsTheListAndTheFilesDecide) {
+  TempDir dir;
+  const std::string a = dir.write("a.txt", "same\r\n");
+  const std::string b = dir.write("b.txt", "same\r\n");
+  const std::string c = dir.write("c.txt", "other\r\n");
+  const std::string d = dir.write("d.txt", "othe2\r\n");  // size and first line of c's kind, other bytes
+  const std::string e1 = dir.write("e1.txt", "x\r\n\r\n1");
+  const std::string e2 = dir.write("e2.txt", "x\r\n\r\n2");  // equal size and signature, differ at the end
+  const std::string missing = dir / "missing.txt";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    SearchEnd end;
+  };
+  const std::vector<Case> cases = {
+      {"empty list", {}, SearchEnd::no_candidates},
+      {"last line empty", {a, b, ""}, SearchEnd::no_candidates},
+      {"no listed file exists", {missing, dir / "gone", dir.path()}, SearchEnd::none_exist},
+      {"different sizes", {a, c}, SearchEnd::no_candidates},
+      {"equal size, other signature", {c, d}, SearchEnd::no_candidates},
+      {"one candidate pair that differs", {e1, e2}, SearchEnd::none_confirmed},
+      {"one pair of copies", {c, a, b}, SearchEnd::single_pair},
+      {"the same path twice", {a, a}, SearchEnd::no_candidates},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(search(k.lines).end, k.end);
+    EXPECT_EQ(test::oracle_search(k.lines, false).end, k.end);
+  }
+}
+
+TEST(Engine, ASinglePairOfCopiesComesEarlierFileFirst) {
+  TempDir dir;
+  const std::string x = dir.write("x", "copy");
+  const std::string y = dir.write("y", "copy");
+  const SearchOutcome out = search({y, dir / "none", x});
+  ASSERT_EQ(out.end, SearchEnd::single_pair);
+  EXPECT_EQ(out.pair_earlier, y);
+  EXPECT_EQ(out.pair_later, x);
+  EXPECT_TRUE(out.any_confirmed);
+  EXPECT_TRUE(out.marks.empty());
+  EXPECT_EQ(out.candidate_pairs, 1u);
+}
+
+TEST(Engine, TwoEmptyFilesAreCopies) {
+  TempDir dir;
+  const SearchOutcome out = search({dir.write("a", ""), dir.write("b", "")});
+  EXPECT_EQ(out.end, SearchEnd::single_pair);
+}
+
+TEST(Engine, EqualFilesAtPositionsTwoFiveNineGiveRowsFiveTwoNine) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 10; ++k) {
+    const bool equal = k == 2 || k == 5 || k == 9;
+    lines.push_back(dir.write("f" + std::to_string(k), equal ? "equal" : "unique" + std::to_string(k)));
+    set_file_time(lines.back(), kTime);
+  }
+  const SearchOutcome out = search(lines);
+  ASSERT_EQ(out.end, SearchEnd::rows);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{lines[5], lines[2], lines[9]}));
+  EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(out.candidate_pairs, 3u);
+  EXPECT_EQ(out.confirmed_pairs, 3u);
+}
+
+TEST(Engine, PathsNamingOneFileAreNeverCopies) {
+  TempDir dir;
+  const std::string file = dir.write("file", "content");
+  const std::string link = dir / "hard";
+  ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+  const std::string sym = dir / "sym";
+  ASSERT_EQ(::symlink(file.c_str(), sym.c_str()), 0);
+  EXPECT_EQ(search({file, link}).end, SearchEnd::none_confirmed);
+  // With a real copy, the copy pairs with each name but the names not with each other.
+  const std::string copy = dir.write("copy", "content");
+  set_file_time(file, kTime);
+  set_file_time(copy, kTime);
+  const SearchOutcome out = search({file, link, sym, copy});
+  ASSERT_EQ(out.end, SearchEnd::rows);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{copy, file, link, sym}));
+  EXPECT_EQ(out.confirmed_pairs, 3u);
+  EXPECT_EQ(out.candidate_pairs, 6u);
+}
+
+TEST(Engine, AFifoIsNeverOpenedAndPairsOnlyWithUnopenableFiles) {
+  TempDir dir;
+  const std::string f1 = dir / "fifo1";
+  const std::string f2 = dir / "fifo2";
+  ASSERT_EQ(::mkfifo(f1.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(f2.c_str(), 0600), 0);
+  const std::string empty = dir.write("empty", "");
+  // Two FIFOs form the one candidate pair (size 0, "Нет", tag), which compares unequal.
+  EXPECT_EQ(search({f1, f2, empty}).end, SearchEnd::none_confirmed);
+  // With a pair of copies beside it, P is 2: rows, not the single pair.
+  const std::string a = dir.write("a", "copy");
+  const std::string b = dir.write("b", "copy");
+  const SearchOutcome out = search({f1, a, f2, b});
+  EXPECT_EQ(out.end, SearchEnd::rows);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{b, a}));
+}
+
+TEST(Engine, TheSignatureDecidesBetweenTheSinglePairAndRows) {
+  TempDir dir;
+  const std::string a = dir.write("a", "copy");
+  const std::string b = dir.write("b", "copy");
+  // Same size as each other, and either the same signature (a second candidate pair) or not.
+  const std::string same1 = dir.write("s1", "line\r\n\r\nAAAA");
+  const std::string same2 = dir.write("s2", "line\r\n\r\nBBBB");
+  const std::string other1 = dir.write("o1", "lin1\r\n\r\nAAAA");
+  const std::string other2 = dir.write("o2", "lin2\r\n\r\nBBBB");
+  const SearchOutcome with_second = search({a, b, same1, same2});
+  EXPECT_EQ(with_second.end, SearchEnd::rows);
+  EXPECT_EQ(with_second.candidate_pairs, 2u);
+  EXPECT_EQ(with_second.confirmed_pairs, 1u);
+  const SearchOutcome without = search({a, b, other1, other2});
+  EXPECT_EQ(without.end, SearchEnd::single_pair);
+  EXPECT_EQ(without.candidate_pairs, 1u);
+}
+
+TEST(Engine, RepeatedPathsFollowMirrorRemoval) {
+  TempDir dir;
+  const std::string a = dir.write("a", "copy");
+  const std::string b = dir.write("b", "copy");
+  set_file_time(a, kTime);
+  set_file_time(b, kTime);
+  // a b a leaves one entry: (outer 2 = a, inner 1 = b), so a is B and comes first.
+  const SearchOutcome aba = search({a, b, a});
+  ASSERT_EQ(aba.end, SearchEnd::single_pair);
+  EXPECT_EQ(aba.pair_earlier, a);
+  EXPECT_EQ(aba.pair_later, b);
+  // a b a b (the list added twice) leaves four entries: rows, not the single pair.
+  const SearchOutcome abab = search({a, b, a, b});
+  ASSERT_EQ(abab.end, SearchEnd::rows);
+  EXPECT_EQ(abab.candidate_pairs, 4u);
+  EXPECT_EQ(abab.rows, (std::vector<std::string>{b, a}));
+}
+
+TEST(Engine, RowsAreOnlyAbsolutePaths) {
+  TempDir dir;
+  dir.write("rel/x", "copy");
+  dir.write("rel/y", "copy");
+  const std::string z = dir.write("rel/z", "copy");
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const SearchOutcome out = search({"rel/x", "rel/y", z});
+  ASSERT_EQ(::chdir(old), 0);
+  ASSERT_EQ(out.end, SearchEnd::rows);
+  EXPECT_TRUE(out.any_confirmed);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{z}));
+}
+
+// ---- Stops ----------------------------------------------------------------------------------
+
+TEST(Engine, AStopEndsEachStage) {
+  TempDir dir;
+  const std::string a = dir.write("a", "copy");
+  const std::string b = dir.write("b", "copy");
+  const std::string c = dir.write("c", "c-copy");
+  const std::string d = dir.write("d", "c-copy");
+  const std::string e = dir.write("e", "e-one\r\n");
+  const std::string f = dir.write("f", "e-two\r\n");  // same size as e, other signature
+  const std::vector<std::string> pairs = {a, b, c, d};
+  const std::vector<std::string> differing = {e, f};
+  struct Case {
+    const char* stage;
+    int action;  // the stage's action text
+    std::vector<std::string> lines;
+    bool byte_mode;
+    SearchEnd end;
+  };
+  const std::vector<Case> cases = {
+      {"size", 197, pairs, false, SearchEnd::stopped_before_rows},
+      {"contents", 208, pairs, false, SearchEnd::stopped_before_rows},
+      {"contents, byte mode", 205, pairs, true, SearchEnd::stopped_before_rows},
+      {"signature", 201, differing, false, SearchEnd::stopped_before_rows},
+      {"row order", 209, pairs, false, SearchEnd::stopped_in_rows},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.stage);
+    RecordingProgress progress;
+    const std::string prefix = russian_texts().text(k.action);
+    ASSERT_FALSE(prefix.empty());
+    progress.stop_when = [&](const RecordingProgress& p) { return p.action_begins_with(prefix); };
+    SearchOptions options;
+    options.byte_mode = k.byte_mode;
+    const SearchOutcome out = run_search(k.lines, options, progress, russian_texts());
+    EXPECT_EQ(out.end, k.end);
+    EXPECT_TRUE(out.rows.empty());
+  }
+}
+
+// ---- Against the literal search ---------------------------------------------------------------
+
+// A small tree of files drawn from a few families of contents of one size each (so sizes,
+// signatures and bytes often agree), with hard links, a symbolic link, FIFOs, a folder, missing and
+// relative paths, and a few file times.
+class GeneratedTree {
+ public:
+  explicit GeneratedTree(std::mt19937& rng) : rng_(rng) {
+    const std::vector<std::vector<std::string>> families = {
+        {"", "a", "b"},
+        {"line\r\n\r\nAAAA", "line\r\n\r\nBBBB"},  // equal signature, differ at the end
+        {std::string(49, '=') + "same head, tail 1", std::string(49, '=') + "same head, tail 2"},
+        {std::string(300, 'x') + "1", std::string(300, 'x') + "2"},  // lines cut at 255
+        {"lone\rCR", "lon\reCR"},                                 // a lone CR is dropped
+        {"stop\r\n\x1a" "after1", "stop\r\n\x1a" "after2"},
+        {"lf only\nlast A", "lf only\nlast B"},
+        {"\r\nfirst empty", "\r\nfirst emptx"},
+    };
+    std::vector<std::string> contents;
+    const int chosen = 1 + static_cast<int>(rng_() % 3);
+    for (int k = 0; k < chosen; ++k) {
+      const auto& family = families[rng_() % families.size()];
+      contents.insert(contents.end(), family.begin(), family.end());
+    }
+    const std::vector<std::string> folders = {"d1/", "d1/d2/", "d3/", ""};
+    const std::vector<std::string> kinds = {".lnk", ".LNK", ".lnk", ".ico", ".txt", ""};
+    const int files = 4 + static_cast<int>(rng_() % 12);
+    for (int k = 0; k < files; ++k) {
+      const std::string name = folders[rng_() % folders.size()] + "f" + std::to_string(k) + kinds[rng_() % kinds.size()];
+      const std::string path = dir_.write(name, contents[rng_() % contents.size()]);
+      const std::int64_t offsets[] = {0, 0, 2, 10};
+      set_file_time(path, kTime + offsets[rng_() % 4]);
+      paths_.push_back(path);
+    }
+    add_specials();
+  }
+
+  // A file list: picks from the paths, some repeated, sometimes whole runs listed again.
+  std::vector<std::string> file_list() {
+    std::vector<std::string> lines;
+    const int length = 2 + static_cast<int>(rng_() % 14);
+    for (int k = 0; k < length; ++k) {
+      if (!lines.empty() && rng_() % 4 == 0) {
+        lines.push_back(lines[rng_() % lines.size()]);
+      } else {
+        lines.push_back(paths_[rng_() % paths_.size()]);
+      }
+    }
+    switch (rng_() % 8) {
+      case 0: {  // the whole list added again
+        const auto copy = lines;
+        lines.insert(lines.end(), copy.begin(), copy.end());
+        break;
+      }
+      case 1: {  // a later part added again
+        const auto from = lines.begin() + static_cast<std::ptrdiff_t>(rng_() % lines.size());
+        const std::vector<std::string> part(from, lines.end());
+        lines.insert(lines.end(), part.begin(), part.end());
+        break;
+      }
+      case 2:
+        if (rng_() % 4 == 0) lines.push_back("");
+        break;
+      default:
+        break;
+    }
+    return lines;
+  }
+
+ private:
+  void add_specials() {
+    for (const char* name : {"hard1.lnk", "hard2"}) {
+      const std::string hard = dir_ / name;
+      if (::link(paths_[rng_() % paths_.size()].c_str(), hard.c_str()) == 0) paths_.push_back(hard);
+    }
+    const std::string sym = dir_ / "sym";
+    if (::symlink(paths_[rng_() % paths_.size()].c_str(), sym.c_str()) == 0) paths_.push_back(sym);
+    for (const char* name : {"fifo1", "fifo2"}) {
+      const std::string fifo = dir_ / name;
+      if (::mkfifo(fifo.c_str(), 0600) == 0) paths_.push_back(fifo);
+    }
+    paths_.push_back(dir_.mkdir("folder"));
+    paths_.push_back(dir_ / "missing");
+    paths_.push_back("relative/missing");
+    paths_.push_back("");
+  }
+
+  std::mt19937& rng_;
+  TempDir dir_;
+  std::vector<std::string> paths_;
+};
+
+void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode) {
+  const test::OracleOutcome expected = test::oracle_search(lines, byte_mode);
+  const SearchOutcome out = search(lines, byte_mode);
+  ASSERT_EQ(out.end, expected.end);
+  EXPECT_EQ(out.pair_earlier, expected.pair_earlier);
+  EXPECT_EQ(out.pair_later, expected.pair_later);
+  EXPECT_EQ(out.rows, expected.rows);
+  EXPECT_EQ(out.marks, expected.marks);
+  EXPECT_EQ(out.limit_hit, expected.limit_hit);
+  EXPECT_EQ(out.any_confirmed, expected.any_confirmed);
+  EXPECT_EQ(out.confirmed_pairs, expected.confirmed_pairs);
+  const bool counted = out.end != SearchEnd::none_exist && out.end != SearchEnd::no_candidates;
+  if (!counted) return;
+  if (out.candidate_pairs_exact) {
+    EXPECT_EQ(out.candidate_pairs, expected.candidate_pairs);
+  } else {
+    EXPECT_GE(out.candidate_pairs, 2u);
+    EXPECT_LE(out.candidate_pairs, expected.candidate_pairs);
+  }
+}
+
+TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
+  int rows_seen = 0, singles_seen = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    GeneratedTree tree(rng);
+    for (int list = 0; list < 4; ++list) {
+      const std::vector<std::string> lines = tree.file_list();
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", list " + std::to_string(list) + ":\n" + dump(lines));
+      const bool byte_mode = list % 2 == 1;
+      expect_like_oracle(lines, byte_mode);
+      const SearchEnd end = test::oracle_search(lines, byte_mode).end;
+      rows_seen += end == SearchEnd::rows;
+      singles_seen += end == SearchEnd::single_pair;
+    }
+  }
+  // The generator must reach the interesting endings, or the comparison proves little.
+  EXPECT_GT(rows_seen, 100);
+  EXPECT_GT(singles_seen, 10);
+}
+
+}  // namespace
+}  // namespace vr::search
