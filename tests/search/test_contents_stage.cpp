@@ -1,0 +1,162 @@
+// The contents stage: classes of equal bytes within groups of equal size, in both modes.
+#include "search/contents_stage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/size_stage.h"
+#include "search_support.h"
+#include "temp_dir.h"
+
+namespace vr::search {
+namespace {
+
+using test::RecordingProgress;
+using test::russian_texts;
+using vr::test::TempDir;
+
+std::string random_bytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+// Classes of each size, as path lists (sorted), after the size and contents stages.
+struct Split {
+  std::vector<std::vector<std::string>> classes;
+  std::vector<std::string> unopenable;
+};
+
+Split split(const std::vector<std::string>& lines, bool byte_mode, RecordingProgress& progress) {
+  SearchOptions options;
+  options.byte_mode = byte_mode;
+  SearchContext context(progress, russian_texts(), options);
+  const SizeGroups sized = group_by_size(lines, context);
+  Split out;
+  for (const SizeContents& sc : split_by_contents(sized.table, sized.groups, context)) {
+    for (const Group& c : sc.classes) {
+      std::vector<std::string> paths;
+      for (FileId id : c) paths.push_back(sized.table.path(id));
+      out.classes.push_back(paths);
+    }
+    for (FileId id : sc.unopenable) out.unopenable.push_back(sized.table.path(id));
+  }
+  std::sort(out.classes.begin(), out.classes.end());
+  return out;
+}
+
+Split split(const std::vector<std::string>& lines, bool byte_mode = false) {
+  RecordingProgress progress;
+  return split(lines, byte_mode, progress);
+}
+
+TEST(ContentsStage, BlockLengthFollowsTheSizeOfTheFirstFile) {
+  const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {
+      {-1, 10000},   {0, 10},        {10, 10},       {11, 100},     {100, 100},     {101, 1000},
+      {1000, 1000},  {1001, 2000},   {2000, 2000},   {2001, 5000},  {5000, 5000},   {5001, 10000},
+      {10000, 10000}, {10001, 50000}, {50000, 50000}, {50001, 100000}, {1LL << 40, 100000},
+  };
+  for (const auto& [size, length] : cases) EXPECT_EQ(block_length(size), length) << "size " << size;
+}
+
+TEST(ContentsStage, FilesThatDifferOnlyInTheLastByteAreNotCopiesAtAnyBlockLength) {
+  TempDir dir;
+  const std::vector<std::int64_t> sizes = {1,    10,    11,    100,   101,    1000,   1001,   2000,   2001,
+                                           5000, 5001,  10000, 10001, 50000,  50001,  100000, 100001, 250001};
+  for (const bool byte_mode : {false, true}) {
+    for (const std::int64_t size : sizes) {
+      SCOPED_TRACE(std::to_string(size) + (byte_mode ? " bytes, byte mode" : " bytes, block mode"));
+      const std::string bytes = random_bytes(static_cast<std::size_t>(size), static_cast<unsigned>(size));
+      std::string last_changed = bytes;
+      last_changed.back() = static_cast<char>(last_changed.back() ^ 1);
+      const std::string a = dir.write("a", bytes);
+      const std::string b = dir.write("b", last_changed);
+      const std::string c = dir.write("c", bytes);
+      const Split s = split({a, b, c}, byte_mode);
+      EXPECT_EQ(s.classes, (std::vector<std::vector<std::string>>{{a, c}, {b}}));
+    }
+  }
+}
+
+TEST(ContentsStage, AnEqualPairAfterAnUnequalOneOfLargerFilesStillComparesEqual) {
+  TempDir dir;
+  const std::string big = random_bytes(1000, 7);
+  std::string big_changed = big;
+  big_changed.back() = 'x' == big.back() ? 'y' : 'x';
+  const std::string small = random_bytes(900, 8);  // same block length class (101 to 1,000)
+  const std::string x1 = dir.write("x1", big);
+  const std::string x2 = dir.write("x2", big_changed);
+  const std::string y1 = dir.write("y1", small);
+  const std::string y2 = dir.write("y2", small);
+  for (const bool byte_mode : {false, true}) {
+    const Split s = split({x1, x2, y1, y2}, byte_mode);
+    EXPECT_EQ(s.classes, (std::vector<std::vector<std::string>>{{x1}, {x2}, {y1, y2}}));
+  }
+}
+
+TEST(ContentsStage, LargeGroupsSplitIntoEveryClassEvenWithMoreFilesThanKeptOpen) {
+  TempDir dir;
+  // 140 files over two blocks each, in 7 contents that differ only in their last byte, listed
+  // interleaved: the split happens in the second round, with more files than stay open.
+  const std::string base = random_bytes(100001, 11);
+  std::vector<std::string> lines;
+  std::vector<std::vector<std::string>> expected(7);
+  for (int k = 0; k < 140; ++k) {
+    std::string bytes = base;
+    bytes.back() = static_cast<char>('0' + k % 7);
+    lines.push_back(dir.write("f" + std::to_string(1000 + k), bytes));
+    expected[static_cast<std::size_t>(k % 7)].push_back(lines.back());
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(split(lines).classes, expected);
+}
+
+TEST(ContentsStage, EmptyFilesAreOneClassAndAFifoIsSetAside) {
+  TempDir dir;
+  const std::string e1 = dir.write("e1", "");
+  const std::string e2 = dir.write("e2", "");
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string hard = dir / "e1-link";
+  ASSERT_EQ(::link(e1.c_str(), hard.c_str()), 0);
+  const Split s = split({e1, fifo, e2, hard, dir.path(), dir / "missing"});
+  EXPECT_EQ(s.classes, (std::vector<std::vector<std::string>>{{e1, e2, hard}}));
+  EXPECT_EQ(s.unopenable, (std::vector<std::string>{fifo}));
+}
+
+TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
+  TempDir dir;
+  const std::string large = random_bytes(300000, 3);
+  const std::string small = random_bytes(4095, 4);
+  const std::vector<std::string> lines = {dir.write("l1", large), dir.write("l2", large), dir.write("s1", small),
+                                          dir.write("s2", small)};
+  const std::string byte_text = russian_texts().text(205);
+  const std::string size_detail = russian_texts().text(206) + " 292,96 Кб";
+  RecordingProgress byte_progress;
+  split(lines, true, byte_progress);
+  EXPECT_NE(std::find(byte_progress.actions.begin(), byte_progress.actions.end(), byte_text),
+            byte_progress.actions.end());
+  EXPECT_NE(std::find(byte_progress.details.begin(), byte_progress.details.end(), size_detail),
+            byte_progress.details.end());
+  // The bar moves through the large pair (three blocks) and is back at 0 at the end.
+  EXPECT_NE(std::find(byte_progress.file_bars.begin(), byte_progress.file_bars.end(), 33),
+            byte_progress.file_bars.end());
+  EXPECT_EQ(byte_progress.file_bars.back(), 0);
+
+  RecordingProgress block_progress;
+  split(lines, false, block_progress);
+  EXPECT_EQ(std::find(block_progress.actions.begin(), block_progress.actions.end(), byte_text),
+            block_progress.actions.end());
+  EXPECT_TRUE(block_progress.file_bars.empty());
+}
+
+}  // namespace
+}  // namespace vr::search
