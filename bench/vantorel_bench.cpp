@@ -1,0 +1,171 @@
+// vantorel-bench: the folder walk and the duplicate search of the program, without windows, with
+// the time of each stage. It moves and deletes no file: there are no junk masks, and its own files
+// (the file list and the copy list) go to a work directory of their own.
+//
+//   vantorel-bench [--mask MASK] [--exclude MASK]... [--byte] [--work DIR] FOLDER
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/mask_entry.h"
+#include "common/progress.h"
+#include "lang/default_language.h"
+#include "scan/file_list.h"
+#include "scan/walk.h"
+#include "search/copy_list.h"
+#include "search/engine.h"
+
+namespace {
+
+struct Arguments {
+  std::string folder;
+  std::string mask = "*.*";
+  std::vector<std::string> excluded;
+  bool byte_mode = false;
+  std::string work;
+  bool ok = false;
+};
+
+void usage() {
+  std::fprintf(stderr, "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--byte] [--work DIR] FOLDER\n");
+}
+
+Arguments parse(int argc, char** argv) {
+  Arguments a;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    const bool has_value = k + 1 < argc;
+    if (arg == "--mask" && has_value) {
+      a.mask = argv[++k];
+    } else if (arg == "--exclude" && has_value) {
+      a.excluded.push_back(argv[++k]);
+    } else if (arg == "--work" && has_value) {
+      a.work = argv[++k];
+    } else if (arg == "--byte") {
+      a.byte_mode = true;
+    } else if (!arg.empty() && arg[0] != '-' && a.folder.empty()) {
+      a.folder = arg;
+    } else {
+      return a;
+    }
+  }
+  a.ok = !a.folder.empty();
+  return a;
+}
+
+class Stopwatch {
+ public:
+  double lap() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return seconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+const char* ending_name(vr::search::SearchEnd end) {
+  using vr::search::SearchEnd;
+  switch (end) {
+    case SearchEnd::stopped_before_rows: return "stopped";
+    case SearchEnd::stopped_in_rows: return "stopped in rows";
+    case SearchEnd::none_exist: return "no listed file exists";
+    case SearchEnd::no_candidates: return "no candidate pairs";
+    case SearchEnd::none_confirmed: return "no confirmed pair";
+    case SearchEnd::single_pair: return "a single pair";
+    case SearchEnd::rows: return "rows";
+  }
+  return "?";
+}
+
+// A fresh folder under the system's temporary folder.
+std::string make_temporary_work_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// Appends the result lines to the copy list, as the search command does.
+void write_copy_lines(vr::search::CopyList& copy_list, const vr::search::SearchOutcome& out) {
+  if (out.end == vr::search::SearchEnd::single_pair) {
+    copy_list.append_pair(out.pair_later, out.pair_earlier);
+  } else if (out.end == vr::search::SearchEnd::rows && !out.rows.empty()) {
+    copy_list.append_rows(out.marks, out.rows);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments args = parse(argc, argv);
+  if (!args.ok) {
+    usage();
+    return 2;
+  }
+  const bool temporary = args.work.empty();
+  const std::string work = temporary ? make_temporary_work_dir() : args.work;
+  if (work.empty() || !std::filesystem::is_directory(work)) {
+    std::fprintf(stderr, "vantorel-bench: no work directory %s\n", work.c_str());
+    return 2;
+  }
+  const vr::lang::LanguageTable texts = vr::lang::default_language_table();
+  vr::NullProgress progress;
+
+  Stopwatch watch;
+  vr::scan::WalkRules rules;
+  rules.mask_box = args.mask;
+  for (const std::string& mask : args.excluded) rules.excluded_masks.push_back({mask, true});
+  // Without junk masks nothing is deposited; the deposit would do nothing all the same.
+  const vr::scan::WalkOutcome walked =
+      vr::scan::walk(args.folder, rules, progress, [](const std::string&, const std::string&) {});
+  const double walk_time = watch.lap();
+
+  vr::scan::FileList file_list(work);
+  vr::search::CopyList copy_list(work);
+  file_list.write(walked.files);
+  copy_list.write_scan_header(texts, args.folder, args.mask, walked.folder_count);
+  copy_list.append_file_count(walked.files.size());
+  copy_list.append_title(texts);
+  const double list_time = watch.lap();
+
+  const std::vector<std::string> lines = file_list.read();
+  copy_list.reset_to_header();
+  vr::search::SearchOptions options;
+  options.byte_mode = args.byte_mode;
+  const vr::search::SearchOutcome out = vr::search::run_search(lines, options, progress, texts);
+  const double search_time = watch.lap();
+  write_copy_lines(copy_list, out);
+  const double copy_list_time = watch.lap();
+
+  std::printf("folder            %s\n", args.folder.c_str());
+  std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
+  std::printf("mode              %s\n", args.byte_mode ? "byte" : "block");
+  std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, walked.folder_count,
+              walked.files.size());
+  std::printf("file list         %8.3f s  (written and read back)\n", list_time);
+  std::printf("search            %8.3f s\n", search_time);
+  std::printf("  size            %8.3f s  (%zu lines, %zu existing)\n", out.times.size, out.lines,
+              out.existing_lines);
+  std::printf("  contents        %8.3f s\n", out.times.contents);
+  std::printf("  signature       %8.3f s  (%s%llu candidate pairs)\n", out.times.signature,
+              out.candidate_pairs_exact ? "" : "at least ", static_cast<unsigned long long>(out.candidate_pairs));
+  std::printf("  row order       %8.3f s  (%llu confirmed pairs, %zu rows%s)\n", out.times.rows,
+              static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
+              out.limit_hit ? ", mark limit hit" : "");
+  std::printf("copy list         %8.3f s\n", copy_list_time);
+  std::printf("total             %8.3f s  (ending: %s)\n", walk_time + list_time + search_time + copy_list_time,
+              ending_name(out.end));
+
+  if (temporary) {
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+  }
+  return 0;
+}
