@@ -259,7 +259,6 @@ class MainWindow : public QMainWindow {
   bool byte_compare_asked_ = false;
   int deleted_junk_ = 0;
   bool stop_requested_ = false;
-  bool addition_running_ = false;
   struct GuardedControl {
     QAction* entry;
     QAbstractButton* button;

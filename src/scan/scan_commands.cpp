@@ -204,7 +204,6 @@ void MainWindow::addition_guard(bool on) {
     guarded_.clear();
     set_on(commands_[int(Command::Stop)].image, false);
   }
-  addition_running_ = on;
 }
 
 void MainWindow::add_folder() {
