@@ -1,8 +1,10 @@
 // vantorel-bench: the folder walk and the duplicate search of the program, without windows, with
 // the time of each stage. It moves and deletes no file: there are no junk masks, and its own files
-// (the file list and the copy list) go to a work directory of their own.
+// (the file list and the copy list) go to a work directory of their own. --add walks one more
+// folder and appends its files, as the add-folder command does (paths listed twice when the folder
+// lies inside FOLDER).
 //
-//   vantorel-bench [--mask MASK] [--exclude MASK]... [--byte] [--work DIR] FOLDER
+//   vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] FOLDER
 
 #include <stdlib.h>
 
@@ -26,13 +28,16 @@ struct Arguments {
   std::string folder;
   std::string mask = "*.*";
   std::vector<std::string> excluded;
+  std::vector<std::string> added;
   bool byte_mode = false;
   std::string work;
   bool ok = false;
 };
 
 void usage() {
-  std::fprintf(stderr, "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--byte] [--work DIR] FOLDER\n");
+  std::fprintf(stderr,
+               "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] "
+               "FOLDER\n");
 }
 
 Arguments parse(int argc, char** argv) {
@@ -44,6 +49,8 @@ Arguments parse(int argc, char** argv) {
       a.mask = argv[++k];
     } else if (arg == "--exclude" && has_value) {
       a.excluded.push_back(argv[++k]);
+    } else if (arg == "--add" && has_value) {
+      a.added.push_back(argv[++k]);
     } else if (arg == "--work" && has_value) {
       a.work = argv[++k];
     } else if (arg == "--byte") {
@@ -123,8 +130,13 @@ int main(int argc, char** argv) {
   rules.mask_box = args.mask;
   for (const std::string& mask : args.excluded) rules.excluded_masks.push_back({mask, true});
   // Without junk masks nothing is deposited; the deposit would do nothing all the same.
-  const vr::scan::WalkOutcome walked =
-      vr::scan::walk(args.folder, rules, progress, [](const std::string&, const std::string&) {});
+  const auto no_deposit = [](const std::string&, const std::string&) {};
+  vr::scan::WalkOutcome walked = vr::scan::walk(args.folder, rules, progress, no_deposit);
+  for (const std::string& folder : args.added) {
+    vr::scan::WalkOutcome more = vr::scan::walk(folder, rules, progress, no_deposit);
+    walked.files.insert(walked.files.end(), more.files.begin(), more.files.end());
+    walked.folder_count += more.folder_count;
+  }
   const double walk_time = watch.lap();
 
   vr::scan::FileList file_list(work);
@@ -133,6 +145,9 @@ int main(int argc, char** argv) {
   copy_list.write_scan_header(texts, args.folder, args.mask, walked.folder_count);
   copy_list.append_file_count(walked.files.size());
   copy_list.append_title(texts);
+  const std::size_t folder_count = walked.folder_count;
+  const std::size_t walked_files = walked.files.size();
+  walked = {};  // the search reads the file list back, as the program does
   const double list_time = watch.lap();
 
   const std::vector<std::string> lines = file_list.read();
@@ -147,8 +162,7 @@ int main(int argc, char** argv) {
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
   std::printf("mode              %s\n", args.byte_mode ? "byte" : "block");
-  std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, walked.folder_count,
-              walked.files.size());
+  std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, folder_count, walked_files);
   std::printf("file list         %8.3f s  (written and read back)\n", list_time);
   std::printf("search            %8.3f s\n", search_time);
   std::printf("  size            %8.3f s  (%zu lines, %zu existing)\n", out.times.size, out.lines,
@@ -156,8 +170,9 @@ int main(int argc, char** argv) {
   std::printf("  contents        %8.3f s\n", out.times.contents);
   std::printf("  signature       %8.3f s  (%s%llu candidate pairs)\n", out.times.signature,
               out.candidate_pairs_exact ? "" : "at least ", static_cast<unsigned long long>(out.candidate_pairs));
-  std::printf("  row order       %8.3f s  (%llu confirmed pairs, %zu rows%s)\n", out.times.rows,
-              static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
+  std::printf("  row order       %8.3f s  (%s%llu confirmed pairs, %zu rows%s)\n", out.times.rows,
+              out.confirmed_pairs_exact ? "" : "at least ", static_cast<unsigned long long>(out.confirmed_pairs),
+              out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
   std::printf("copy list         %8.3f s\n", copy_list_time);
   std::printf("total             %8.3f s  (ending: %s)\n", walk_time + list_time + search_time + copy_list_time,

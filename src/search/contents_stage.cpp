@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,7 +46,7 @@ std::uint64_t hash_bytes(const unsigned char* data, std::size_t length) {
 // are compared directly; more go through their hash, so a round costs about one pass over them.
 class BlockIndex {
  public:
-  BlockIndex(const std::vector<unsigned char>& buffer, std::size_t block) : buffer_(buffer), block_(block) {}
+  BlockIndex(const unsigned char* buffer, std::size_t block) : buffer_(buffer), block_(block) {}
 
   // Part of the block in slot k: the part of an equal earlier block, or a new part (the count so far).
   std::size_t part_of(std::size_t k) {
@@ -70,20 +71,37 @@ class BlockIndex {
   }
 
  private:
-  const unsigned char* slot(std::size_t k) const { return buffer_.data() + k * block_; }
+  const unsigned char* slot(std::size_t k) const { return buffer_ + k * block_; }
   bool equal(std::size_t a, std::size_t b) const { return std::memcmp(slot(a), slot(b), block_) == 0; }
   std::uint64_t hash_of(std::size_t k) const { return hash_bytes(slot(k), block_); }
 
-  const std::vector<unsigned char>& buffer_;
+  const unsigned char* buffer_;
   std::size_t block_;
   std::vector<std::size_t> firsts_;  // slot of each part's first block
   std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
 };
 
-// One file of a group being compared; the file is opened on its first read.
+// The bytes of one round, kept from group to group and never cleared (every byte used is read).
+class RoundBuffer {
+ public:
+  unsigned char* get(std::size_t bytes) {
+    if (bytes > capacity_) {
+      data_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+      capacity_ = bytes;
+    }
+    return data_.get();
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+// One file of a group being compared.
 struct Member {
   FileId id = 0;
-  int fd = -1;
+  int fd = -1;           // kept open between rounds, or -1
+  bool changed = false;  // its size is no longer the group's: it equals nothing
 };
 
 class GroupReader {
@@ -93,23 +111,30 @@ class GroupReader {
     for (int fd : kept_) ::close(fd);
   }
 
-  // Reads bytes [offset, offset + length) of the member; false when the file cannot be opened or
-  // read, or holds fewer bytes (it changed since it was looked up).
-  bool read(Member& member, std::int64_t offset, std::int64_t length, unsigned char* into) {
-    int fd = member.fd;
-    bool temporary = false;
-    if (fd < 0) {
-      fd = open_checked(member.id);
-      if (fd < 0) return false;
-      if (static_cast<int>(kept_.size()) < kMaxOpenFiles) {
-        member.fd = fd;
-        kept_.push_back(fd);
-      } else {
-        temporary = true;
-      }
+  // Opens the member's file and keeps it open while few files are; false when it cannot be opened.
+  bool open(Member& member) {
+    struct stat st {};
+    const int fd = open_regular_file(table_.path(member.id), &st);
+    if (fd < 0) return false;
+    member.changed = st.st_size != size_;
+    if (static_cast<int>(kept_.size()) < kMaxOpenFiles) {
+      member.fd = fd;
+      kept_.push_back(fd);
+    } else {
+      ::close(fd);
     }
+    return true;
+  }
+
+  // Reads bytes [offset, offset + length) of the member; false when the file changed, cannot be
+  // opened again or read, or holds fewer bytes.
+  bool read(Member& member, std::int64_t offset, std::int64_t length, unsigned char* into) {
+    if (member.changed) return false;
+    if (member.fd >= 0) return read_fully(member.fd, offset, length, into);
+    const int fd = open_regular_file(table_.path(member.id));
+    if (fd < 0) return false;
     const bool ok = read_fully(fd, offset, length, into);
-    if (temporary) ::close(fd);
+    ::close(fd);
     return ok;
   }
 
@@ -121,17 +146,6 @@ class GroupReader {
   }
 
  private:
-  int open_checked(FileId id) const {
-    const int fd = open_regular_file(table_.path(id));
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size != size_) {
-      ::close(fd);
-      return -1;
-    }
-    return fd;
-  }
-
   static bool read_fully(int fd, std::int64_t offset, std::int64_t length, unsigned char* into) {
     while (length > 0) {
       const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(length), offset);
@@ -151,8 +165,12 @@ class GroupReader {
 // Splits one group of equal-size files into classes of equal bytes.
 class GroupComparer {
  public:
-  GroupComparer(const FileTable& table, const Group& group, SearchContext& context)
-      : table_(table), group_(group), context_(context), reader_(table, table.files[group[0]].size) {
+  GroupComparer(const FileTable& table, const Group& group, SearchContext& context, RoundBuffer& buffer)
+      : table_(table),
+        group_(group),
+        context_(context),
+        reader_(table, table.files[group[0]].size),
+        buffer_(buffer) {
     result_.size = table.files[group[0]].size;
   }
 
@@ -169,21 +187,21 @@ class GroupComparer {
 
  private:
   // Puts files that cannot be opened aside; a path that names a file already in the group becomes
-  // its alias and is not read. Returns the files to read.
+  // its alias and is not read. Returns the files to read, opened.
   std::vector<Member> sort_out_openable() {
     std::vector<Member> readers;
     std::map<std::pair<std::uint64_t, std::uint64_t>, FileId> first_of_file;
     for (FileId id : group_) {
       const FileEntry& f = table_.files[id];
-      if (!f.regular || !can_open(id)) {
+      const auto named = f.regular ? first_of_file.find({f.device, f.inode}) : first_of_file.end();
+      Member member{id};
+      if (!f.regular || (named == first_of_file.end() ? !reader_.open(member) : !can_open(id))) {
         result_.unopenable.push_back(id);
-        continue;
-      }
-      auto [it, inserted] = first_of_file.try_emplace({f.device, f.inode}, id);
-      if (inserted) {
-        readers.push_back({id, -1});
+      } else if (named == first_of_file.end()) {
+        first_of_file.emplace(std::pair{f.device, f.inode}, id);
+        readers.push_back(member);
       } else {
-        aliases_.emplace_back(id, it->second);
+        aliases_.emplace_back(id, named->second);
       }
     }
     return readers;
@@ -234,11 +252,11 @@ class GroupComparer {
   std::vector<std::vector<Member>> split_round(std::vector<Member>& members, std::int64_t offset,
                                                std::int64_t length) {
     const std::size_t block = static_cast<std::size_t>(length);
-    buffer_.resize(members.size() * block);
+    unsigned char* const buffer = buffer_.get(members.size() * block);
     std::vector<std::vector<Member>> parts;
-    BlockIndex index(buffer_, block);
+    BlockIndex index(buffer, block);
     for (std::size_t k = 0; k < members.size(); ++k) {
-      if (!reader_.read(members[k], offset, length, buffer_.data() + k * block)) {
+      if (!reader_.read(members[k], offset, length, buffer + k * block)) {
         reader_.close(members[k]);
         result_.classes.push_back({members[k].id});
         continue;
@@ -272,15 +290,17 @@ class GroupComparer {
 
   // Aliases join the class of the file they name; classes come out sorted.
   void join_aliases() {
-    std::unordered_map<FileId, std::size_t> class_of;
-    for (std::size_t c = 0; c < result_.classes.size(); ++c) {
-      for (FileId id : result_.classes[c]) class_of[id] = c;
+    if (!aliases_.empty()) {
+      std::unordered_map<FileId, std::size_t> class_of;
+      for (std::size_t c = 0; c < result_.classes.size(); ++c) {
+        for (FileId id : result_.classes[c]) class_of[id] = c;
+      }
+      for (auto [alias, named] : aliases_) {
+        auto it = class_of.find(named);
+        if (it != class_of.end()) result_.classes[it->second].push_back(alias);
+      }
+      for (Group& c : result_.classes) std::sort(c.begin(), c.end());
     }
-    for (auto [alias, named] : aliases_) {
-      auto it = class_of.find(named);
-      if (it != class_of.end()) result_.classes[it->second].push_back(alias);
-    }
-    for (Group& c : result_.classes) std::sort(c.begin(), c.end());
     std::sort(result_.classes.begin(), result_.classes.end(),
               [](const Group& a, const Group& b) { return a[0] < b[0]; });
   }
@@ -291,7 +311,7 @@ class GroupComparer {
   GroupReader reader_;
   SizeContents result_;
   std::vector<std::pair<FileId, FileId>> aliases_;  // (alias, the group member it names)
-  std::vector<unsigned char> buffer_;
+  RoundBuffer& buffer_;
 };
 
 }  // namespace
@@ -308,10 +328,11 @@ std::int64_t block_length(std::int64_t size) {
   return 100000;
 }
 
-int open_regular_file(const std::string& path) {
+int open_regular_file(const std::string& path, struct stat* status) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
-  struct stat st {};
+  struct stat own {};
+  struct stat& st = status ? *status : own;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return -1;
@@ -329,6 +350,7 @@ std::vector<SizeContents> split_by_contents(const FileTable& table, const std::v
   progress.set_gauge(0);
   std::vector<SizeContents> result;
   result.reserve(groups.size());
+  RoundBuffer buffer;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const std::int64_t size = table.files[groups[g][0]].size;
     if (byte_mode) {
@@ -336,7 +358,7 @@ std::vector<SizeContents> split_by_contents(const FileTable& table, const std::v
       progress.set_file_bar(0);
       progress.set_detail(context.text(206) + " " + size_text(size, units));
     }
-    result.push_back(GroupComparer(table, groups[g], context).run());
+    result.push_back(GroupComparer(table, groups[g], context, buffer).run());
     if (byte_mode) {
       progress.set_file_bar(0);
       progress.set_detail("");

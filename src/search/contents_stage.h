@@ -5,7 +5,10 @@
 // (same device and inode) are read once and join the same class; whether they count as copies is
 // decided later (they never do).
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "search/file_table.h"
@@ -30,7 +33,7 @@ std::vector<SizeContents> split_by_contents(const FileTable& table, const std::v
                                             SearchContext& context);
 
 // Opens a regular file for reading without ever blocking (a FIFO swapped in is refused); -1 when
-// it cannot be opened or is not a regular file.
-int open_regular_file(const std::string& path);
+// it cannot be opened or is not a regular file. Fills status (when given) from the open file.
+int open_regular_file(const std::string& path, struct stat* status = nullptr);
 
 }  // namespace vr::search

@@ -23,11 +23,14 @@ class StageClock {
 
 // First appearances of every path that has a confirmed partner, over all classes of copies.
 std::vector<RowKey> confirmed_keys(const FileTable& table, const std::vector<SizeContents>& contents,
-                                   std::uint64_t& confirmed) {
+                                   SearchOutcome& out) {
   std::vector<RowKey> keys;
   for (const SizeContents& sc : contents) {
     for (const Group& c : sc.classes) {
-      if (c.size() >= 2) confirmed += count_class_pairs(table, c, true, &keys).confirmed;
+      if (c.size() < 2) continue;
+      const ClassPairs counted = count_class_pairs(table, c, true, &keys, Counting::at_least);
+      out.confirmed_pairs += counted.confirmed;
+      out.confirmed_pairs_exact = out.confirmed_pairs_exact && counted.exact;
     }
   }
   return keys;
@@ -91,7 +94,7 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   }
 
   StageClock clock(out.times.rows);
-  std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out.confirmed_pairs);
+  std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out);
   if (out.confirmed_pairs == 0) {
     out.end = SearchEnd::none_confirmed;
     return out;

@@ -47,9 +47,13 @@ struct SearchOutcome {
 
   std::size_t lines = 0;             // lines of the file list
   std::size_t existing_lines = 0;    // lines whose file exists
-  std::uint64_t candidate_pairs = 0; // P, the pairs left after mirror removal
-  bool candidate_pairs_exact = true; // false: P is a lower bound (at least 2), not counted further
+  // P, the pairs left after mirror removal, and the confirmed pairs among them. They are lower
+  // bounds where counting them exactly would cost more than the search needs: P once it is known
+  // to be at least 2, and pairs of paths listed repeatedly out of step with each other.
+  std::uint64_t candidate_pairs = 0;
+  bool candidate_pairs_exact = true;
   std::uint64_t confirmed_pairs = 0;
+  bool confirmed_pairs_exact = true;
   StageTimes times;
 };
 

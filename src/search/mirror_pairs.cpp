@@ -81,23 +81,24 @@ std::uint64_t plain_entries(const FileTable& table, const Group& members, bool w
   return total;
 }
 
-// A pair whose entries do not survive plainly, with what mirror removal leaves of it.
-struct OddPair {
-  std::size_t partner;  // index into the class
-  PairSurvivors left;
-};
-
 class ClassCounter {
  public:
   ClassCounter(const FileTable& table, const Group& members, bool equal_bytes)
       : table_(table), members_(members), equal_bytes_(equal_bytes) {}
 
-  ClassPairs count(std::vector<RowKey>* keys) {
+  ClassPairs count(std::vector<RowKey>* keys, Counting counting) {
     ClassPairs result;
-    result.candidates = plain_entries(table_, members_, false);
-    if (equal_bytes_) result.confirmed = result.candidates - plain_entries(table_, members_, true);
     const bool plain = listed_in_step(table_, members_);
-    if (!plain) find_odd_pairs(result);
+    if (plain || counting == Counting::exact) {
+      result.candidates = plain_entries(table_, members_, false);
+      if (equal_bytes_) result.confirmed = result.candidates - plain_entries(table_, members_, true);
+      if (!plain) count_odd_pairs(result);
+    } else {
+      // Every pair leaves at least one entry.
+      result.exact = false;
+      result.candidates = distinct_pairs(false);
+      if (equal_bytes_) result.confirmed = result.candidates - distinct_pairs(true);
+    }
     if (equal_bytes_ && keys) {
       if (plain) {
         plain_keys(*keys);
@@ -110,27 +111,30 @@ class ClassCounter {
 
  private:
   Position first(std::size_t k) const { return table_.files[members_[k]].first; }
+
+  // Pairs of members; with within_files, only pairs that name one file.
+  std::uint64_t distinct_pairs(bool within_files) const {
+    if (!within_files) return std::uint64_t{members_.size()} * (members_.size() - 1) / 2;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> before_of_file;
+    std::uint64_t total = 0;
+    for (FileId id : members_) total += before_of_file[{table_.files[id].device, table_.files[id].inode}]++;
+    return total;
+  }
   bool same_file(std::size_t x, std::size_t y) const { return table_.same_file(members_[x], members_[y]); }
 
   // Only a pair whose earlier path is listed more than once can leave other entries than the plain
-  // ones; those pairs are replayed.
-  void find_odd_pairs(ClassPairs& result) {
-    odd_.assign(members_.size(), {});
+  // ones; those pairs are replayed (time: repeated paths times the class size, no storage).
+  void count_odd_pairs(ClassPairs& result) const {
     for (std::size_t i = 0; i < members_.size(); ++i) {
       if (table_.files[members_[i]].listed < 2) continue;
       for (std::size_t j = i + 1; j < members_.size(); ++j) {
         if (survives_plainly(table_, members_[i], members_[j])) continue;
-        const PairSurvivors left = mirror_survivors(table_, members_[i], members_[j]);
+        const std::uint64_t left = mirror_survivors(table_, members_[i], members_[j]).count;
         const std::uint64_t plain =
             std::uint64_t{table_.files[members_[i]].listed} * table_.files[members_[j]].listed;
-        result.candidates -= plain - left.count;
-        if (equal_bytes_ && !same_file(i, j)) result.confirmed -= plain - left.count;
-        odd_[i].push_back({j, left});
-        odd_[j].push_back({i, left});
+        result.candidates -= plain - left;
+        if (equal_bytes_ && !same_file(i, j)) result.confirmed -= plain - left;
       }
-    }
-    for (auto& list : odd_) {
-      std::sort(list.begin(), list.end(), [](const OddPair& a, const OddPair& b) { return a.partner < b.partner; });
     }
   }
 
@@ -145,46 +149,70 @@ class ClassCounter {
     }
   }
 
-  // Some pairs were replayed: a member's first appearance is the earliest over its plain partners
-  // (of which the earliest-listed counts) and its replayed ones.
+  // Some pairs do not survive plainly: a member's first appearance is the earliest over its
+  // partners. The earliest-listed partners are looked at until one survives plainly (no later one can
+  // beat it); the pairs passed on the way are replayed only where they could come before it.
   void odd_keys(std::vector<RowKey>& keys) const {
     const std::size_t n = members_.size();
     std::vector<std::size_t> next_other_file(n, n);
     for (std::size_t k = n - 1; k-- > 0;) {
       next_other_file[k] = same_file(k, k + 1) ? next_other_file[k + 1] : k + 1;
     }
+    std::vector<std::pair<std::size_t, std::size_t>> odd;  // (earlier, later) pairs passed
     for (std::size_t x = 0; x < n; ++x) {
       std::optional<RowKey> best;
-      const auto& odd = odd_[x];
-      std::size_t next_odd = 0;
-      std::size_t k = 0;
-      while (k < n) {
-        if (same_file(k, x)) {
-          k = next_other_file[k];
+      odd.clear();
+      for (std::size_t y = 0; y < x && !best;) {
+        if (same_file(y, x)) {
+          y = next_other_file[y];
           continue;
         }
-        while (next_odd < odd.size() && odd[next_odd].partner < k) ++next_odd;
-        if (next_odd < odd.size() && odd[next_odd].partner == k) {
-          ++k;
+        if (!take_plain(best, y, x, x)) odd.emplace_back(y, x);
+        ++y;
+      }
+      for (std::size_t y = x + 1; y < n && !best;) {
+        if (same_file(y, x)) {
+          y = next_other_file[y];
           continue;
         }
-        break;
+        if (!take_plain(best, x, y, x)) odd.emplace_back(x, y);
+        ++y;
       }
-      if (k < n) best = key_of(members_[x], first(x), first(k));
-      for (const OddPair& pair : odd) {
-        if (same_file(pair.partner, x)) continue;
-        const PairEntry& e = pair.left.first;
-        const RowKey key{e.outer, e.inner, e.a == members_[x] ? 0 : 1, members_[x]};
-        if (!best || key < *best) best = key;
-      }
+      for (const auto& [earlier, later] : odd) replay(best, earlier, later, x);
       if (best) keys.push_back(*best);
     }
+  }
+
+  // When the pair (earlier, later) survives plainly, sets best to member x's first appearance in it
+  // and returns true.
+  bool take_plain(std::optional<RowKey>& best, std::size_t earlier, std::size_t later, std::size_t x) const {
+    const FileId e = members_[earlier], l = members_[later];
+    if (table_.files[e].listed != 1 && !survives_plainly(table_, e, l)) return false;
+    best = key_of(members_[x], first(x), x == earlier ? first(later) : first(earlier));
+    return true;
+  }
+
+  // Replays the pair (earlier, later) unless its first entry left cannot come before best.
+  void replay(std::optional<RowKey>& best, std::size_t earlier, std::size_t later, std::size_t x) const {
+    const FileId e = members_[earlier], l = members_[later];
+    if (best && after_plain_entry(e, l) > std::pair(best->outer, best->inner)) return;
+    const PairEntry entry = mirror_survivors(table_, e, l).first;
+    const RowKey key{entry.outer, entry.inner, entry.a == members_[x] ? 0 : 1, members_[x]};
+    if (!best || key < *best) best = key;
+  }
+
+  // The entry that follows the pair's plain first entry: where the first entry left can begin at
+  // the earliest when the first entry goes.
+  std::pair<Position, Position> after_plain_entry(FileId earlier, FileId later) const {
+    const auto pe = table_.positions(earlier);
+    const auto pl = table_.positions(later);
+    if (pl.size() >= 2) return {pe[0], pl[1]};
+    return {std::min(pe[1], pl[0]), 0};
   }
 
   const FileTable& table_;
   const Group& members_;
   bool equal_bytes_;
-  std::vector<std::vector<OddPair>> odd_;
 };
 
 }  // namespace
@@ -254,9 +282,9 @@ bool survives_plainly(const FileTable& table, FileId earlier, FileId later) {
 }
 
 ClassPairs count_class_pairs(const FileTable& table, const Group& members, bool equal_bytes,
-                             std::vector<RowKey>* keys) {
+                             std::vector<RowKey>* keys, Counting counting) {
   if (members.size() < 2) return {};
-  return ClassCounter(table, members, equal_bytes).count(keys);
+  return ClassCounter(table, members, equal_bytes).count(keys, counting);
 }
 
 }  // namespace vr::search

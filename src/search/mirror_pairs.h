@@ -61,12 +61,17 @@ struct RowKey {
 struct ClassPairs {
   std::uint64_t candidates = 0;  // entries left over every pair of the class
   std::uint64_t confirmed = 0;   // of those, entries whose two paths name different files
+  bool exact = true;             // false: lower bounds (one entry per pair)
 };
+
+// How pairs that do not survive plainly are counted: replayed one by one (time: repeated paths
+// times the class size), or as one entry each, a lower bound.
+enum class Counting { exact, at_least };
 
 // Counts what mirror removal leaves of the class's pairs (members ascending). When equal_bytes is
 // set the class holds copies: pairs of different files are confirmed, and when keys is given the
-// first appearance of every member that has a confirmed partner is appended to it.
+// first appearance of every member that has a confirmed partner is appended to it (always exact).
 ClassPairs count_class_pairs(const FileTable& table, const Group& members, bool equal_bytes,
-                             std::vector<RowKey>* keys = nullptr);
+                             std::vector<RowKey>* keys = nullptr, Counting counting = Counting::exact);
 
 }  // namespace vr::search

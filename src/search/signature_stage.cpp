@@ -175,15 +175,21 @@ class PairCounter {
   CandidatePairs result(std::uint64_t pairs, bool exact) {
     CandidatePairs out;
     out.exact = exact;
-    for (const KeyClass& k : classes_) out.count += count_class_pairs(table_, k.members, false).candidates;
     if (exact && pairs == 1) {
       for (const KeyClass& k : classes_) {
         if (k.members.size() != 2) continue;
         const PairSurvivors left = mirror_survivors(table_, k.members[0], k.members[1]);
+        out.count = left.count;
         if (left.count == 1) {
           out.single = left.first;
           out.single_equal = k.bytes_equal && !table_.same_file(k.members[0], k.members[1]);
         }
+      }
+    } else {
+      for (const KeyClass& k : classes_) {
+        const ClassPairs counted = count_class_pairs(table_, k.members, false, nullptr, Counting::at_least);
+        out.count += counted.candidates;
+        out.exact = out.exact && counted.exact;
       }
     }
     if (out.count > 0) {

@@ -112,7 +112,7 @@ TEST(ContentsStage, LargeGroupsSplitIntoEveryClassEvenWithMoreFilesThanKeptOpen)
   for (int k = 0; k < 140; ++k) {
     std::string bytes = base;
     bytes.back() = static_cast<char>('0' + k % 7);
-    lines.push_back(dir.write("f" + std::to_string(1000 + k), bytes));
+    lines.push_back(dir.write(std::string("f").append(std::to_string(1000 + k)), bytes));
     expected[static_cast<std::size_t>(k % 7)].push_back(lines.back());
   }
   std::sort(expected.begin(), expected.end());

@@ -96,7 +96,7 @@ TEST(Engine, EqualFilesAtPositionsTwoFiveNineGiveRowsFiveTwoNine) {
   std::vector<std::string> lines;
   for (int k = 0; k < 10; ++k) {
     const bool equal = k == 2 || k == 5 || k == 9;
-    lines.push_back(dir.write("f" + std::to_string(k), equal ? "equal" : "unique" + std::to_string(k)));
+    lines.push_back(dir.write(std::string("f").append(std::to_string(k)), equal ? "equal" : std::string("unique").append(std::to_string(k))));
     set_file_time(lines.back(), kTime);
   }
   const SearchOutcome out = search(lines);
@@ -336,7 +336,11 @@ void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode) {
   EXPECT_EQ(out.marks, expected.marks);
   EXPECT_EQ(out.limit_hit, expected.limit_hit);
   EXPECT_EQ(out.any_confirmed, expected.any_confirmed);
-  EXPECT_EQ(out.confirmed_pairs, expected.confirmed_pairs);
+  if (out.confirmed_pairs_exact) {
+    EXPECT_EQ(out.confirmed_pairs, expected.confirmed_pairs);
+  } else {
+    EXPECT_LE(out.confirmed_pairs, expected.confirmed_pairs);
+  }
   const bool counted = out.end != SearchEnd::none_exist && out.end != SearchEnd::no_candidates;
   if (!counted) return;
   if (out.candidate_pairs_exact) {
@@ -354,7 +358,7 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
     GeneratedTree tree(rng);
     for (int list = 0; list < 4; ++list) {
       const std::vector<std::string> lines = tree.file_list();
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", list " + std::to_string(list) + ":\n" + dump(lines));
+      SCOPED_TRACE(std::string("seed ").append(std::to_string(seed)).append(", list ").append(std::to_string(list)).append(":\n") + dump(lines));
       const bool byte_mode = list % 2 == 1;
       expect_like_oracle(lines, byte_mode);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
