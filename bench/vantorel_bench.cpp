@@ -35,9 +35,10 @@ struct Arguments {
 };
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] "
-               "FOLDER\n");
+  std::fprintf(
+      stderr,
+      "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] "
+      "FOLDER\n");
 }
 
 Arguments parse(int argc, char** argv) {
@@ -81,13 +82,20 @@ class Stopwatch {
 const char* ending_name(vr::search::SearchEnd end) {
   using vr::search::SearchEnd;
   switch (end) {
-    case SearchEnd::stopped_before_rows: return "stopped";
-    case SearchEnd::stopped_in_rows: return "stopped in rows";
-    case SearchEnd::none_exist: return "no listed file exists";
-    case SearchEnd::no_candidates: return "no candidate pairs";
-    case SearchEnd::none_confirmed: return "no confirmed pair";
-    case SearchEnd::single_pair: return "a single pair";
-    case SearchEnd::rows: return "rows";
+    case SearchEnd::stopped_before_rows:
+      return "stopped";
+    case SearchEnd::stopped_in_rows:
+      return "stopped in rows";
+    case SearchEnd::none_exist:
+      return "no listed file exists";
+    case SearchEnd::no_candidates:
+      return "no candidate pairs";
+    case SearchEnd::none_confirmed:
+      return "no confirmed pair";
+    case SearchEnd::single_pair:
+      return "a single pair";
+    case SearchEnd::rows:
+      return "rows";
   }
   return "?";
 }
@@ -169,14 +177,15 @@ int main(int argc, char** argv) {
               out.existing_lines);
   std::printf("  contents        %8.3f s\n", out.times.contents);
   std::printf("  signature       %8.3f s  (%s%llu candidate pairs)\n", out.times.signature,
-              out.candidate_pairs_exact ? "" : "at least ", static_cast<unsigned long long>(out.candidate_pairs));
+              out.candidate_pairs_exact ? "" : "at least ",
+              static_cast<unsigned long long>(out.candidate_pairs));
   std::printf("  row order       %8.3f s  (%s%llu confirmed pairs, %zu rows%s)\n", out.times.rows,
-              out.confirmed_pairs_exact ? "" : "at least ", static_cast<unsigned long long>(out.confirmed_pairs),
-              out.rows.size(),
+              out.confirmed_pairs_exact ? "" : "at least ",
+              static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
   std::printf("copy list         %8.3f s\n", copy_list_time);
-  std::printf("total             %8.3f s  (ending: %s)\n", walk_time + list_time + search_time + copy_list_time,
-              ending_name(out.end));
+  std::printf("total             %8.3f s  (ending: %s)\n",
+              walk_time + list_time + search_time + copy_list_time, ending_name(out.end));
 
   if (temporary) {
     std::error_code ignored;

@@ -45,8 +45,8 @@ struct SearchOutcome {
   bool limit_hit = false;      // rows were dropped at 32,736 marks (text #210)
   bool any_confirmed = false;  // at least one pair was confirmed
 
-  std::size_t lines = 0;             // lines of the file list
-  std::size_t existing_lines = 0;    // lines whose file exists
+  std::size_t lines = 0;           // lines of the file list
+  std::size_t existing_lines = 0;  // lines whose file exists
   // P, the pairs left after mirror removal, and the confirmed pairs among them. They are lower
   // bounds where counting them exactly would cost more than the search needs: P once it is known
   // to be at least 2, and pairs of paths listed repeatedly out of step with each other.

@@ -15,13 +15,13 @@ using FileId = std::uint32_t;
 using Position = std::uint32_t;
 
 struct FileEntry {
-  Position first = 0;           // first position at which the path is listed
-  std::uint32_t listed = 0;     // how many times it is listed
-  std::uint32_t repeat = 0;     // slot in FileTable::repeats when listed more than once
-  bool exists = false;          // an entry that is not a folder (a file exists at the path)
-  bool regular = false;         // a regular file (links followed)
-  std::int64_t size = 0;        // entry size when it exists, else 0
-  std::uint64_t device = 0;     // st_dev and st_ino: two paths naming one file share them
+  Position first = 0;        // first position at which the path is listed
+  std::uint32_t listed = 0;  // how many times it is listed
+  std::uint32_t repeat = 0;  // slot in FileTable::repeats when listed more than once
+  bool exists = false;       // an entry that is not a folder (a file exists at the path)
+  bool regular = false;      // a regular file (links followed)
+  std::int64_t size = 0;     // entry size when it exists, else 0
+  std::uint64_t device = 0;  // st_dev and st_ino: two paths naming one file share them
   std::uint64_t inode = 0;
 };
 

@@ -167,8 +167,9 @@ class PairCounter {
     Progress& progress = context_.progress();
     progress.set_action(context_.text(201) + " " + std::to_string(left) + " " + context_.text(202) + " " +
                         std::to_string(total) + "]");
-    progress.set_detail(context_.options().show_memory_use ? context_.memory_detail(path)
-                                                           : context_.text(203) + " " + vr::paths::file_name(path));
+    progress.set_detail(context_.options().show_memory_use
+                            ? context_.memory_detail(path)
+                            : context_.text(203) + " " + vr::paths::file_name(path));
     progress.set_gauge(SearchContext::percent(total - left, total));
   }
 

@@ -32,7 +32,7 @@ struct TextSignature {
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context);
 
 struct CandidatePairs {
-  std::uint64_t count = 0;          // P; a lower bound (then at least 2) when exact is false
+  std::uint64_t count = 0;  // P; a lower bound (then at least 2) when exact is false
   bool exact = true;
   std::optional<PairEntry> single;  // P is exactly 1: the entry left
   bool single_equal = false;        // ... and its paths name two different files of equal bytes

@@ -140,7 +140,8 @@ std::string lower_extension(const std::string& path) {
 }
 
 // Part 3.6 step 3 for row r >= 1: true when it continues the group of row r - 1.
-bool continues_group(const std::vector<std::string>& rows, const std::vector<std::string>& marks, std::size_t r) {
+bool continues_group(const std::vector<std::string>& rows, const std::vector<std::string>& marks,
+                     std::size_t r) {
   const std::string& x = rows[r - 1];
   const std::string& y = rows[r];
   const std::int64_t sx = entry_size(x), sy = entry_size(y);
@@ -151,7 +152,8 @@ bool continues_group(const std::vector<std::string>& rows, const std::vector<std
   const std::string ex = lower_extension(x);
   const char* types[] = {"ico", "lnk", "ddp", "url", "pif", "cur"};
   if (sx <= 3072 && sy <= 3072 && ex == lower_extension(y) &&
-      std::find_if(std::begin(types), std::end(types), [&](const char* t) { return ex == t; }) != std::end(types)) {
+      std::find_if(std::begin(types), std::end(types), [&](const char* t) { return ex == t; }) !=
+          std::end(types)) {
     n = std::min(sx, sy);
   } else if (tx == ty) {
     return true;
@@ -170,7 +172,8 @@ bool oracle_files_equal(const std::string& a, const std::string& b, bool byte_mo
   const int fb = open_for_reading(b);
   bool equal = fa >= 0 && fb >= 0;
   if (equal) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     ::fstat(fa, &sa);
     ::fstat(fb, &sb);
     if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) equal = false;

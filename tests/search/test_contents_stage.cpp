@@ -1,16 +1,14 @@
 // The contents stage: classes of equal bytes within groups of equal size, in both modes.
-#include "search/contents_stage.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "search/contents_stage.h"
 #include "search/size_stage.h"
 #include "search_support.h"
 #include "temp_dir.h"
@@ -60,8 +58,8 @@ Split split(const std::vector<std::string>& lines, bool byte_mode = false) {
 
 TEST(ContentsStage, BlockLengthFollowsTheSizeOfTheFirstFile) {
   const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {
-      {-1, 10000},   {0, 10},        {10, 10},       {11, 100},     {100, 100},     {101, 1000},
-      {1000, 1000},  {1001, 2000},   {2000, 2000},   {2001, 5000},  {5000, 5000},   {5001, 10000},
+      {-1, 10000},    {0, 10},        {10, 10},       {11, 100},       {100, 100},          {101, 1000},
+      {1000, 1000},   {1001, 2000},   {2000, 2000},   {2001, 5000},    {5000, 5000},        {5001, 10000},
       {10000, 10000}, {10001, 50000}, {50000, 50000}, {50001, 100000}, {1LL << 40, 100000},
   };
   for (const auto& [size, length] : cases) EXPECT_EQ(block_length(size), length) << "size " << size;
@@ -69,8 +67,8 @@ TEST(ContentsStage, BlockLengthFollowsTheSizeOfTheFirstFile) {
 
 TEST(ContentsStage, FilesThatDifferOnlyInTheLastByteAreNotCopiesAtAnyBlockLength) {
   TempDir dir;
-  const std::vector<std::int64_t> sizes = {1,    10,    11,    100,   101,    1000,   1001,   2000,   2001,
-                                           5000, 5001,  10000, 10001, 50000,  50001,  100000, 100001, 250001};
+  const std::vector<std::int64_t> sizes = {1,    10,   11,    100,   101,   1000,  1001,   2000,   2001,
+                                           5000, 5001, 10000, 10001, 50000, 50001, 100000, 100001, 250001};
   for (const bool byte_mode : {false, true}) {
     for (const std::int64_t size : sizes) {
       SCOPED_TRACE(std::to_string(size) + (byte_mode ? " bytes, byte mode" : " bytes, block mode"));
@@ -136,8 +134,8 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
   TempDir dir;
   const std::string large = random_bytes(300000, 3);
   const std::string small = random_bytes(4095, 4);
-  const std::vector<std::string> lines = {dir.write("l1", large), dir.write("l2", large), dir.write("s1", small),
-                                          dir.write("s2", small)};
+  const std::vector<std::string> lines = {dir.write("l1", large), dir.write("l2", large),
+                                          dir.write("s1", small), dir.write("s2", small)};
   const std::string byte_text = russian_texts().text(205);
   const std::string size_detail = russian_texts().text(206) + " 292,96 Кб";
   RecordingProgress byte_progress;

@@ -1,11 +1,8 @@
 // The search as a whole: its endings, row order, stops, and the comparison with the literal slow
 // search on generated file lists.
-#include "search/engine.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "oracle.h"
+#include "search/engine.h"
 #include "search_support.h"
 #include "temp_dir.h"
 
@@ -96,7 +94,8 @@ TEST(Engine, EqualFilesAtPositionsTwoFiveNineGiveRowsFiveTwoNine) {
   std::vector<std::string> lines;
   for (int k = 0; k < 10; ++k) {
     const bool equal = k == 2 || k == 5 || k == 9;
-    lines.push_back(dir.write(std::string("f").append(std::to_string(k)), equal ? "equal" : std::string("unique").append(std::to_string(k))));
+    lines.push_back(dir.write(std::string("f").append(std::to_string(k)),
+                              equal ? "equal" : std::string("unique").append(std::to_string(k))));
     set_file_time(lines.back(), kTime);
   }
   const SearchOutcome out = search(lines);
@@ -247,8 +246,11 @@ class GeneratedTree {
         {"line\r\n\r\nAAAA", "line\r\n\r\nBBBB"},  // equal signature, differ at the end
         {std::string(49, '=') + "same head, tail 1", std::string(49, '=') + "same head, tail 2"},
         {std::string(300, 'x') + "1", std::string(300, 'x') + "2"},  // lines cut at 255
-        {"lone\rCR", "lon\reCR"},                                 // a lone CR is dropped
-        {"stop\r\n\x1a" "after1", "stop\r\n\x1a" "after2"},
+        {"lone\rCR", "lon\reCR"},                                    // a lone CR is dropped
+        {"stop\r\n\x1a"
+         "after1",
+         "stop\r\n\x1a"
+         "after2"},
         {"lf only\nlast A", "lf only\nlast B"},
         {"\r\nfirst empty", "\r\nfirst emptx"},
     };
@@ -262,7 +264,8 @@ class GeneratedTree {
     const std::vector<std::string> kinds = {".lnk", ".LNK", ".lnk", ".ico", ".txt", ""};
     const int files = 4 + static_cast<int>(rng_() % 12);
     for (int k = 0; k < files; ++k) {
-      const std::string name = folders[rng_() % folders.size()] + "f" + std::to_string(k) + kinds[rng_() % kinds.size()];
+      const std::string name =
+          folders[rng_() % folders.size()] + "f" + std::to_string(k) + kinds[rng_() % kinds.size()];
       const std::string path = dir_.write(name, contents[rng_() % contents.size()]);
       const std::int64_t offsets[] = {0, 0, 2, 10};
       set_file_time(path, kTime + offsets[rng_() % 4]);
@@ -358,7 +361,12 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
     GeneratedTree tree(rng);
     for (int list = 0; list < 4; ++list) {
       const std::vector<std::string> lines = tree.file_list();
-      SCOPED_TRACE(std::string("seed ").append(std::to_string(seed)).append(", list ").append(std::to_string(list)).append(":\n") + dump(lines));
+      SCOPED_TRACE(std::string("seed ")
+                       .append(std::to_string(seed))
+                       .append(", list ")
+                       .append(std::to_string(list))
+                       .append(":\n") +
+                   dump(lines));
       const bool byte_mode = list % 2 == 1;
       expect_like_oracle(lines, byte_mode);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;

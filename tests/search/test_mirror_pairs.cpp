@@ -1,6 +1,4 @@
 // Mirror removal counted pair by pair, checked against the literal walk over the candidate list.
-#include "search/mirror_pairs.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "search/mirror_pairs.h"
 
 namespace vr::search {
 namespace {
@@ -95,8 +95,8 @@ TEST(MirrorPairs, TwoPathsLeaveWhatTheLiteralWalkLeavesForEveryListingPattern) {
 
       // Plain: every entry whose B is the earlier-listed path survives, nothing else.
       const std::string& earlier = lines[0];
-      const std::size_t with_earlier_b = static_cast<std::size_t>(
-          std::count_if(expected.begin(), expected.end(), [&](const LiteralEntry& e) { return e.b == earlier; }));
+      const std::size_t with_earlier_b = static_cast<std::size_t>(std::count_if(
+          expected.begin(), expected.end(), [&](const LiteralEntry& e) { return e.b == earlier; }));
       const std::size_t u = table.files[0].listed, v = table.files[1].listed;
       EXPECT_EQ(survives_plainly(table, 0, 1), expected.size() == u * v && with_earlier_b == u * v);
     }
@@ -111,7 +111,8 @@ struct LiteralClass {
   std::vector<std::string> rows;
 };
 
-LiteralClass literal_class(const std::vector<std::string>& lines, const std::map<std::string, int>& inode_of) {
+LiteralClass literal_class(const std::vector<std::string>& lines,
+                           const std::map<std::string, int>& inode_of) {
   LiteralClass out;
   for (const LiteralEntry& e : literal_left(lines)) {
     ++out.candidates;
@@ -124,7 +125,8 @@ LiteralClass literal_class(const std::vector<std::string>& lines, const std::map
   return out;
 }
 
-void expect_class_like_literal(const std::vector<std::string>& lines, const std::map<std::string, int>& inode_of) {
+void expect_class_like_literal(const std::vector<std::string>& lines,
+                               const std::map<std::string, int>& inode_of) {
   const FileTable table = table_of(lines, inode_of);
   Group members(table.files.size());
   for (FileId id = 0; id < members.size(); ++id) members[id] = id;
@@ -145,13 +147,13 @@ TEST(MirrorPairs, ClassesCountPairsAndOrderRowsLikeTheLiteralWalk) {
     std::map<char, int> inode;  // paths not named here name files of their own
   };
   const std::vector<Case> cases = {
-      {"abc", {}},          // listed once: rows b, a, c
-      {"abcabc", {}},       // the list added twice: in step
-      {"abcbc", {}},        // a later part added again
-      {"abac", {}},         // a repeated between others
+      {"abc", {}},     // listed once: rows b, a, c
+      {"abcabc", {}},  // the list added twice: in step
+      {"abcbc", {}},   // a later part added again
+      {"abac", {}},    // a repeated between others
       {"aab", {}},
-      {"abcd", {{'a', 1}, {'b', 1}}},      // a and b name one file: never a confirmed pair
-      {"abab", {{'a', 1}, {'b', 1}}},      // only one file: no rows
+      {"abcd", {{'a', 1}, {'b', 1}}},  // a and b name one file: never a confirmed pair
+      {"abab", {{'a', 1}, {'b', 1}}},  // only one file: no rows
       {"cabac", {{'a', 1}, {'c', 1}}},
   };
   for (const Case& c : cases) {
@@ -176,7 +178,8 @@ TEST(MirrorPairs, RandomListingsOfSeveralPathsMatchTheLiteralWalk) {
     std::shuffle(pattern.begin(), pattern.end(), rng);
     if (round % 5 == 0) pattern += pattern;  // added twice
     std::map<std::string, int> inode_of;
-    for (int k = 0; k < paths; ++k) inode_of[std::string("/") + static_cast<char>('a' + k)] = static_cast<int>(rng() % 3);
+    for (int k = 0; k < paths; ++k)
+      inode_of[std::string("/") + static_cast<char>('a' + k)] = static_cast<int>(rng() % 3);
     SCOPED_TRACE(pattern);
     expect_class_like_literal(lines_of(pattern), inode_of);
   }

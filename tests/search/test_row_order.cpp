@@ -1,12 +1,11 @@
 // Row order and group marks: the boundary check, the exception below a group's first row, the
 // mark limit, and which paths become rows.
-#include "search/row_order.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "search/row_order.h"
 #include "search_support.h"
 #include "temp_dir.h"
 
@@ -45,14 +44,18 @@ TEST(RowOrder, BoundaryCheck) {
   const std::vector<Case> cases = {
       {"equal times: no bytes read", "a1", "aaaa", kTime, "a2", "bbbb", kTime, Boundary::same_group},
       {"first 50 bytes equal", "b1", head + "1", kTime, "b2", head + "2", kTime + 10, Boundary::same_group},
-      {"difference within 50 bytes", "c1", "1" + head, kTime, "c2", "2" + head, kTime + 10, Boundary::content_differs},
+      {"difference within 50 bytes", "c1", "1" + head, kTime, "c2", "2" + head, kTime + 10,
+       Boundary::content_differs},
       {"different sizes", "d1", "aaa", kTime, "d2", "aaaa", kTime, Boundary::new_group},
-      {"small lnk compared whole", "e1.lnk", small + "1", kTime, "e2.lnk", small + "2", kTime, Boundary::content_differs},
-      {"extension case ignored", "f1.LNK", small + "1", kTime, "f2.lnk", small + "2", kTime, Boundary::content_differs},
+      {"small lnk compared whole", "e1.lnk", small + "1", kTime, "e2.lnk", small + "2", kTime,
+       Boundary::content_differs},
+      {"extension case ignored", "f1.LNK", small + "1", kTime, "f2.lnk", small + "2", kTime,
+       Boundary::content_differs},
       {"small ico files alike", "g1.ico", small, kTime, "g2.ico", small, kTime + 10, Boundary::same_group},
-      {"lnk beside ico: times decide", "h1.lnk", small + "1", kTime, "h2.ico", small + "2", kTime, Boundary::same_group},
-      {"3072 bytes still small", "i1.url", std::string(3071, 'u') + "1", kTime, "i2.url", std::string(3071, 'u') + "2",
-       kTime, Boundary::content_differs},
+      {"lnk beside ico: times decide", "h1.lnk", small + "1", kTime, "h2.ico", small + "2", kTime,
+       Boundary::same_group},
+      {"3072 bytes still small", "i1.url", std::string(3071, 'u') + "1", kTime, "i2.url",
+       std::string(3071, 'u') + "2", kTime, Boundary::content_differs},
       {"3073 bytes no longer small", "j1.url", std::string(3072, 'u') + "1", kTime, "j2.url",
        std::string(3072, 'u') + "2", kTime, Boundary::same_group},
   };

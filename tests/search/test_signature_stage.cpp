@@ -1,15 +1,13 @@
 // The text signature of a file, and when the search reads it.
-#include "search/signature_stage.h"
-
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "search/engine.h"
+#include "search/signature_stage.h"
 #include "search_support.h"
 #include "temp_dir.h"
 
@@ -33,11 +31,15 @@ TEST(SignatureStage, ReadsLinesUpToTheFirstEmptyLine) {
       {"stops at an empty CR LF line", "a\r\nb\r\n\r\nc", 2, "b"},
       {"an LF line is not a stop", "a\n\nb", 3, "b"},
       {"stops at a CR after a line", "a\n\rb", 1, "a"},
-      {"stops at 0x1A after a line", "a\r\n\x1a" "b", 1, "a"},
+      {"stops at 0x1A after a line",
+       "a\r\n\x1a"
+       "b",
+       1, "a"},
       {"a lone CR is dropped", "a\rb\r\nc", 2, "c"},
       {"lone CR inside the last line", "x\r\na\rb", 2, "ab"},
       {"a first empty line does not stop", "\r\nabc", 2, "abc"},
-      {"long lines are cut", std::string(300, 'x') + "\r\ny" + std::string(260, 'z'), 2, "y" + std::string(254, 'z')},
+      {"long lines are cut", std::string(300, 'x') + "\r\ny" + std::string(260, 'z'), 2,
+       "y" + std::string(254, 'z')},
       {"CR at the end is dropped", "abc\r", 1, "abc"},
   };
   TempDir dir;
