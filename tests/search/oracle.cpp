@@ -103,7 +103,7 @@ struct Pair {
   std::string a, b;
 };
 
-// Part 3.6 content test: byte by byte from the start until n bytes compared or a file ends.
+// The boundary content test: byte by byte from the start until n bytes compared or a file ends.
 bool first_bytes_differ(const std::string& x, const std::string& y, std::int64_t n, bool& opened) {
   const int fx = open_for_reading(x);
   const int fy = open_for_reading(y);
@@ -139,7 +139,7 @@ std::string lower_extension(const std::string& path) {
   return e;
 }
 
-// Part 3.6 step 3 for row r >= 1: true when it continues the group of row r - 1.
+// The boundary check for row r >= 1: true when it continues the group of row r - 1.
 bool continues_group(const std::vector<std::string>& rows, const std::vector<std::string>& marks,
                      std::size_t r) {
   const std::string& x = rows[r - 1];
