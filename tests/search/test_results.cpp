@@ -7,33 +7,15 @@
 
 #include "common/paths.h"
 #include "search/results.h"
+#include "lang/default_language.h"
 #include "temp_dir.h"
 
 using namespace vr::search;
 
 namespace {
 
-class FakeTexts : public vr::Texts {
- public:
-  std::string text(int n) const override {
-    static const std::map<int, std::string> table = {{130, "Найдено копий: 0"},
-                                                     {131, "Найдено копий:"},
-                                                     {158, "Кб"},
-                                                     {159, "Мб"},
-                                                     {160, "Гб"},
-                                                     {161, "Диск"},
-                                                     {162, "Папка"},
-                                                     {163, "Имя файла"},
-                                                     {164, "Размер"},
-                                                     {165, "Дата создания"},
-                                                     {166, "Время создания"},
-                                                     {321, "общим весом"}};
-    const auto it = table.find(n);
-    return it == table.end() ? std::string() : it->second;
-  }
-};
-
-const FakeTexts texts;
+// The default Russian texts, as the program shows them.
+const vr::lang::LanguageTable texts = vr::lang::default_language_table();
 
 void set_mtime(const std::string& path, time_t seconds) {
   const timeval times[2] = {{seconds, 0}, {seconds, 0}};
