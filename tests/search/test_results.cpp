@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
