@@ -147,6 +147,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(other.exit_code(), 1);
   }
 
+  void reactivationForgetsTheRecordedRows() {
+    WindowHarness harness;
+    auto& window = harness.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.results().recorded_rows = 5;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.results().recorded_rows, std::size_t{0});
+  }
+
   void stopCommandRestoresTheCommands() {
     WindowHarness harness;
     harness.dir().write("work/Report.vrl", "/a/x\r\n/a/y\r\n");
