@@ -162,6 +162,8 @@ class MainWindow : public QMainWindow {
   void report_no_file_taken();
   // The action line after the list was written: with the junk count when junk was moved.
   void show_list_written(int with_junk_text, int plain_text);
+  // Commands a completed walk that took files makes available again.
+  void offer_commands_after_walk();
   // Runs the search when the scan's options ask for it.
   void search_when_asked();
   void remember_search_mask();

@@ -114,13 +114,8 @@ void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
   const std::size_t count = file_list.count();
   file_count_->setText(QString::number(count));
   copy_list.append_file_count(count);
-  add_and_exit_on();
-  set_on(commands_[int(Command::StartSearch)].image, true);
-  set_on(commands_[int(Command::StartSearch)].menu, true);
   copy_list.append_title(texts_);
-  if (junk_store_has_entries(files_)) set_on(commands_[int(Command::Recovery)].tool, true);
-  create_group(true);
-  set_on(commands_[int(Command::Stop)].image, false);
+  offer_commands_after_walk();
 
   if (!file_list.present()) {
     search_group(false);
@@ -161,6 +156,15 @@ void MainWindow::search_when_asked() {
     start_search();
   }
   if (paths::usable(files_.junk_report)) set_on(commands_[int(Command::JunkReport)].tool, true);
+}
+
+void MainWindow::offer_commands_after_walk() {
+  add_and_exit_on();
+  set_on(commands_[int(Command::StartSearch)].image, true);
+  set_on(commands_[int(Command::StartSearch)].menu, true);
+  if (junk_store_has_entries(files_)) set_on(commands_[int(Command::Recovery)].tool, true);
+  create_group(true);
+  set_on(commands_[int(Command::Stop)].image, false);
 }
 
 void MainWindow::report_no_file_taken() {
@@ -268,12 +272,7 @@ void MainWindow::finish_addition(const WalkRun& run) {
   set_on(commands_[int(Command::Undo)].tool, true);
   set_on(commands_[int(Command::Undo)].menu, true);
   file_count_->setText(QString::number(file_list.count()));
-  add_and_exit_on();
-  set_on(commands_[int(Command::StartSearch)].image, true);
-  set_on(commands_[int(Command::StartSearch)].menu, true);
-  if (junk_store_has_entries(files_)) set_on(commands_[int(Command::Recovery)].tool, true);
-  create_group(true);
-  set_on(commands_[int(Command::Stop)].image, false);
+  offer_commands_after_walk();
   if (!file_list.present()) {
     search_group(false);
     add_group(false);
