@@ -21,8 +21,6 @@
 #include "app/artwork.h"
 #include "app/clock.h"
 #include "app/window_progress.h"
-#include "common/paths.h"
-#include "lang/startup_language.h"
 #include "search/results_view.h"
 
 namespace vr::app {
@@ -43,7 +41,7 @@ constexpr double kBottomFontPt = 8.0;
 // Inside the groups.
 constexpr QRect kMaskBox(7, 26, 102, 26);
 constexpr QRect kFolderField(8, 26, 393, 26);
-constexpr QSize kImageButton(60, 44);
+constexpr QSize kImageButtonSize(60, 44);
 constexpr int kImageTop = 14, kImageLeft = 8, kImageGap = 4;
 constexpr QRect kFoldersLabel(10, 17, 110, 20), kFolderCount(122, 17, 96, 20);
 constexpr QRect kFilesLabel(234, 17, 118, 20), kFileCount(354, 17, 96, 20);
@@ -63,7 +61,7 @@ const char* const kActionLineTip = "Полоса текущего действи
 const char* const kGaugeTip = "Полоса статистики";
 
 enum Menu { kFile, kEdit, kOptions, kHelpMenu, kNoMenu };
-enum Control : unsigned { kTool = 1, kImage = 2, kBottom = 4, kPopup = 8 };
+constexpr int kMenuTitles[4] = {0, 7, 22, 25};
 
 QFont counter_font() {
   QFont font("Courier New");
@@ -136,56 +134,107 @@ class MainWindow::ProgramDialogs : public Dialogs {
   Dialogs& inner_;
 };
 
-struct MainWindow::CommandRow {
-  Command command;
-  const char* object_name;  // nullptr: the command has no command object
-  Menu menu;
-  int menu_text;  // -1: the menu entry keeps a fixed caption
-  const char* shortcut;
-  unsigned controls;
-  int tool_tip;  // tool button and image button
-  int bottom_text;
-  int popup_text;
-  Art art;
-  void (MainWindow::*handler)();
+// Returning from a window of the program re-activates the main window, which forgets the
+// recorded row count; done here too, so that it holds where no activation is seen.
+class MainWindow::ProgramWindows : public WindowHost {
+ public:
+  ProgramWindows(MainWindow& window, WindowHost& inner) : window_(window), inner_(inner) {}
+  int run(QDialog& dialog) override {
+    const int result = inner_.run(dialog);
+    window_.results().recorded_rows = 0;
+    return result;
+  }
+
+ private:
+  MainWindow& window_;
+  WindowHost& inner_;
 };
 
+// One command: its object name, texts, shortcut, where its controls stand and its first state.
+struct MainWindow::CommandRow {
+  Command command;
+  const char* object_name = nullptr;  // the command object; none for a few commands
+  Menu menu = kNoMenu;
+  int menu_text = -1;  // -1: the menu entry keeps a fixed caption
+  bool menu_separator_before = false;
+  const char* shortcut = "";
+  int tool_slot = -1;  // place on the tool bar, left to right
+  bool tool_separator_before = false;
+  int image_slot = -1;   // place in the command group
+  int bottom_slot = -1;  // place under the results view
+  int popup_slot = -1;   // place in the results view's popup menu
+  bool popup_separator_before = false;
+  int tool_tip = -1;  // tool button and image button
+  int bottom_text = -1;
+  int popup_text = -1;
+  Art art = Art::Help;
+  bool first_on = false;  // available before start-up derives the state
+};
+
+// Menu entries stand in table order within their menu.
 const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
+  // clang-format off
   static const std::vector<CommandRow> rows = {
-      {Command::CreateList, "Action1", kFile, 1, "Ctrl+C", kTool | kImage, 41, -1, -1, Art::CreateList, &MainWindow::create_list},
-      {Command::StartSearch, "Action2", kFile, 2, "Ctrl+B", kTool | kImage, 42, -1, -1, Art::StartSearch, &MainWindow::start_search},
-      {Command::AddFolder, "Action5", kFile, 3, "Ctrl+A", kTool, 46, -1, -1, Art::AddFolder, &MainWindow::add_folder},
-      {Command::SaveList, "Action4", kFile, 4, "Ctrl+S", kTool, 44, -1, -1, Art::SaveList, &MainWindow::save_list},
-      {Command::OpenSaved, "Action3", kFile, 5, "Ctrl+O", kTool, 43, -1, -1, Art::OpenSaved, &MainWindow::open_saved_list},
-      {Command::Exit, "Action14", kFile, 6, "Alt+X", kTool | kImage, 58, -1, -1, Art::Exit, &MainWindow::exit_program},
-      {Command::Reload, "Action7", kEdit, -1, "F3", kTool, 50, -1, -1, Art::Reload, &MainWindow::reload_copy_list},
-      {Command::Clear, "Action8", kEdit, 8, "F7", kTool | kBottom | kPopup, 51, 36, 16, Art::Clear, &MainWindow::clear_results},
-      {Command::Undo, "Action9", kEdit, 9, "Ctrl+Z", kTool, 47, -1, -1, Art::Undo, &MainWindow::undo_addition},
-      {Command::OpenFile, "Action18", kEdit, 10, "", kBottom | kPopup, -1, 39, 17, Art::FileInfo, &MainWindow::open_file},
-      {Command::OpenFolder, "Action19", kEdit, 11, "F6", kPopup, -1, -1, 20, Art::OpenSaved, &MainWindow::open_folder},
-      {Command::CopyFile, "Action13", kEdit, 12, "F5", kTool | kBottom | kPopup, 52, 37, 18, Art::CopyFile, &MainWindow::copy_file},
-      {Command::DeleteFile, "Action10", kEdit, 13, "", kTool | kBottom | kPopup, 53, 38, 19, Art::DeleteFile, &MainWindow::delete_file},
-      {Command::RemoveRow, "Action12", kEdit, 14, "", kTool, 54, -1, -1, Art::RemoveRow, &MainWindow::remove_row},
-      {Command::FileInfo, "Action11", kEdit, 15, "", kTool | kBottom | kPopup, 55, 40, 21, Art::FileInfo, &MainWindow::file_information},
-      {Command::Recovery, nullptr, kNoMenu, -1, "", kTool, 48, -1, -1, Art::Recovery, &MainWindow::recovery},
-      {Command::JunkReport, "Action22", kNoMenu, -1, "", kTool, 49, -1, -1, Art::JunkReport, &MainWindow::junk_report},
-      {Command::Settings, "Action6", kOptions, 24, "F2", kTool, 45, -1, -1, Art::Settings, &MainWindow::open_settings},
-      {Command::Language, nullptr, kOptions, 23, "", 0, -1, -1, -1, Art::Settings, &MainWindow::choose_language},
-      {Command::Help, nullptr, kHelpMenu, 26, "F1", kTool, 56, -1, -1, Art::Help, &MainWindow::help},
-      {Command::About, "Action15", kHelpMenu, 27, "", kTool, 57, -1, -1, Art::About, &MainWindow::about},
-      {Command::Stop, "Action16", kNoMenu, -1, "", kImage, 59, -1, -1, Art::Stop, &MainWindow::stop},
+      {.command = Command::CreateList, .object_name = "Action1", .menu = kFile, .menu_text = 1, .shortcut = "Ctrl+C",
+       .tool_slot = 0, .image_slot = 0, .tool_tip = 41, .art = Art::CreateList, .first_on = true},
+      {.command = Command::StartSearch, .object_name = "Action2", .menu = kFile, .menu_text = 2, .shortcut = "Ctrl+B",
+       .tool_slot = 1, .image_slot = 1, .tool_tip = 42, .art = Art::StartSearch},
+      {.command = Command::AddFolder, .object_name = "Action5", .menu = kFile, .menu_text = 3, .shortcut = "Ctrl+A",
+       .tool_slot = 5, .tool_separator_before = true, .tool_tip = 46, .art = Art::AddFolder},
+      {.command = Command::SaveList, .object_name = "Action4", .menu = kFile, .menu_text = 4, .shortcut = "Ctrl+S",
+       .tool_slot = 3, .tool_tip = 44, .art = Art::SaveList},
+      {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = 5, .shortcut = "Ctrl+O",
+       .tool_slot = 2, .tool_tip = 43, .art = Art::OpenSaved},
+      {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = 6, .menu_separator_before = true,
+       .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = 58,
+       .art = Art::Exit, .first_on = true},
+      {.command = Command::Reload, .object_name = "Action7", .menu = kEdit, .shortcut = "F3",
+       .tool_slot = 9, .tool_separator_before = true, .tool_tip = 50, .art = Art::Reload},
+      {.command = Command::Clear, .object_name = "Action8", .menu = kEdit, .menu_text = 8, .shortcut = "F7",
+       .tool_slot = 10, .bottom_slot = 0, .popup_slot = 0, .tool_tip = 51, .bottom_text = 36, .popup_text = 16,
+       .art = Art::Clear},
+      {.command = Command::Undo, .object_name = "Action9", .menu = kEdit, .menu_text = 9, .shortcut = "Ctrl+Z",
+       .tool_slot = 6, .tool_tip = 47, .art = Art::Undo},
+      {.command = Command::OpenFile, .object_name = "Action18", .menu = kEdit, .menu_text = 10,
+       .menu_separator_before = true, .bottom_slot = 3, .popup_slot = 1, .popup_separator_before = true,
+       .bottom_text = 39, .popup_text = 17, .art = Art::FileInfo},
+      {.command = Command::OpenFolder, .object_name = "Action19", .menu = kEdit, .menu_text = 11, .shortcut = "F6",
+       .popup_slot = 4, .popup_text = 20, .art = Art::OpenSaved},
+      {.command = Command::CopyFile, .object_name = "Action13", .menu = kEdit, .menu_text = 12, .shortcut = "F5",
+       .tool_slot = 11, .bottom_slot = 1, .popup_slot = 2, .tool_tip = 52, .bottom_text = 37, .popup_text = 18,
+       .art = Art::CopyFile},
+      {.command = Command::DeleteFile, .object_name = "Action10", .menu = kEdit, .menu_text = 13,
+       .tool_slot = 12, .bottom_slot = 2, .popup_slot = 3, .tool_tip = 53, .bottom_text = 38, .popup_text = 19,
+       .art = Art::DeleteFile},
+      {.command = Command::RemoveRow, .object_name = "Action12", .menu = kEdit, .menu_text = 14,
+       .tool_slot = 13, .tool_tip = 54, .art = Art::RemoveRow},
+      {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = 15,
+       .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = 55,
+       .bottom_text = 40, .popup_text = 21, .art = Art::FileInfo},
+      {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = 48,
+       .art = Art::Recovery},
+      {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = 49,
+       .art = Art::JunkReport},
+      {.command = Command::Language, .menu = kOptions, .menu_text = 23, .art = Art::Settings, .first_on = true},
+      {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = 24, .shortcut = "F2",
+       .tool_slot = 4, .tool_separator_before = true, .tool_tip = 45, .art = Art::Settings, .first_on = true},
+      {.command = Command::Help, .menu = kHelpMenu, .menu_text = 26, .shortcut = "F1",
+       .tool_slot = 15, .tool_separator_before = true, .tool_tip = 56, .art = Art::Help, .first_on = true},
+      {.command = Command::About, .object_name = "Action15", .menu = kHelpMenu, .menu_text = 27,
+       .tool_slot = 16, .tool_tip = 57, .art = Art::About, .first_on = true},
+      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = 59, .art = Art::Stop},
   };
+  // clang-format on
   return rows;
 }
 
-MainWindow::MainWindow(Context context) : context_(std::move(context)), files_(context_.work_dir) {
+MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dialogs, WindowHost& windows,
+                       std::function<void()> close)
+    : MainView(files), files_(files), texts_(texts), close_(std::move(close)) {
   setObjectName("MainWindow");
-  settings_ = std::make_unique<settings::SettingsStore>(*context_.registry);
   progress_ = std::make_unique<WindowProgress>(*this);
-  dialogs_ = std::make_unique<ProgramDialogs>(*this, *context_.dialogs);
-  if (!context_.terminate) context_.terminate = [](int code) { QCoreApplication::exit(code); };
-
-  load_language();
+  dialogs_ = std::make_unique<ProgramDialogs>(*this, dialogs);
+  windows_ = std::make_unique<ProgramWindows>(*this, windows);
 
   auto* central = new QWidget(this);
   central->setFixedSize(kClientSize);
@@ -196,22 +245,12 @@ MainWindow::MainWindow(Context context) : context_(std::move(context)), files_(c
   build_statistics(central);
   build_results(central);
   create_commands();
-  connect_controls();
-
-  apply_startup_texts();
-  reset_results_view();
-  set_action(text(130));
-  set_title();
-  set_on(commands_[int(Command::Clear)].menu, false);
-  reset_results_view();
-  settings_->load_search_masks();
-  mask_box_->clear();
-  for (const auto& mask : settings_->search_masks()) mask_box_->addItem(QString::fromStdString(mask));
-  mask_box_->setEditText("*.*");
-  set_action(text(130));
+  set_first_state();
 
   clock_timer_.setInterval(kFirstClockTickMs);
   connect(&clock_timer_, &QTimer::timeout, this, &MainWindow::clock_tick);
+  // Command shortcuts win over the editing keys of whatever field has the focus.
+  qApp->installEventFilter(this);
 
   // A fixed window that follows its contents.
   setFixedSize(sizeHint());
@@ -220,26 +259,15 @@ MainWindow::MainWindow(Context context) : context_(std::move(context)), files_(c
   }
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::load_language() {
-  const auto main_key = settings::kMainKey;
-  const auto value = settings::kLanguageValue;
-  auto& registry = *context_.registry;
-  std::optional<std::string> stored;
-  if (registry.value_exists(main_key, value)) stored = registry.read_string(main_key, value);
-  const auto choice = lang::choose_startup_language(files_.work_dir, stored);
-  texts_ = lang::load_startup_table(files_.work_dir, choice);
-  if (choice.language_value) {
-    registry.write_string(main_key, value, *choice.language_value);
-  }
-}
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 QString MainWindow::text(int n) const { return QString::fromStdString(texts_.text(n)); }
 
 Progress& MainWindow::progress() { return *progress_; }
 
 Dialogs& MainWindow::dialogs() { return *dialogs_; }
+
+WindowHost& MainWindow::windows() { return *windows_; }
 
 search::ResultsState& MainWindow::results() { return results_view_->state(); }
 
@@ -269,8 +297,6 @@ void MainWindow::build_top_groups(QWidget* central) {
   mask_box_->setMaxVisibleItems(kMaskBoxLines);
   mask_box_->setInsertPolicy(QComboBox::NoInsert);
   mask_box_->setToolTip(kMaskBoxTip);
-  mask_box_->installEventFilter(this);
-  mask_box_->lineEdit()->installEventFilter(this);
 
   folder_group_ = new QGroupBox(central);
   folder_group_->setGeometry(kFolderGroup);
@@ -279,9 +305,9 @@ void MainWindow::build_top_groups(QWidget* central) {
   folder_field_->setGeometry(kFolderField);
   folder_field_->setReadOnly(true);
 
-  auto* command_group = new QGroupBox(central);
-  command_group->setGeometry(kCommandGroup);
-  command_group->setObjectName("CommandGroup");
+  command_group_ = new QGroupBox(central);
+  command_group_->setGeometry(kCommandGroup);
+  command_group_->setObjectName("CommandGroup");
 }
 
 void MainWindow::build_statistics(QWidget* central) {
@@ -334,149 +360,98 @@ void MainWindow::build_results(QWidget* central) {
 }
 
 void MainWindow::create_commands() {
-  QWidget* central = centralWidget();
-  auto* command_group = central->findChild<QGroupBox*>("CommandGroup");
-  const int bottom_width = (kBottomRight - kBottomLeft - 4 * kBottomGap) / 5;
-  int image_index = 0;
-  int bottom_index = 0;
+  for (const CommandRow& row : command_table()) create_controls(row);
+  place_controls();
+}
 
-  for (const CommandRow& row : command_table()) {
-    CommandControls& c = commands_[int(row.command)];
-    QAction* command_object = nullptr;
-    if (row.menu != kNoMenu) {
-      c.menu = new QAction(this);
-      if (!QString(row.shortcut).isEmpty()) c.menu->setShortcut(QKeySequence(row.shortcut));
-      c.menu->setShortcutContext(Qt::WindowShortcut);
-      c.menu->setProperty("vr_on", true);
-      connect(c.menu, &QAction::triggered, this, row.handler);
-      command_object = c.menu;
-    }
-    if (row.controls & kTool) {
-      c.tool = new QToolButton(tool_bar_);
-      c.tool->setIcon(icon(row.art));
-      c.tool->setAutoRaise(true);
-      if (!command_object && row.object_name) {
-        // A command without a menu entry: its command object drives the tool button.
-        command_object = new QAction(icon(row.art), QString(), this);
-        connect(command_object, &QAction::triggered, this, row.handler);
-        c.tool->setDefaultAction(command_object);
-      } else {
-        connect(c.tool, &QToolButton::clicked, this, row.handler);
-      }
-    }
-    if (row.controls & kImage) {
-      auto* button = new QToolButton(command_group);
-      button->setGeometry(kImageLeft + image_index++ * (kImageButton.width() + kImageGap), kImageTop,
-                          kImageButton.width(), kImageButton.height());
-      button->setIconSize(QSize(32, 32));
-      button->setIcon(icon(row.art, 32));
-      if (row.command == Command::Stop) {
-        command_object = new QAction(icon(row.art, 32), QString(), this);
-        button->setDefaultAction(command_object);
-        // The stop request rises on the press; the stop command runs on the release over it.
-        connect(button, &QToolButton::pressed, this, [this] { stop_requested_ = true; });
-        connect(command_object, &QAction::triggered, this, row.handler);
-      } else {
-        connect(button, &QToolButton::clicked, this, row.handler);
-      }
-      c.image = button;
-    }
-    if (row.controls & kBottom) {
-      c.bottom = new QPushButton(central);
-      c.bottom->setGeometry(kBottomLeft + bottom_index++ * (bottom_width + kBottomGap), kBottomTop,
-                            bottom_width, kBottomHeight);
-      QFont font = c.bottom->font();
-      font.setPointSizeF(kBottomFontPt);
-      c.bottom->setFont(font);
-      c.bottom->setStyleSheet("padding: 0px 2px;");
-      connect(c.bottom, &QPushButton::clicked, this, row.handler);
-    }
-    if (row.controls & kPopup) {
-      c.popup = new QAction(this);
-      connect(c.popup, &QAction::triggered, this, row.handler);
-    }
-    if (command_object && row.object_name) command_object->setObjectName(row.object_name);
+void MainWindow::create_controls(const CommandRow& row) {
+  CommandControls& c = commands_[int(row.command)];
+  const Command command = row.command;
+  const auto run_it = [this, command] { run(command); };
+  QAction* command_object = nullptr;
+  if (row.menu != kNoMenu) {
+    c.menu = new QAction(this);
+    if (*row.shortcut) c.menu->setShortcut(QKeySequence(row.shortcut));
+    c.menu->setShortcutContext(Qt::WindowShortcut);
+    c.menu->setProperty("vr_on", true);
+    connect(c.menu, &QAction::triggered, this, run_it);
+    command_object = c.menu;
   }
-  // Image buttons in the group's order: create list, start search, stop, exit.
-  auto place = [&](Command command, int slot) {
-    commands_[int(command)].image->move(kImageLeft + slot * (kImageButton.width() + kImageGap), kImageTop);
+  if (row.tool_slot >= 0) {
+    c.tool = new QToolButton(tool_bar_);
+    c.tool->setIcon(icon(row.art));
+    c.tool->setAutoRaise(true);
+    if (!command_object && row.object_name) {
+      // A command without a menu entry: its command object drives the tool button.
+      command_object = new QAction(icon(row.art), QString(), this);
+      connect(command_object, &QAction::triggered, this, run_it);
+      c.tool->setDefaultAction(command_object);
+    } else {
+      connect(c.tool, &QToolButton::clicked, this, run_it);
+    }
+  }
+  if (row.image_slot >= 0) {
+    auto* button = new QToolButton(command_group_);
+    button->setGeometry(kImageLeft + row.image_slot * (kImageButtonSize.width() + kImageGap), kImageTop,
+                        kImageButtonSize.width(), kImageButtonSize.height());
+    button->setIconSize(QSize(32, 32));
+    button->setIcon(icon(row.art, 32));
+    if (command == Command::Stop) {
+      command_object = new QAction(icon(row.art, 32), QString(), this);
+      connect(command_object, &QAction::triggered, this, run_it);
+      connect(button, &QToolButton::pressed, this, &MainWindow::stop_pressed);
+      connect(button, &QToolButton::released, this, &MainWindow::stop_released);
+    } else {
+      connect(button, &QToolButton::clicked, this, run_it);
+    }
+    c.image = button;
+  }
+  if (row.bottom_slot >= 0) {
+    const int width = (kBottomRight - kBottomLeft - 4 * kBottomGap) / 5;
+    c.bottom = new QPushButton(centralWidget());
+    c.bottom->setGeometry(kBottomLeft + row.bottom_slot * (width + kBottomGap), kBottomTop, width, kBottomHeight);
+    QFont font = c.bottom->font();
+    font.setPointSizeF(kBottomFontPt);
+    c.bottom->setFont(font);
+    c.bottom->setStyleSheet("padding: 0px 2px;");
+    connect(c.bottom, &QPushButton::clicked, this, run_it);
+  }
+  if (row.popup_slot >= 0) {
+    c.popup = new QAction(this);
+    connect(c.popup, &QAction::triggered, this, run_it);
+  }
+  if (command_object && row.object_name) command_object->setObjectName(row.object_name);
+}
+
+void MainWindow::place_controls() {
+  for (const CommandRow& row : command_table()) {
+    if (row.menu == kNoMenu) continue;
+    if (row.menu_separator_before) menus_[row.menu]->addSeparator();
+    menus_[row.menu]->addAction(commands_[int(row.command)].menu);
+  }
+  const auto in_slot_order = [](int CommandRow::*slot) {
+    std::vector<const CommandRow*> placed;
+    for (const CommandRow& row : command_table()) {
+      if (row.*slot >= 0) placed.push_back(&row);
+    }
+    std::sort(placed.begin(), placed.end(), [slot](auto* a, auto* b) { return a->*slot < b->*slot; });
+    return placed;
   };
-  place(Command::CreateList, 0);
-  place(Command::StartSearch, 1);
-  place(Command::Stop, 2);
-  place(Command::Exit, 3);
-  // Bottom buttons, left to right: clear, copy, delete, open, information.
-  int slot = 0;
-  for (Command command : {Command::Clear, Command::CopyFile, Command::DeleteFile, Command::OpenFile, Command::FileInfo}) {
-    commands_[int(command)].bottom->move(kBottomLeft + slot++ * (bottom_width + kBottomGap), kBottomTop);
+  for (const CommandRow* row : in_slot_order(&CommandRow::tool_slot)) {
+    if (row->tool_separator_before) tool_bar_->addSeparator();
+    tool_bar_->addWidget(commands_[int(row->command)].tool);
+  }
+  for (const CommandRow* row : in_slot_order(&CommandRow::popup_slot)) {
+    if (row->popup_separator_before) popup_menu_->addSeparator();
+    popup_menu_->addAction(commands_[int(row->command)].popup);
   }
 }
 
-void MainWindow::connect_controls() {
-  auto menu_entry = [this](Command command) { return commands_[int(command)].menu; };
-  auto tool = [this](Command command) { return commands_[int(command)].tool; };
-
-  QMenu* file = menus_[kFile];
-  for (Command command : {Command::CreateList, Command::StartSearch, Command::AddFolder, Command::SaveList, Command::OpenSaved}) {
-    file->addAction(menu_entry(command));
-  }
-  file->addSeparator();
-  file->addAction(menu_entry(Command::Exit));
-
-  QMenu* edit = menus_[kEdit];
-  edit->addAction(menu_entry(Command::Reload));
-  edit->addAction(menu_entry(Command::Clear));
-  edit->addAction(menu_entry(Command::Undo));
-  edit->addSeparator();
-  for (Command command : {Command::OpenFile, Command::OpenFolder, Command::CopyFile, Command::DeleteFile, Command::RemoveRow, Command::FileInfo}) {
-    edit->addAction(menu_entry(command));
-  }
-  menus_[kOptions]->addAction(menu_entry(Command::Language));
-  menus_[kOptions]->addAction(menu_entry(Command::Settings));
-  menus_[kHelpMenu]->addAction(menu_entry(Command::Help));
-  menus_[kHelpMenu]->addAction(menu_entry(Command::About));
-
-  const std::vector<std::vector<Command>> tool_groups = {
-      {Command::CreateList, Command::StartSearch, Command::OpenSaved, Command::SaveList},
-      {Command::Settings},
-      {Command::AddFolder, Command::Undo},
-      {Command::Recovery, Command::JunkReport},
-      {Command::Reload, Command::Clear, Command::CopyFile, Command::DeleteFile, Command::RemoveRow, Command::FileInfo},
-      {Command::Help, Command::About},
-      {Command::Exit},
-  };
-  for (std::size_t g = 0; g < tool_groups.size(); ++g) {
-    if (g > 0) tool_bar_->addSeparator();
-    for (Command command : tool_groups[g]) tool_bar_->addWidget(tool(command));
-  }
-
-  popup_menu_->addAction(commands_[int(Command::Clear)].popup);
-  popup_menu_->addSeparator();
-  for (Command command : {Command::OpenFile, Command::CopyFile, Command::DeleteFile, Command::OpenFolder}) {
-    popup_menu_->addAction(commands_[int(command)].popup);
-  }
-  popup_menu_->addSeparator();
-  popup_menu_->addAction(commands_[int(Command::FileInfo)].popup);
-
-  // Availability before start-up changes it: create list, exit, settings, language, help and
-  // about on; everything else off.
-  for (const CommandRow& row : command_table()) {
-    const bool on = row.command == Command::CreateList || row.command == Command::Exit ||
-                    row.command == Command::Settings || row.command == Command::Language ||
-                    row.command == Command::Help || row.command == Command::About;
-    CommandControls& c = commands_[int(row.command)];
-    set_on(c.menu, on);
-    set_on(c.tool, on);
-    set_on(c.image, on);
-    set_on(c.bottom, on);
-    if (c.popup) c.popup->setEnabled(on);
-    if (c.tool && c.tool->defaultAction()) c.tool->defaultAction()->setEnabled(on);
-  }
-  if (QAction* stop = findChild<QAction*>("Action16")) stop->setEnabled(false);
+void MainWindow::set_first_state() {
+  for (const CommandRow& row : command_table()) set_on(row.command, kEveryControl, row.first_on);
 }
 
-void MainWindow::apply_startup_texts() {
-  static const int kMenuTitles[4] = {0, 7, 22, 25};
+void MainWindow::apply_texts() {
   for (int m = 0; m < 4; ++m) menus_[m]->setTitle(text(kMenuTitles[m]));
   for (const CommandRow& row : command_table()) {
     CommandControls& c = commands_[int(row.command)];
@@ -495,56 +470,61 @@ void MainWindow::apply_startup_texts() {
   files_label_->setText(text(32));
   elapsed_label_->setText(text(33));
   elapsed_->setText(text(183));
-}
-
-void MainWindow::set_title() {
   setWindowTitle("Vantorel [" + text(176) + kVersion + text(180));
 }
 
-void MainWindow::reset_results_view() { results_view_->reset(texts_); }
-
-// ---- Start-up ------------------------------------------------------------------------------
-
-void MainWindow::finish_startup() {
-  if (const auto failed = create_work_folders(files_)) {
-    show_error_box(QString("Cannot create folder %1").arg(QString::fromStdString(*failed)));
-  } else {
-    settings_->load_settings();
-    prepare_work_files(files_);
-    startup_command_state();
-  }
-  junk_report_from_file();
+void MainWindow::reset_results_view() {
+  results_view_->reset_view(texts_);
+  status_->clear();
 }
 
-void MainWindow::startup_command_state() {
-  const StartupState s = startup_state(files_);
-  if (s.search) {
-    set_on(commands_[int(Command::StartSearch)].menu, true);
-    set_on(commands_[int(Command::StartSearch)].tool, true);
-    set_on(commands_[int(Command::StartSearch)].image, true);
-    set_on(commands_[int(Command::AddFolder)].tool, true);
-    set_on(commands_[int(Command::AddFolder)].menu, true);
-  }
-  reload_group(s.reload);
-  if (s.open_saved) open_saved_group(true);
-  if (s.save) save_group(true);
-  if (s.recovery) set_on(commands_[int(Command::Recovery)].tool, true);
+void MainWindow::set_search_masks(const std::vector<std::string>& masks) {
+  mask_box_->clear();
+  for (const auto& mask : masks) mask_box_->addItem(QString::fromStdString(mask));
+  mask_box_->setEditText("*.*");
 }
 
-// ---- Availability --------------------------------------------------------------------------
+// ---- Commands and their controls -----------------------------------------------------------
 
-void MainWindow::set_on(QAction* entry, bool on) {
-  if (!entry) return;
-  entry->setProperty("vr_on", on);
-  entry->setEnabled(on && menus_on_);
+void MainWindow::bind(Command command, std::function<void()> handler) {
+  handlers_[int(command)] = std::move(handler);
 }
 
-void MainWindow::set_on(QAbstractButton* button, bool on) {
-  if (!button) return;
-  if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction()) {
-    tool->defaultAction()->setEnabled(on);
+void MainWindow::run(Command command) {
+  if (const auto& handler = handlers_[int(command)]) handler();
+}
+
+void MainWindow::set_on(Command command, unsigned controls, bool on) {
+  CommandControls& c = commands_[int(command)];
+  if ((controls & kMenuEntry) && c.menu) {
+    c.menu->setProperty("vr_on", on);
+    c.menu->setEnabled(on && menus_on_);
   }
-  button->setEnabled(on);
+  const std::pair<unsigned, QAbstractButton*> buttons[] = {
+      {kToolButton, c.tool}, {kImageButton, c.image}, {kBottomButton, c.bottom}};
+  for (auto [kind, button] : buttons) {
+    if (!(controls & kind) || !button) continue;
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction()) {
+      tool->defaultAction()->setEnabled(on);
+    }
+    button->setEnabled(on);
+  }
+  if (command == Command::Stop && (controls & kImageButton)) {
+    if (QAction* stop = findChild<QAction*>("Action16")) stop->setEnabled(on);
+  }
+  if ((controls & kPopupEntry) && c.popup) c.popup->setEnabled(on);
+}
+
+bool MainWindow::is_on(Command command, ControlKind control) const {
+  const CommandControls& c = commands_[int(command)];
+  switch (control) {
+    case kMenuEntry: return c.menu && c.menu->property("vr_on").toBool();
+    case kToolButton: return c.tool && c.tool->isEnabled();
+    case kImageButton: return c.image && c.image->isEnabled();
+    case kBottomButton: return c.bottom && c.bottom->isEnabled();
+    case kPopupEntry: return c.popup && c.popup->isEnabled();
+    default: return false;
+  }
 }
 
 void MainWindow::set_menus_on(bool on) {
@@ -559,169 +539,28 @@ void MainWindow::set_menus_on(bool on) {
 
 void MainWindow::set_mask_box_on(bool on) { mask_box_->setEnabled(on); }
 
-void MainWindow::create_group(bool on) {
-  const auto& c = commands_[int(Command::CreateList)];
-  set_on(c.tool, on);
-  set_on(c.image, on);
-  set_on(c.menu, on);
+void MainWindow::focus(Command command, ControlKind control) {
+  const CommandControls& c = commands_[int(command)];
+  QWidget* target = control == kImageButton ? static_cast<QWidget*>(c.image)
+                    : control == kToolButton ? static_cast<QWidget*>(c.tool)
+                    : control == kBottomButton ? static_cast<QWidget*>(c.bottom) : nullptr;
+  if (target) target->setFocus();
 }
 
-void MainWindow::search_group(bool on) {
-  const auto& c = commands_[int(Command::StartSearch)];
-  set_on(c.tool, on);
-  set_on(c.image, on);
-  set_on(c.menu, on);
+void MainWindow::stop_pressed() {
+  stop_requested_ = true;
+  stop_press_pending_ = true;
 }
 
-void MainWindow::open_saved_group(bool on) {
-  set_on(commands_[int(Command::OpenSaved)].tool, on);
-  set_on(commands_[int(Command::OpenSaved)].menu, on);
+// A release runs the stop command once, also when the command that was stopped has made the
+// button unavailable while it was held.
+void MainWindow::stop_released() {
+  if (!stop_press_pending_) return;
+  stop_press_pending_ = false;
+  run(Command::Stop);
 }
 
-void MainWindow::save_group(bool on) {
-  set_on(commands_[int(Command::SaveList)].tool, on);
-  set_on(commands_[int(Command::SaveList)].menu, on);
-}
-
-void MainWindow::settings_group(bool on) {
-  set_on(commands_[int(Command::Settings)].tool, on);
-  set_on(commands_[int(Command::Settings)].menu, on);
-}
-
-void MainWindow::add_group(bool on) {
-  set_on(commands_[int(Command::AddFolder)].menu, on);
-  set_on(commands_[int(Command::AddFolder)].tool, on);
-}
-
-void MainWindow::reload_group(bool on) {
-  set_on(commands_[int(Command::Reload)].menu, on);
-  set_on(commands_[int(Command::Reload)].tool, on);
-}
-
-void MainWindow::help_group(bool on) {
-  set_on(commands_[int(Command::About)].menu, on);
-  set_on(commands_[int(Command::Help)].menu, on);
-  set_on(commands_[int(Command::Help)].tool, on);
-  set_on(commands_[int(Command::About)].tool, on);
-}
-
-void MainWindow::exit_group_on() {
-  const auto& c = commands_[int(Command::Exit)];
-  set_on(c.menu, true);
-  set_on(c.tool, true);
-  set_on(c.image, true);
-}
-
-void MainWindow::popup_entries(bool on) {
-  for (const auto& c : commands_) {
-    if (c.popup) c.popup->setEnabled(on);
-  }
-}
-
-void MainWindow::result_commands(bool on) {
-  for (Command command : {Command::Clear, Command::OpenFile, Command::OpenFolder, Command::CopyFile,
-                          Command::DeleteFile, Command::RemoveRow, Command::FileInfo}) {
-    const auto& c = commands_[int(command)];
-    set_on(c.menu, on);
-    set_on(c.bottom, on);
-    set_on(c.tool, on);
-  }
-  if (on) set_on(commands_[int(Command::Help)].tool, true);
-}
-
-void MainWindow::add_and_exit_on() {
-  add_group(true);
-  set_on(commands_[int(Command::Exit)].menu, true);
-}
-
-void MainWindow::add_off_for_addition() {
-  add_group(false);
-  set_on(commands_[int(Command::OpenSaved)].menu, false);
-  set_on(commands_[int(Command::Exit)].menu, false);
-}
-
-void MainWindow::exit_and_help_on() {
-  exit_group_on();
-  help_group(true);
-}
-
-void MainWindow::busy_state() {
-  set_on(commands_[int(Command::Exit)].image, false);
-  create_group(false);
-  search_group(false);
-  open_saved_group(false);
-  save_group(false);
-  settings_group(false);
-  help_group(false);
-  add_group(false);
-  set_on(commands_[int(Command::Exit)].tool, false);
-  set_on(commands_[int(Command::Undo)].tool, false);
-  set_on(commands_[int(Command::Recovery)].tool, false);
-  reload_group(false);
-  set_mask_box_on(false);
-  set_menus_on(false);
-  set_on(commands_[int(Command::JunkReport)].tool, false);
-}
-
-void MainWindow::loading_state() {
-  create_group(false);
-  search_group(false);
-  open_saved_group(false);
-  save_group(false);
-  reload_group(false);
-  add_group(false);
-  set_on(commands_[int(Command::Undo)].tool, false);
-  set_on(commands_[int(Command::JunkReport)].tool, false);
-}
-
-void MainWindow::loaded_state() {
-  create_group(true);
-  open_saved_group(true);
-  save_group(true);
-  add_group(true);
-  set_on(commands_[int(Command::JunkReport)].tool, true);
-  search_group(true);
-  popup_entries(true);
-  result_commands(true);
-  reload_group(true);
-}
-
-void MainWindow::refresh_after_search() {
-  create_group(true);
-  if (paths::usable(files_.file_list)) {
-    search_group(true);
-    save_group(true);
-    add_group(true);
-  }
-  if (paths::count_files(files_.saved) > 0) open_saved_group(true);
-  if (paths::count_files(files_.restored) > 1) set_on(commands_[int(Command::Recovery)].tool, true);
-}
-
-void MainWindow::refresh_after_load() {
-  create_group(true);
-  reload_group(false);
-  if (paths::count_files(files_.saved) > 0) open_saved_group(true);
-  if (paths::usable(files_.file_list)) {
-    search_group(true);
-    save_group(true);
-    add_group(true);
-  }
-  junk_report_from_file();
-}
-
-void MainWindow::reload_group_from_copy_list() {
-  if (copy_list_has_copy_lines(files_)) reload_group(true);
-}
-
-void MainWindow::recovery_from_index() {
-  if (paths::usable(files_.junk_index)) set_on(commands_[int(Command::Recovery)].tool, true);
-}
-
-void MainWindow::junk_report_from_file() {
-  set_on(commands_[int(Command::JunkReport)].tool, paths::usable(files_.junk_report));
-}
-
-// ---- Statistics area -----------------------------------------------------------------------
+// ---- Statistics area and fields ------------------------------------------------------------
 
 QString MainWindow::action_line() const { return action_line_->text(); }
 QString MainWindow::detail_line() const { return detail_line_->text(); }
@@ -735,8 +574,15 @@ QString MainWindow::status_text() const { return status_->text(); }
 
 void MainWindow::set_action(const QString& text) { action_line_->setText(text); }
 void MainWindow::set_detail(const QString& text) { detail_line_->setText(text); }
+void MainWindow::set_folder_count(const QString& text) { folder_count_->setText(text); }
+void MainWindow::set_file_count(const QString& text) { file_count_->setText(text); }
 void MainWindow::set_gauge(int percent) { gauge_->setValue(std::clamp(percent, 0, 100)); }
 void MainWindow::set_file_bar(int percent) { file_bar_->setValue(std::clamp(percent, 0, 100)); }
+void MainWindow::set_search_folder(const QString& folder) { folder_field_->setText(folder); }
+QString MainWindow::mask_text() const { return mask_box_->currentText(); }
+void MainWindow::set_mask_text(const QString& mask) { mask_box_->setEditText(mask); }
+void MainWindow::add_search_mask(const QString& mask) { mask_box_->addItem(mask); }
+void MainWindow::set_status(const QString& text) { status_->setText(text); }
 
 void MainWindow::reset_clock() {
   clock_timer_.stop();
@@ -758,32 +604,28 @@ void MainWindow::clock_tick() {
   elapsed_->setText(QString::fromStdString(clock_text(clock_started_.elapsed() / 1000)));
 }
 
-// ---- Life cycle ----------------------------------------------------------------------------
-
-void MainWindow::show_error_box(const QString& text) { dialogs().show_error(text); }
-
-void MainWindow::exit_program() {
-  keep_edits_prompt();
-  context_.terminate(1);
-}
+// ---- Window events -------------------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  context_.terminate(1);
+  if (close_) close_();
+}
+
+bool MainWindow::is_command_shortcut(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  for (const auto& c : commands_) {
+    if (c.menu && c.menu->isEnabled() && c.menu->shortcut() == pressed) return true;
+  }
+  return false;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The commands' shortcuts (Ctrl+C creates a list) win over the mask box's editing keys.
-  // The combo box hands the event on to its edit, so both are watched.
-  if (event->type() == QEvent::ShortcutOverride && (watched == mask_box_ || watched == mask_box_->lineEdit())) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (const auto& c : commands_) {
-      if (c.menu && c.menu->isEnabled() && c.menu->shortcut() == pressed) {
-        event->ignore();  // not taken by the edit: the shortcut runs
-        return true;
-      }
-    }
+  // A field of this window that wants the key for editing (Ctrl+C, Ctrl+A) lets the command's
+  // shortcut run instead.
+  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this && is_command_shortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -797,30 +639,6 @@ void MainWindow::changeEvent(QEvent* event) {
     }
   }
   QMainWindow::changeEvent(event);
-}
-
-// ---- The stop command ----------------------------------------------------------------------
-
-void MainWindow::stop() {
-  stop_clock();
-  set_on(commands_[int(Command::Stop)].image, false);
-  byte_compare_asked_ = false;
-  set_gauge(100);
-  set_file_bar(100);
-  set_action(text(242));
-  exit_and_help_on();
-  create_group(true);
-  search_group(true);
-  open_saved_group(true);
-  save_group(true);
-  settings_group(true);
-  exit_group_on();
-  if (paths::exists(files_.file_list)) add_group(true);
-  set_detail(QString());
-  recovery_from_index();
-  reload_group_from_copy_list();
-  set_menus_on(true);
-  set_mask_box_on(true);
 }
 
 }  // namespace vr::app

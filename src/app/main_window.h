@@ -1,6 +1,7 @@
 #pragma once
-// The main window: its areas, the commands with all their controls, the command groups and
-// switches, the statistics area with the progress display, and the run-time state of a session.
+// The main window, a view: its areas, the controls of every command from one table, the
+// command groups and switches, the statistics area and the status bar. The commands live with
+// their subsystems and reach the window through MainView.
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -11,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/work_directory.h"
-#include "common/progress.h"
-#include "lang/language_table.h"
-#include "search/results.h"
-#include "settings/registry.h"
-#include "settings/settings_store.h"
+#include "common/command_id.h"
+#include "common/dialogs.h"
+#include "common/main_view.h"
+#include "common/texts.h"
+#include "common/window_host.h"
+#include "common/work_files.h"
 
 class QAbstractButton;
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -33,17 +34,13 @@ class QToolButton;
 
 namespace vr::search {
 class ResultsView;
-struct SearchOutcome;
+struct ResultsState;
 }
 
 namespace vr::app {
 
-enum class Command {
-  CreateList, StartSearch, AddFolder, SaveList, OpenSaved, Exit, Reload, Clear, Undo, OpenFile,
-  OpenFolder, CopyFile, DeleteFile, RemoveRow, FileInfo, Recovery, JunkReport, Settings, Language,
-  Help, About, Stop
-};
-inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;
+using vr::Command;
+using vr::kCommandCount;
 
 // The controls through which one command is offered; any of them may be missing.
 struct CommandControls {
@@ -54,55 +51,67 @@ struct CommandControls {
   QAction* popup = nullptr;         // entry of the results view's popup menu
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public MainView {
   Q_OBJECT
 
  public:
-  struct Context {
-    std::string work_dir;
-    settings::Registry* registry = nullptr;
-    Dialogs* dialogs = nullptr;
-    // Ends the process with the exit code (Exit and the close box).
-    std::function<void(int)> terminate;
-  };
-
-  explicit MainWindow(Context context);
+  // dialogs and windows are the program's seams; the window wraps them so that returning from a
+  // message box is not taken for a re-activation. close runs on the close box.
+  MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dialogs, WindowHost& windows,
+             std::function<void()> close);
   ~MainWindow() override;
 
-  // Start-up steps that follow the main window's creation: work folders, settings, leftover
-  // backup, junk report, and the command state derived from the work directory.
-  void finish_startup();
-
-  // Text #n of the language table.
-  QString text(int n) const;
-  const lang::LanguageTable& texts() const { return texts_; }
-  const WorkFiles& files() const { return files_; }
-  settings::SettingsStore& settings() { return *settings_; }
   Dialogs& dialogs();
+  WindowHost& windows();
   search::ResultsState& results();
   search::ResultsView& results_view() { return *results_view_; }
-  Progress& progress();
 
-  // Controls of a command, for tests and the command handlers.
+  // Captions, menus, tool tips and the title in the language in use.
+  void apply_texts();
+  // The search masks offered by the mask box; the box shows "*.*".
+  void set_search_masks(const std::vector<std::string>& masks);
+
+  // Controls of a command, for tests.
   const CommandControls& controls(Command command) const;
   QComboBox* mask_box() const { return mask_box_; }
 
-  // Statistics area and status bar.
+  // Statistics area and status bar, as shown.
   QString action_line() const;
   QString detail_line() const;
   QString folder_count() const;
   QString file_count() const;
   QString elapsed_text() const;
-  QString search_folder() const;
   int gauge() const;
   int file_bar() const;
   QString status_text() const;
 
-  // Run-time state shared by the commands.
-  bool byte_compare() const { return byte_compare_; }
-  bool byte_compare_asked() const { return byte_compare_asked_; }
-  int deleted_junk() const { return deleted_junk_; }
-  bool stop_requested() const { return stop_requested_; }
+  // MainView.
+  void bind(Command command, std::function<void()> handler) override;
+  void run(Command command) override;
+  void set_on(Command command, unsigned controls, bool on) override;
+  bool is_on(Command command, ControlKind control) const override;
+  void set_menus_on(bool on) override;
+  void set_mask_box_on(bool on) override;
+  void focus(Command command, ControlKind control) override;
+  void set_action(const QString& text) override;
+  void set_detail(const QString& text) override;
+  void set_folder_count(const QString& text) override;
+  void set_file_count(const QString& text) override;
+  void set_gauge(int percent) override;
+  void set_file_bar(int percent) override;
+  void reset_clock() override;
+  void start_clock() override;
+  void stop_clock() override;
+  Progress& progress() override;
+  bool stop_requested() const override { return stop_requested_; }
+  void set_stop_requested(bool requested) override { stop_requested_ = requested; }
+  QString search_folder() const override;
+  void set_search_folder(const QString& folder) override;
+  QString mask_text() const override;
+  void set_mask_text(const QString& mask) override;
+  void add_search_mask(const QString& mask) override;
+  void set_status(const QString& text) override;
+  void reset_results_view() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -110,9 +119,8 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class WindowProgress;
   class ProgramDialogs;
-  friend class MainWindowTestAccess;
+  class ProgramWindows;
 
   // One row of the command table (main_window.cpp).
   struct CommandRow;
@@ -125,121 +133,33 @@ class MainWindow : public QMainWindow {
   void build_statistics(QWidget* central);
   void build_results(QWidget* central);
   void create_commands();
-  void connect_controls();
-  void apply_startup_texts();
-  void set_title();
-  void load_language();
+  void create_controls(const CommandRow& row);
+  void place_controls();
+  void set_first_state();
 
-  // Command handlers, one per command.
-  void create_list();
-  void start_search();
-  void add_folder();
-  void save_list();
-  void open_saved_list();
-  void exit_program();
-  void reload_copy_list();
-  void clear_results();
-  void undo_addition();
-  void open_file();
-  void open_folder();
-  void copy_file();
-  void delete_file();
-  void remove_row();
-  void file_information();
-  void recovery();
-  void junk_report();
-  void open_settings();
-  void choose_language();
-  void help();
-  void about();
-  void stop();
-
-  // The walk shared by create list and add folder; false when it was stopped.
-  struct WalkRun;
-  bool run_walk(const QString& folder, WalkRun& run);
-  void finish_scan(const QString& folder, const WalkRun& run);
-  void finish_addition(const WalkRun& run);
-  void report_no_file_taken();
-  // The action line after the list was written: with the junk count when junk was moved.
-  void show_list_written(int with_junk_text, int plain_text);
-  // Commands a completed walk that took files makes available again.
-  void offer_commands_after_walk();
-  // Runs the search when the scan's options ask for it.
-  void search_when_asked();
-  void remember_search_mask();
-  // Makes the commands that rewrite the file list or the copy list unavailable while an
-  // addition walks (on), and gives them back their state (off).
-  void addition_guard(bool on);
-  // Handing a junk file to the store (the walk's deposit).
-  void deposit_junk(const std::string& folder, const std::string& name);
-
-  // Pieces shared by the commands.
-  void keep_edits_prompt();
-  bool settle_byte_compare();
-  QString found_text(std::size_t rows) const;
-  void show_single_pair(const search::SearchOutcome& outcome);
-  void show_rows(const search::SearchOutcome& outcome);
-  void idle_after_search(bool rows_shown);
-  void ask_byte_compare_for_scan();
-  void reset_results_view();
-  void show_error_box(const QString& text);
-
-  // Availability of single controls; a menu entry is only effective while its menu is on.
-  void set_on(QAction* entry, bool on);
-  void set_on(QAbstractButton* button, bool on);
-  void set_menus_on(bool on);
-  void set_mask_box_on(bool on);
-
-  // Command groups.
-  void create_group(bool on);
-  void search_group(bool on);
-  void open_saved_group(bool on);
-  void save_group(bool on);
-  void settings_group(bool on);
-  void add_group(bool on);
-  void reload_group(bool on);
-  void help_group(bool on);
-  void exit_group_on();
-  void popup_entries(bool on);
-  void result_commands(bool on);
-
-  // Combined switches.
-  void add_and_exit_on();
-  void add_off_for_addition();
-  void exit_and_help_on();
-  void busy_state();
-  void loading_state();
-  void loaded_state();
-  void refresh_after_search();
-  void refresh_after_load();
-  void startup_command_state();
-  void reload_group_from_copy_list();
-  void recovery_from_index();
-  void junk_report_from_file();
-
-  // Statistics area.
-  void set_action(const QString& text);
-  void set_detail(const QString& text);
-  void set_gauge(int percent);
-  void set_file_bar(int percent);
-  void reset_clock();
-  void start_clock();
-  void stop_clock();
+  QString text(int n) const;
+  // The stop button: the request rises on its press, the stop command runs on its release.
+  void stop_pressed();
+  void stop_released();
+  // A command's shortcut wins over the editing keys of the focused field.
+  bool is_command_shortcut(const QKeyEvent& key) const;
   void clock_tick();
 
-  Context context_;
-  WorkFiles files_;
-  lang::LanguageTable texts_;
-  std::unique_ptr<settings::SettingsStore> settings_;
+  const WorkFiles& files_;
+  const Texts& texts_;
+  std::function<void()> close_;
   std::unique_ptr<Progress> progress_;
   std::unique_ptr<ProgramDialogs> dialogs_;
+  std::unique_ptr<ProgramWindows> windows_;
 
   std::array<CommandControls, kCommandCount> commands_{};
+  std::array<std::function<void()>, kCommandCount> handlers_{};
   std::array<QMenu*, 4> menus_{};
   QMenu* popup_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QGroupBox* mask_group_ = nullptr;
   QGroupBox* folder_group_ = nullptr;
+  QGroupBox* command_group_ = nullptr;
   QGroupBox* statistics_group_ = nullptr;
   QComboBox* mask_box_ = nullptr;
   QLineEdit* folder_field_ = nullptr;
@@ -256,21 +176,13 @@ class MainWindow : public QMainWindow {
   search::ResultsView* results_view_ = nullptr;
   QLabel* status_ = nullptr;
 
-  // Run-time state.
-  bool byte_compare_ = false;
-  bool byte_compare_asked_ = false;
-  int deleted_junk_ = 0;
   bool stop_requested_ = false;
-  struct GuardedControl {
-    QAction* entry;
-    QAbstractButton* button;
-    bool was_on;
-  };
-  std::vector<GuardedControl> guarded_;
+  bool stop_press_pending_ = false;
   bool menus_on_ = true;
   bool skip_next_activation_ = false;
   QTimer clock_timer_;
   QElapsedTimer clock_started_;
+
 };
 
 }  // namespace vr::app

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/splash_window.h"
+#include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/window_host.h"
 #include "settings/registry.h"
 
 namespace vr::app {
@@ -18,15 +20,18 @@ int run_program(QApplication& app) {
 
   settings::Registry registry(settings::default_registry_path());
   QtDialogs dialogs;
-  MainWindow::Context context;
+  QtWindowHost windows;
+  Program::Context context;
   context.work_dir = paths::executable_folder();
   context.registry = &registry;
   context.dialogs = &dialogs;
+  context.windows = &windows;
   context.terminate = [&app](int code) { app.exit(code); };
 
-  MainWindow main_window(std::move(context));
+  Program program(std::move(context));
+  MainWindow& main_window = program.window();
   dialogs.set_owner(&main_window);
-  main_window.finish_startup();
+  program.finish_startup();
   QObject::connect(&splash, &SplashWindow::finished, &main_window, [&main_window] {
     main_window.show();
     main_window.activateWindow();

@@ -1,246 +1,230 @@
-// The create-list, add-folder and undo commands of the main window.
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
+#include "scan/scan_commands.h"
 
-#include "app/main_window.h"
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "junk/junk_store.h"
 #include "scan/file_list.h"
 #include "scan/walk.h"
 #include "search/copy_list.h"
-#include "search/results_view.h"
+#include "search/search_commands.h"
+#include "settings/settings_store.h"
 
-namespace vr::app {
+namespace vr::scan {
 
-struct MainWindow::WalkRun {
-  std::vector<std::string> files;
-  std::size_t folders = 0;
-};
+ScanCommands::ScanCommands(CommandEnv env, settings::SettingsStore& settings, std::function<void()> keep_edits)
+    : env_(env), view_(env.view), settings_(settings), keep_edits_(std::move(keep_edits)) {}
 
-void MainWindow::deposit_junk(const std::string& folder, const std::string& name) {
-  if (junk::JunkStore(files_.work_dir).deposit(folder, name)) ++deleted_junk_;
+void ScanCommands::bind() {
+  view_.bind(Command::CreateList, [this] { create_list(); });
+  view_.bind(Command::AddFolder, [this] { add_folder(); });
+  view_.bind(Command::Undo, [this] { undo_addition(); });
 }
 
-bool MainWindow::run_walk(const QString& folder, WalkRun& run) {
-  const auto& current = settings_->settings();
-  scan::WalkRules rules;
+void ScanCommands::deposit_junk(const std::string& folder, const std::string& name) {
+  if (junk::JunkStore(env_.files.work_dir).deposit(folder, name)) ++env_.session.deleted_junk;
+}
+
+bool ScanCommands::run_walk(const QString& folder, WalkRun& run) {
+  const auto& current = settings_.settings();
+  WalkRules rules;
   rules.junk_masks = current.junk_masks;
   rules.excluded_masks = current.excluded_masks;
-  rules.mask_box = mask_box_->currentText().toStdString();
+  rules.mask_box = view_.mask_text().toStdString();
   rules.show_scanned_paths = current.show_scanned_paths;
-  auto outcome = scan::walk(folder.toStdString(), rules, progress(),
-                            [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
+  auto outcome = walk(folder.toStdString(), rules, view_.progress(),
+                      [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);
   run.folders = outcome.folder_count;
   return !outcome.stopped;
 }
 
-void MainWindow::ask_byte_compare_for_scan() {
-  const auto& current = settings_->settings();
+void ScanCommands::ask_byte_compare_for_scan() {
+  const auto& current = settings_.settings();
   if (current.auto_start_search && current.byte_compare) {
-    byte_compare_ = dialogs().ask(text(126), text(185));
-    byte_compare_asked_ = true;
+    env_.session.byte_compare = env_.dialogs.ask(env_.text(126), env_.text(185));
+    env_.session.byte_compare_asked = true;
   } else if (!current.byte_compare) {
-    byte_compare_ = false;
+    env_.session.byte_compare = false;
   }
 }
 
-void MainWindow::create_list() {
-  byte_compare_asked_ = false;
-  keep_edits_prompt();
-  const auto chosen = dialogs().browse_folder(text(182));
+void ScanCommands::create_list() {
+  env_.session.byte_compare_asked = false;
+  keep_edits_();
+  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
   if (!chosen) return;
   const QString folder = *chosen;
 
-  scan::FileList file_list(files_.work_dir);
-  set_gauge(0);
-  folder_field_->setText(folder);
-  set_on(commands_[int(Command::Undo)].tool, false);
-  set_on(commands_[int(Command::Undo)].menu, false);
+  FileList file_list(env_.files.work_dir);
+  view_.set_gauge(0);
+  view_.set_search_folder(folder);
+  view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
   file_list.delete_backup();
   file_list.remove();
-  paths::make_directory(files_.restored);
-  stop_requested_ = false;
-  set_on(commands_[int(Command::Stop)].image, true);
-  keep_edits_prompt();
-  busy_state();
-  reset_results_view();
-  popup_entries(false);
-  result_commands(false);
+  paths::make_directory(env_.files.restored);
+  view_.set_stop_requested(false);
+  view_.set_on(Command::Stop, kImageButton, true);
+  keep_edits_();
+  view_.busy_state();
+  view_.reset_results_view();
+  view_.popup_entries(false);
+  view_.result_commands(false);
 
-  deleted_junk_ = 0;
-  reset_clock();
-  folder_count_->clear();
-  file_count_->clear();
-  set_detail(QString());
-  set_action(text(184) + " " + folder);
-  set_gauge(0);
-  remember_search_mask();
-  reload_group(false);
+  env_.session.deleted_junk = 0;
+  view_.reset_clock();
+  view_.set_folder_count(QString());
+  view_.set_file_count(QString());
+  view_.set_detail(QString());
+  view_.set_action(env_.text(184) + " " + folder);
+  view_.set_gauge(0);
+  search::remember_search_mask(settings_, view_);
+  view_.reload_group(false);
   ask_byte_compare_for_scan();
 
   WalkRun run;
   try {
     if (!run_walk(folder, run)) {
       // Stopped: the release of the stop button restores the rest.
-      create_group(true);
+      view_.create_group(true);
       return;
     }
     finish_scan(folder, run);
   } catch (const CopyError& error) {
     // The run ends with nothing written; the stop button stays to restore the commands.
-    show_error_box(QString::fromStdString(error.what()));
+    env_.show_error(QString::fromStdString(error.what()));
   }
 }
 
-void MainWindow::finish_scan(const QString& folder, const WalkRun& run) {
-  scan::FileList file_list(files_.work_dir);
-  search::CopyList copy_list(files_.work_dir);
-  if (run.folders == 0) folder_count_->setText("0");
-  set_gauge(100);
-  copy_list.write_scan_header(texts_, folder.toStdString(), mask_box_->currentText().toStdString(),
-                              run.folders);
+void ScanCommands::finish_scan(const QString& folder, const WalkRun& run) {
+  FileList file_list(env_.files.work_dir);
+  search::CopyList copy_list(env_.files.work_dir);
+  if (run.folders == 0) view_.set_folder_count("0");
+  view_.set_gauge(100);
+  copy_list.write_scan_header(env_.texts, folder.toStdString(), view_.mask_text().toStdString(), run.folders);
   if (run.files.empty()) {
     report_no_file_taken();
     return;
   }
   file_list.write(run.files);
-  set_gauge(100);
+  view_.set_gauge(100);
   show_list_written(189, 190);
   file_list.delete_leftover();
   const std::size_t count = file_list.count();
-  file_count_->setText(QString::number(count));
+  view_.set_file_count(QString::number(count));
   copy_list.append_file_count(count);
-  copy_list.append_title(texts_);
+  copy_list.append_title(env_.texts);
   offer_commands_after_walk();
 
   if (!file_list.present()) {
-    search_group(false);
-    add_group(false);
+    view_.search_group(false);
+    view_.add_group(false);
   } else {
     const bool usable = file_list.usable();
     if (usable) {
-      search_group(true);
-      add_group(true);
+      view_.search_group(true);
+      view_.add_group(true);
     }
-    reload_group_from_copy_list();
-    if (paths::has_file_with_suffix(files_.saved, ".vrl")) open_saved_group(true);
-    create_group(true);
-    save_group(true);
-    settings_group(true);
-    add_and_exit_on();
-    exit_and_help_on();
-    if (usable) search_group(true);
-    recovery_from_index();
-    set_menus_on(true);
-    set_mask_box_on(true);
-    set_detail(QString());
+    view_.reload_group_from_copy_list();
+    if (paths::has_file_with_suffix(env_.files.saved, ".vrl")) view_.open_saved_group(true);
+    view_.create_group(true);
+    view_.save_group(true);
+    view_.settings_group(true);
+    view_.add_and_exit_on();
+    view_.exit_and_help_on();
+    if (usable) view_.search_group(true);
+    view_.recovery_from_index();
+    view_.set_menus_on(true);
+    view_.set_mask_box_on(true);
+    view_.set_detail(QString());
   }
   search_when_asked();
 }
 
-void MainWindow::show_list_written(int with_junk_text, int plain_text) {
-  if (deleted_junk_ > 0 && paths::count_files(files_.restored) >= 1) {
-    set_action(text(with_junk_text) + " " + QString::number(deleted_junk_) + ".");
+void ScanCommands::show_list_written(int with_junk_text, int plain_text) {
+  const int deleted = env_.session.deleted_junk;
+  if (deleted > 0 && paths::count_files(env_.files.restored) >= 1) {
+    view_.set_action(env_.text(with_junk_text) + " " + QString::number(deleted) + ".");
   } else {
-    set_action(text(plain_text));
+    view_.set_action(env_.text(plain_text));
   }
 }
 
-void MainWindow::search_when_asked() {
-  if (settings_->settings().auto_start_search) {
-    commands_[int(Command::StartSearch)].image->setFocus();
-    start_search();
+void ScanCommands::search_when_asked() {
+  if (settings_.settings().auto_start_search && !env_.session.closing) {
+    view_.focus(Command::StartSearch, kImageButton);
+    view_.run(Command::StartSearch);
   }
-  if (paths::usable(files_.junk_report)) set_on(commands_[int(Command::JunkReport)].tool, true);
+  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
 }
 
-void MainWindow::offer_commands_after_walk() {
-  add_and_exit_on();
-  set_on(commands_[int(Command::StartSearch)].image, true);
-  set_on(commands_[int(Command::StartSearch)].menu, true);
-  if (junk_store_has_entries(files_)) set_on(commands_[int(Command::Recovery)].tool, true);
-  create_group(true);
-  set_on(commands_[int(Command::Stop)].image, false);
+void ScanCommands::offer_commands_after_walk() {
+  view_.add_and_exit_on();
+  view_.set_on(Command::StartSearch, kImageButton | kMenuEntry, true);
+  if (junk_store_has_entries(env_.files)) view_.set_on(Command::Recovery, kToolButton, true);
+  view_.create_group(true);
+  view_.set_on(Command::Stop, kImageButton, false);
 }
 
-void MainWindow::report_no_file_taken() {
-  set_action(text(130));
-  dialogs().inform(text(127), text(188), Dialogs::Icon::Information);
-  file_count_->setText("0");
-  stop();
-  set_action(text(130));
+void ScanCommands::report_no_file_taken() {
+  view_.set_action(env_.text(130));
+  env_.dialogs.inform(env_.text(127), env_.text(188), Dialogs::Icon::Information);
+  view_.set_file_count("0");
+  view_.run(Command::Stop);
+  view_.set_action(env_.text(130));
 }
 
-void MainWindow::remember_search_mask() {
-  const std::string mask = mask_box_->currentText().toStdString();
-  if (settings_->remember_search_mask(mask)) mask_box_->addItem(QString::fromStdString(mask));
-}
-
-void MainWindow::addition_guard(bool on) {
+void ScanCommands::addition_guard(bool on) {
   // While an addition walks, nothing may rewrite the file list or the copy list under it.
   static constexpr Command kGuarded[] = {Command::CreateList, Command::StartSearch, Command::OpenSaved,
-                                         Command::SaveList, Command::Reload, Command::Undo, Command::Settings};
+                                         Command::SaveList,   Command::Reload,      Command::Undo,
+                                         Command::Settings};
   if (on) {
     guarded_.clear();
     for (Command command : kGuarded) {
-      const auto& c = commands_[int(command)];
-      for (QAction* entry : {c.menu}) {
-        if (entry) guarded_.push_back({entry, nullptr, entry->property("vr_on").toBool()});
-      }
-      for (QAbstractButton* button : {static_cast<QAbstractButton*>(c.tool), c.image}) {
-        if (button) guarded_.push_back({nullptr, button, button->isEnabled()});
+      for (ControlKind control : {kMenuEntry, kToolButton, kImageButton}) {
+        guarded_.push_back({command, control, view_.is_on(command, control)});
       }
     }
-    for (const auto& g : guarded_) {
-      if (g.entry) set_on(g.entry, false);
-      if (g.button) set_on(g.button, false);
-    }
-    set_on(commands_[int(Command::Stop)].image, true);
+    for (const auto& g : guarded_) view_.set_on(g.command, g.control, false);
+    view_.set_on(Command::Stop, kImageButton, true);
   } else {
-    for (const auto& g : guarded_) {
-      if (g.entry) set_on(g.entry, g.was_on);
-      if (g.button) set_on(g.button, g.was_on);
-    }
+    for (const auto& g : guarded_) view_.set_on(g.command, g.control, g.was_on);
     guarded_.clear();
-    set_on(commands_[int(Command::Stop)].image, false);
+    view_.set_on(Command::Stop, kImageButton, false);
   }
 }
 
-void MainWindow::add_folder() {
-  scan::FileList file_list(files_.work_dir);
+void ScanCommands::add_folder() {
+  FileList file_list(env_.files.work_dir);
   if (!file_list.present()) {
-    dialogs().inform(text(128), text(215), Dialogs::Icon::Error);
+    env_.dialogs.inform(env_.text(128), env_.text(215), Dialogs::Icon::Error);
     return;
   }
   try {
     file_list.make_backup();
   } catch (const CopyError& error) {
-    show_error_box(QString::fromStdString(error.what()));
+    env_.show_error(QString::fromStdString(error.what()));
     return;
   }
-  add_off_for_addition();
-  const auto chosen = dialogs().browse_folder(text(182));
+  view_.add_off_for_addition();
+  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
   if (!chosen) {
-    add_and_exit_on();
+    view_.add_and_exit_on();
     return;
   }
   const QString folder = *chosen;
-  folder_field_->setText(folder);
-  search::CopyList(files_.work_dir).remove();
-  if (mask_box_->currentText().isEmpty() || folder_field_->text().isEmpty()) return;
+  view_.set_search_folder(folder);
+  search::CopyList(env_.files.work_dir).remove();
+  if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) return;
 
-  deleted_junk_ = 0;
-  stop_requested_ = false;
-  reset_clock();
-  folder_count_->clear();
-  file_count_->clear();
-  set_detail(QString());
-  set_action(text(216) + " " + folder);
-  set_gauge(0);
+  env_.session.deleted_junk = 0;
+  view_.set_stop_requested(false);
+  view_.reset_clock();
+  view_.set_folder_count(QString());
+  view_.set_file_count(QString());
+  view_.set_detail(QString());
+  view_.set_action(env_.text(216) + " " + folder);
+  view_.set_gauge(0);
 
   WalkRun run;
   addition_guard(true);
@@ -249,7 +233,7 @@ void MainWindow::add_folder() {
     completed = run_walk(folder, run);
   } catch (const CopyError& error) {
     addition_guard(false);
-    show_error_box(QString::fromStdString(error.what()));
+    env_.show_error(QString::fromStdString(error.what()));
     return;
   }
   addition_guard(false);
@@ -257,46 +241,44 @@ void MainWindow::add_folder() {
   finish_addition(run);
 }
 
-void MainWindow::finish_addition(const WalkRun& run) {
-  scan::FileList file_list(files_.work_dir);
-  set_gauge(100);
+void ScanCommands::finish_addition(const WalkRun& run) {
+  FileList file_list(env_.files.work_dir);
+  view_.set_gauge(100);
   if (run.files.empty()) {
     report_no_file_taken();
     return;
   }
   file_list.append(run.files);
-  set_gauge(100);
+  view_.set_gauge(100);
   show_list_written(217, 218);
   file_list.delete_leftover();
-  set_gauge(100);
-  set_on(commands_[int(Command::Undo)].tool, true);
-  set_on(commands_[int(Command::Undo)].menu, true);
-  file_count_->setText(QString::number(file_list.count()));
+  view_.set_gauge(100);
+  view_.set_on(Command::Undo, kToolButton | kMenuEntry, true);
+  view_.set_file_count(QString::number(file_list.count()));
   offer_commands_after_walk();
   if (!file_list.present()) {
-    search_group(false);
-    add_group(false);
+    view_.search_group(false);
+    view_.add_group(false);
   } else if (file_list.usable()) {
-    search_group(true);
-    add_group(true);
+    view_.search_group(true);
+    view_.add_group(true);
   }
   search_when_asked();
 }
 
-void MainWindow::undo_addition() {
-  scan::FileList file_list(files_.work_dir);
+void ScanCommands::undo_addition() {
+  FileList file_list(env_.files.work_dir);
   try {
     file_list.restore_backup();
   } catch (const CopyError& error) {
-    show_error_box(QString::fromStdString(error.what()));
+    env_.show_error(QString::fromStdString(error.what()));
     return;
   }
-  set_on(commands_[int(Command::Undo)].tool, false);
-  set_on(commands_[int(Command::Undo)].menu, false);
+  view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
   file_list.delete_backup();
-  set_detail(QString());
-  set_gauge(0);
-  set_action(text(231));
+  view_.set_detail(QString());
+  view_.set_gauge(0);
+  view_.set_action(env_.text(231));
 }
 
-}  // namespace vr::app
+}  // namespace vr::scan

@@ -1,5 +1,7 @@
 #include "search/results_view.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QByteArray>
 #include <QHeaderView>
 #include <QPalette>
@@ -61,7 +63,7 @@ ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
           [this](const QPoint& pos) { emit popup_requested(viewport()->mapToGlobal(pos)); });
 }
 
-void ResultsView::reset(const vr::Texts& texts) {
+void ResultsView::reset_view(const vr::Texts& texts) {
   clear();
   set_headers(texts);
 }
@@ -179,6 +181,47 @@ void ResultsView::redraw(std::size_t row, std::string_view mark) {
 const vr::Texts& ResultsView::texts() const {
   static const NoTexts none;
   return texts_ ? *texts_ : none;
+}
+
+void ResultsView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+      emit up_pressed();
+      break;
+    case Qt::Key_Down:
+      emit down_pressed();
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      emit page_pressed();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit enter_pressed();
+      return;
+    case Qt::Key_Delete:
+      emit delete_pressed();
+      return;
+    case Qt::Key_Space:
+      emit space_pressed();
+      return;
+    case Qt::Key_Backspace:
+      emit backspace_pressed();
+      return;
+    default:
+      break;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void ResultsView::mousePressEvent(QMouseEvent* event) {
+  QTreeWidget::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) emit clicked_in_view();
+}
+
+void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit double_clicked_in_view();
 }
 
 }  // namespace vr::search

@@ -26,7 +26,7 @@ class ResultsView : public QTreeWidget {
 
   // Empties the view (not the hidden lists) and sets the captions and widths; the texts are kept
   // for the size units of the rows drawn later.
-  void reset(const vr::Texts& texts);
+  void reset_view(const vr::Texts& texts);
   // Sets the captions and widths in the given language; the rows stay.
   void set_headers(const vr::Texts& texts);
   // Sets the widths of columns 0-5 back to the reset's; the header click does this.
@@ -59,6 +59,22 @@ class ResultsView : public QTreeWidget {
  signals:
   // A right click or the menu key asks for the popup menu at this global position.
   void popup_requested(const QPoint& global_pos);
+  // Keys, sent when the key goes down, before the view moves its selection.
+  void up_pressed();
+  void down_pressed();
+  void page_pressed();
+  void enter_pressed();
+  void delete_pressed();
+  void space_pressed();
+  void backspace_pressed();
+  // Mouse, sent after the view has handled the press.
+  void clicked_in_view();
+  void double_clicked_in_view();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QTreeWidgetItem* make_item(const std::string& path, const RowTexts& texts) const;

@@ -231,7 +231,7 @@ class ScanCommandsTest : public QObject {
     harness.action("Action5")->trigger();
     QCOMPARE(harness.dialogs().calls().back().text,
              QString("Не найден созданный список. Пополнение списка не возможно."));
-    QCOMPARE(harness.dialogs().calls().back().icon, vr::app::Dialogs::Icon::Error);
+    QCOMPARE(harness.dialogs().calls().back().icon, vr::Dialogs::Icon::Error);
     QVERIFY(!vr::paths::exists(harness.work("File.dll")));
     QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
   }

@@ -65,11 +65,11 @@ class TestResultsView : public QObject {
 
 void TestResultsView::reset_sets_captions_widths_and_empties_rows_only() {
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.state().paths = {"/a", "/b"};
   view.state().marks = {"0", "0"};
   view.add_row("/a", "0");
-  view.reset(texts_);
+  view.reset_view(texts_);
 
   QCOMPARE(view.rowCount(), 0);
   QCOMPARE(view.state().paths.size(), std::size_t{2});  // the hidden lists outlive a reset
@@ -95,7 +95,7 @@ void TestResultsView::language_change_keeps_rows() {
   vr::test::TempDir dir;
   const auto file = dir.write("x", std::string(2048, 'x'));
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.add_row(file, "0");
   const FakeTexts other("#");
   view.setColumnWidth(2, 500);
@@ -111,7 +111,7 @@ void TestResultsView::language_change_keeps_rows() {
 
 void TestResultsView::header_click_restores_widths_and_keeps_order() {
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.resize(900, 300);
   for (const char* path : {"/z/b", "/a/c", "/m/a"}) view.add_row(path, "0");
   view.show();
@@ -136,7 +136,7 @@ void TestResultsView::rows_are_added_in_order_and_counted() {
   const auto small = dir.write("Дом/а.txt", "aaa");
   const auto gone = dir / "gone";
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
 
   QCOMPARE(view.add_row(big, "0"), std::int64_t{1536});
   QCOMPARE(view.add_row(small, "1"), std::int64_t{3});
@@ -157,7 +157,7 @@ void TestResultsView::rows_are_added_in_order_and_counted() {
 
   // The batch form draws the same rows as one by one.
   ResultsView batch;
-  batch.reset(texts_);
+  batch.reset_view(texts_);
   QCOMPARE(batch.add_rows({big, small, gone}, {"0", "1"}, 0, 3), std::int64_t{1539});
   QCOMPARE(batch.rowCount(), 3);
   for (std::size_t r = 0; r < 3; ++r) {
@@ -170,7 +170,7 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
   std::vector<std::string> paths;
   for (int k = 0; k < 6; ++k) paths.push_back(dir.write("F/f" + std::to_string(k), "12"));
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.state().paths = paths;
   view.state().marks = {"0", "0", "1", "1", "0", "0"};
   view.add_rows(view.state().paths, view.state().marks, 0, paths.size());
@@ -199,7 +199,7 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
 
 void TestResultsView::view_of_two_rows_empties() {
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.state().paths = {"/b", "/a"};  // the single pair: no marks
   view.add_pair_row("/b");
   view.add_pair_row("/a");
@@ -214,7 +214,7 @@ void TestResultsView::view_of_two_rows_empties() {
 
 void TestResultsView::popup_request_carries_the_global_position() {
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.show();
   QVERIFY(QTest::qWaitForWindowExposed(&view));
   QSignalSpy spy(&view, &ResultsView::popup_requested);
@@ -228,7 +228,7 @@ void TestResultsView::popup_request_carries_the_global_position() {
 void TestResultsView::thirty_thousand_rows() {
   constexpr int kRows = 30000;
   ResultsView view;
-  view.reset(texts_);
+  view.reset_view(texts_);
   view.resize(900, 400);
   view.show();
   QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -7,11 +7,11 @@
 #include <deque>
 #include <optional>
 
-#include "app/dialogs.h"
+#include "common/dialogs.h"
 
 namespace vr::test {
 
-class ScriptedDialogs : public app::Dialogs {
+class ScriptedDialogs : public vr::Dialogs {
  public:
   enum class Kind { Ask, Inform, Browse, Open, Error };
   struct Call {

@@ -13,21 +13,25 @@ WindowHarness::WindowHarness() : work_dir_(dir_.mkdir("work")) {
   dir_.mkdir("home");
 }
 
-WindowHarness::~WindowHarness() = default;
+WindowHarness::~WindowHarness() {
+  program_.reset();
+  if (QTest::currentTestFailed()) dir_.keep();
+}
 
 app::MainWindow& WindowHarness::start() {
-  app::MainWindow::Context context;
+  app::Program::Context context;
   context.work_dir = work_dir_;
   context.registry = registry_.get();
   context.dialogs = &dialogs_;
+  context.windows = &windows_;
   context.terminate = [this](int code) { exit_code_ = code; };
-  window_ = std::make_unique<app::MainWindow>(std::move(context));
-  window_->finish_startup();
-  return *window_;
+  program_ = std::make_unique<app::Program>(std::move(context));
+  program_->finish_startup();
+  return program_->window();
 }
 
 QAction* WindowHarness::action(const char* object_name) const {
-  auto* found = window_->findChild<QAction*>(object_name);
+  auto* found = window().findChild<QAction*>(object_name);
   if (!found) QTest::qFail(qPrintable(QString("no command object %1").arg(object_name)), __FILE__, __LINE__);
   return found;
 }
@@ -39,7 +43,7 @@ bool WindowHarness::trigger(const char* object_name) {
   return true;
 }
 
-bool command_on(const app::MainWindow& window, app::Command command) {
+bool command_on(const app::MainWindow& window, Command command) {
   const auto& c = window.controls(command);
   if (c.menu) return c.menu->isEnabled();
   if (c.tool) return c.tool->isEnabled();

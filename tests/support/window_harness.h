@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "scripted_dialogs.h"
+#include "scripted_windows.h"
 #include "settings/registry.h"
 #include "temp_dir.h"
 
@@ -25,10 +27,12 @@ class WindowHarness {
   TempDir& dir() { return dir_; }
   settings::Registry& registry() { return *registry_; }
   ScriptedDialogs& dialogs() { return dialogs_; }
+  ScriptedWindows& windows() { return windows_; }
 
-  // Creates the main window and runs the rest of start-up.
+  // Creates the program with its main window and runs the rest of start-up.
   app::MainWindow& start();
-  app::MainWindow& window() { return *window_; }
+  app::MainWindow& window() const { return program_->window(); }
+  app::Program& program() { return *program_; }
   // Exit code passed to terminate, or -1.
   int exit_code() const { return exit_code_; }
 
@@ -42,11 +46,12 @@ class WindowHarness {
   std::string work_dir_;
   std::unique_ptr<settings::Registry> registry_;
   ScriptedDialogs dialogs_;
-  std::unique_ptr<app::MainWindow> window_;
+  ScriptedWindows windows_;
+  std::unique_ptr<app::Program> program_;
   int exit_code_ = -1;
 };
 
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
-bool command_on(const app::MainWindow& window, app::Command command);
+bool command_on(const app::MainWindow& window, Command command);
 
 }  // namespace vr::test

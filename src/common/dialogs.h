@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace vr::app {
+namespace vr {
 
 class Dialogs {
  public:
@@ -39,4 +39,4 @@ class QtDialogs : public Dialogs {
   QWidget* owner_ = nullptr;
 };
 
-}  // namespace vr::app
+}  // namespace vr

@@ -1,11 +1,11 @@
-#include "app/dialogs.h"
+#include "common/dialogs.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
-namespace vr::app {
+namespace vr {
 
 bool QtDialogs::ask(const QString& caption, const QString& text) {
   return QMessageBox::question(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
@@ -31,4 +31,4 @@ void QtDialogs::open_path(const QString& path) { QDesktopServices::openUrl(QUrl:
 
 void QtDialogs::show_error(const QString& text) { QMessageBox::critical(owner_, QString(), text); }
 
-}  // namespace vr::app
+}  // namespace vr

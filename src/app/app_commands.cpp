@@ -1,0 +1,42 @@
+#include "app/app_commands.h"
+
+#include "common/paths.h"
+
+namespace vr::app {
+
+AppCommands::AppCommands(CommandEnv env, std::function<void()> keep_edits, std::function<void()> end_program)
+    : env_(env), view_(env.view), keep_edits_(std::move(keep_edits)), end_program_(std::move(end_program)) {}
+
+void AppCommands::bind() {
+  view_.bind(Command::Exit, [this] { exit_program(); });
+  view_.bind(Command::Stop, [this] { stop(); });
+}
+
+void AppCommands::exit_program() {
+  keep_edits_();
+  end_program_();
+}
+
+void AppCommands::stop() {
+  view_.stop_clock();
+  view_.set_on(Command::Stop, kImageButton, false);
+  env_.session.byte_compare_asked = false;
+  view_.set_gauge(100);
+  view_.set_file_bar(100);
+  view_.set_action(env_.text(242));
+  view_.exit_and_help_on();
+  view_.create_group(true);
+  view_.search_group(true);
+  view_.open_saved_group(true);
+  view_.save_group(true);
+  view_.settings_group(true);
+  view_.exit_group_on();
+  if (paths::exists(env_.files.file_list)) view_.add_group(true);
+  view_.set_detail(QString());
+  view_.recovery_from_index();
+  view_.reload_group_from_copy_list();
+  view_.set_menus_on(true);
+  view_.set_mask_box_on(true);
+}
+
+}  // namespace vr::app

@@ -1,0 +1,94 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+
+#include "actions/row_commands.h"
+#include "app/app_commands.h"
+#include "app/main_window.h"
+#include "app/work_directory.h"
+#include "lang/startup_language.h"
+#include "scan/scan_commands.h"
+#include "search/results_view.h"
+#include "search/saved_list_commands.h"
+#include "search/search_commands.h"
+#include "settings/registry.h"
+#include "settings/settings_store.h"
+
+namespace vr::app {
+
+Program::Program(Context context) : context_(std::move(context)), files_(context_.work_dir) {
+  if (!context_.terminate) context_.terminate = [](int code) { QCoreApplication::exit(code); };
+  settings_ = std::make_unique<settings::SettingsStore>(*context_.registry);
+  load_language();
+
+  window_ = std::make_unique<MainWindow>(files_, texts_, *context_.dialogs, *context_.windows,
+                                         [this] { end_program(); });
+  MainWindow& view = *window_;
+  const CommandEnv env{texts_, view.dialogs(), view.windows(), files_, view, session_};
+  search::ResultsView& results = view.results_view();
+
+  saved_lists_ = std::make_unique<search::SavedListCommands>(env, *settings_, results);
+  const auto keep_edits = [this] { saved_lists_->keep_edits_prompt(); };
+  app_commands_ = std::make_unique<AppCommands>(env, keep_edits, [this] { end_program(); });
+  search_ = std::make_unique<search::SearchCommands>(env, *settings_, results, keep_edits);
+  scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
+  rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
+  app_commands_->bind();
+  saved_lists_->bind();
+  search_->bind();
+  scan_->bind();
+  rows_->bind();
+
+  view.apply_texts();
+  view.reset_results_view();
+  view.set_on(Command::Clear, kMenuEntry, false);
+  settings_->load_search_masks();
+  view.set_search_masks(settings_->search_masks());
+  view.set_action(QString::fromStdString(texts_.text(130)));
+}
+
+Program::~Program() = default;
+
+void Program::load_language() {
+  auto& registry = *context_.registry;
+  std::optional<std::string> stored;
+  if (registry.value_exists(settings::kMainKey, settings::kLanguageValue)) {
+    stored = registry.read_string(settings::kMainKey, settings::kLanguageValue);
+  }
+  const auto choice = lang::choose_startup_language(files_.work_dir, stored);
+  texts_ = lang::load_startup_table(files_.work_dir, choice);
+  if (choice.language_value) registry.write_string(settings::kMainKey, settings::kLanguageValue, *choice.language_value);
+}
+
+void Program::finish_startup() {
+  MainWindow& view = *window_;
+  if (const auto failed = create_work_folders(files_)) {
+    view.dialogs().show_error(QString("Cannot create folder %1").arg(QString::fromStdString(*failed)));
+  } else {
+    settings_->load_settings();
+    prepare_work_files(files_);
+    startup_command_state();
+  }
+  view.junk_report_from_file();
+}
+
+void Program::startup_command_state() {
+  MainWindow& view = *window_;
+  const StartupState s = startup_state(files_);
+  if (s.search) {
+    view.set_on(Command::StartSearch, kMenuEntry | kToolButton | kImageButton, true);
+    view.set_on(Command::AddFolder, kToolButton | kMenuEntry, true);
+  }
+  view.reload_group(s.reload);
+  if (s.open_saved) view.open_saved_group(true);
+  if (s.save) view.save_group(true);
+  if (s.recovery) view.set_on(Command::Recovery, kToolButton, true);
+}
+
+void Program::end_program() {
+  session_.closing = true;
+  window_->set_stop_requested(true);
+  context_.terminate(1);
+}
+
+}  // namespace vr::app

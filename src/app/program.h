@@ -1,0 +1,79 @@
+#pragma once
+// The whole program: the work files, the language table, the settings, the main window and
+// every subsystem's commands, composed in their start-up order.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/dialogs.h"
+#include "common/session.h"
+#include "common/window_host.h"
+#include "common/work_files.h"
+#include "lang/language_table.h"
+
+namespace vr::settings {
+class Registry;
+class SettingsStore;
+}
+namespace vr::scan {
+class ScanCommands;
+}
+namespace vr::search {
+class SearchCommands;
+class SavedListCommands;
+}
+namespace vr::actions {
+class RowCommands;
+}
+
+namespace vr::app {
+
+class MainWindow;
+class AppCommands;
+
+class Program {
+ public:
+  struct Context {
+    std::string work_dir;
+    settings::Registry* registry = nullptr;
+    Dialogs* dialogs = nullptr;
+    WindowHost* windows = nullptr;
+    // Ends the process with the exit code (Exit and the close box).
+    std::function<void(int)> terminate;
+  };
+
+  explicit Program(Context context);
+  ~Program();
+
+  // Start-up steps that follow the main window's creation: work folders, settings, leftover
+  // backup, junk report, and the command state derived from the work directory.
+  void finish_startup();
+
+  MainWindow& window() { return *window_; }
+  const lang::LanguageTable& texts() const { return texts_; }
+  settings::SettingsStore& settings() { return *settings_; }
+  const WorkFiles& files() const { return files_; }
+  Session& session() { return session_; }
+
+ private:
+  void load_language();
+  void startup_command_state();
+  // Exit and the close box: the running command ends at its next yield, nothing new starts,
+  // and the process ends with code 1.
+  void end_program();
+
+  Context context_;
+  WorkFiles files_;
+  lang::LanguageTable texts_;
+  Session session_;
+  std::unique_ptr<settings::SettingsStore> settings_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<AppCommands> app_commands_;
+  std::unique_ptr<search::SavedListCommands> saved_lists_;
+  std::unique_ptr<search::SearchCommands> search_;
+  std::unique_ptr<scan::ScanCommands> scan_;
+  std::unique_ptr<actions::RowCommands> rows_;
+};
+
+}  // namespace vr::app

@@ -1,0 +1,30 @@
+#pragma once
+// What every command class is made with: texts, dialogs, window host, work files, the main
+// window's view and the session's run-time state.
+
+#include <QString>
+
+#include "common/dialogs.h"
+#include "common/main_view.h"
+#include "common/session.h"
+#include "common/texts.h"
+#include "common/window_host.h"
+#include "common/work_files.h"
+
+namespace vr {
+
+struct CommandEnv {
+  const Texts& texts;
+  Dialogs& dialogs;
+  WindowHost& windows;
+  const WorkFiles& files;
+  MainView& view;
+  Session& session;
+
+  // Text #n of the language in use.
+  QString text(int n) const { return QString::fromStdString(texts.text(n)); }
+  // The standard error box.
+  void show_error(const QString& message) const { dialogs.show_error(message); }
+};
+
+}  // namespace vr

@@ -1,0 +1,91 @@
+#pragma once
+// What the commands see of the main window: the controls of every command with the command
+// groups and switches, the statistics area, the top fields and the status bar.
+
+#include <QString>
+#include <functional>
+
+#include "common/command_id.h"
+#include "common/work_files.h"
+
+namespace vr {
+
+class Progress;
+
+class MainView {
+ public:
+  explicit MainView(const WorkFiles& files) : files_(files) {}
+  virtual ~MainView() = default;
+  MainView(const MainView&) = delete;
+  MainView& operator=(const MainView&) = delete;
+
+  // Every control of the command runs the handler.
+  virtual void bind(Command command, std::function<void()> handler) = 0;
+  // Runs the command as its controls would.
+  virtual void run(Command command) = 0;
+
+  // Availability of the command's controls of the given kinds (ControlKind bits); a control the
+  // command lacks is skipped. A menu entry is effective only while the menus are on.
+  virtual void set_on(Command command, unsigned controls, bool on) = 0;
+  virtual bool is_on(Command command, ControlKind control) const = 0;
+  virtual void set_menus_on(bool on) = 0;
+  virtual void set_mask_box_on(bool on) = 0;
+  // Gives the keyboard focus to a control of the command.
+  virtual void focus(Command command, ControlKind control) = 0;
+
+  // Statistics area.
+  virtual void set_action(const QString& text) = 0;
+  virtual void set_detail(const QString& text) = 0;
+  virtual void set_folder_count(const QString& text) = 0;
+  virtual void set_file_count(const QString& text) = 0;
+  virtual void set_gauge(int percent) = 0;
+  virtual void set_file_bar(int percent) = 0;
+  virtual void reset_clock() = 0;
+  virtual void start_clock() = 0;
+  virtual void stop_clock() = 0;
+  // The long commands' reporting and yield on this window.
+  virtual Progress& progress() = 0;
+  virtual bool stop_requested() const = 0;
+  virtual void set_stop_requested(bool requested) = 0;
+
+  // Top fields and the status bar.
+  virtual QString search_folder() const = 0;
+  virtual void set_search_folder(const QString& folder) = 0;
+  virtual QString mask_text() const = 0;
+  virtual void set_mask_text(const QString& mask) = 0;
+  virtual void add_search_mask(const QString& mask) = 0;
+  virtual void set_status(const QString& text) = 0;
+  // Empties the results view (its rows, not the hidden lists) and the status bar.
+  virtual void reset_results_view() = 0;
+
+  // Command groups.
+  void create_group(bool on);
+  void search_group(bool on);
+  void open_saved_group(bool on);
+  void save_group(bool on);
+  void settings_group(bool on);
+  void add_group(bool on);
+  void reload_group(bool on);
+  void help_group(bool on);
+  void exit_group_on();
+  void popup_entries(bool on);
+  void result_commands(bool on);
+
+  // Combined switches.
+  void add_and_exit_on();
+  void add_off_for_addition();
+  void exit_and_help_on();
+  void busy_state();
+  void loading_state();
+  void loaded_state();
+  void refresh_after_search();
+  void refresh_after_load();
+  void reload_group_from_copy_list();
+  void recovery_from_index();
+  void junk_report_from_file();
+
+ protected:
+  const WorkFiles& files_;
+};
+
+}  // namespace vr

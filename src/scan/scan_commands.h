@@ -1,0 +1,63 @@
+#pragma once
+// The create-list, add-folder and undo commands.
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/command_env.h"
+
+namespace vr::settings {
+class SettingsStore;
+}
+
+namespace vr::scan {
+
+class ScanCommands {
+ public:
+  // keep_edits is the offer to save edited results before they are replaced.
+  ScanCommands(CommandEnv env, settings::SettingsStore& settings, std::function<void()> keep_edits);
+
+  void bind();
+
+  void create_list();
+  void add_folder();
+  void undo_addition();
+
+ private:
+  struct WalkRun {
+    std::vector<std::string> files;
+    std::size_t folders = 0;
+  };
+
+  // The walk shared by create list and add folder; false when it was stopped.
+  bool run_walk(const QString& folder, WalkRun& run);
+  void deposit_junk(const std::string& folder, const std::string& name);
+  void finish_scan(const QString& folder, const WalkRun& run);
+  void finish_addition(const WalkRun& run);
+  void report_no_file_taken();
+  // The action line after the list was written: with the junk count when junk was moved.
+  void show_list_written(int with_junk_text, int plain_text);
+  // Commands a completed walk that took files makes available again.
+  void offer_commands_after_walk();
+  // Runs the search when the scan's options ask for it.
+  void search_when_asked();
+  void ask_byte_compare_for_scan();
+  // Makes the commands that rewrite the file list or the copy list unavailable while an
+  // addition walks (on), and gives them back their state (off).
+  void addition_guard(bool on);
+
+  CommandEnv env_;
+  MainView& view_;
+  settings::SettingsStore& settings_;
+  std::function<void()> keep_edits_;
+  struct GuardedControl {
+    Command command;
+    ControlKind control;
+    bool was_on;
+  };
+  std::vector<GuardedControl> guarded_;
+};
+
+}  // namespace vr::scan

@@ -1,0 +1,259 @@
+#include "search/search_commands.h"
+
+#include "common/lines.h"
+#include "common/paths.h"
+#include "common/size_text.h"
+#include "search/copy_list.h"
+#include "search/engine.h"
+#include "search/results.h"
+#include "search/results_view.h"
+#include "settings/settings_store.h"
+
+namespace vr::search {
+namespace {
+
+// Shown when no file of the file list exists; it is not a text of the language table.
+const char* const kNoListedFileExists =
+    "По указанным в файле Report.vrl ссылкам файлов не существует (возможно отсутствует доступ). "
+    "Поиск копий невозможен.";
+
+// Rows are drawn in batches, with the action line and the gauge refreshed between them.
+constexpr std::size_t kRowBatch = 256;
+
+}  // namespace
+
+void remember_search_mask(settings::SettingsStore& settings, MainView& view) {
+  const std::string mask = view.mask_text().toStdString();
+  if (settings.remember_search_mask(mask)) view.add_search_mask(QString::fromStdString(mask));
+}
+
+SearchCommands::SearchCommands(CommandEnv env, settings::SettingsStore& settings, ResultsView& results,
+                               std::function<void()> keep_edits)
+    : env_(env), view_(env.view), settings_(settings), results_(results), keep_edits_(std::move(keep_edits)) {}
+
+void SearchCommands::bind() {
+  view_.bind(Command::StartSearch, [this] { start_search(); });
+  view_.bind(Command::Clear, [this] { clear_results(); });
+}
+
+bool SearchCommands::settle_byte_compare() {
+  Session& session = env_.session;
+  const bool option = settings_.settings().byte_compare;
+  if (option && !session.byte_compare_asked) {
+    session.byte_compare = env_.dialogs.ask(env_.text(126), env_.text(185));
+    if (session.byte_compare) session.byte_compare_asked = false;
+  } else if (!option) {
+    session.byte_compare = false;
+  }
+  return session.byte_compare;
+}
+
+QString SearchCommands::found_text(std::size_t rows) const {
+  return QString::fromStdString(rows_status_text(rows, results_.state().copies_total, env_.texts));
+}
+
+void SearchCommands::start_search() {
+  const std::string& file_list = env_.files.file_list;
+  ResultsState& state = results_.state();
+  // Checks.
+  state.copies_total = 0;
+  keep_edits_();
+  state.marks.clear();
+  if (!paths::exists(file_list)) {
+    env_.dialogs.inform(env_.text(128), env_.text(192), Dialogs::Icon::Error);
+    return;
+  }
+  if (paths::entry_size(file_list) == 0) {
+    view_.run(Command::Stop);
+    view_.set_action(env_.text(130));
+    view_.set_detail(QString());
+    view_.set_gauge(100);
+    env_.dialogs.inform(env_.text(127), env_.text(193), Dialogs::Icon::Information);
+    return;
+  }
+  if (lines::count(file_list) == 1) {
+    env_.dialogs.inform(env_.text(127), env_.text(194), Dialogs::Icon::Information);
+    return;
+  }
+  view_.start_clock();
+  remember_search_mask(settings_, view_);
+  settle_byte_compare();
+  CopyList copy_list(env_.files.work_dir);
+  if (!copy_list.exists()) {
+    copy_list.write_fallback_header(env_.texts);
+    view_.set_search_folder(env_.text(195));
+    view_.set_mask_text("*.*");
+    view_.set_folder_count("?");
+    view_.set_file_count("?");
+  }
+  view_.reset_results_view();
+  view_.set_action(env_.text(130));
+  view_.busy_state();
+  view_.result_commands(false);
+  view_.popup_entries(false);
+  view_.set_stop_requested(false);
+  view_.set_on(Command::Stop, kImageButton, true);
+  view_.set_gauge(0);
+  view_.set_detail(QString());
+  const CopyHeader header = copy_list.reset_to_header();
+  view_.set_search_folder(QString::fromStdString(header.folder));
+  view_.set_mask_text(QString::fromStdString(header.mask));
+  view_.set_folder_count(QString::fromStdString(header.folder_count));
+  view_.set_file_count(QString::fromStdString(header.file_count));
+
+  // The engine's stages.
+  SearchOptions options;
+  options.byte_mode = env_.session.byte_compare;
+  options.show_memory_use = settings_.settings().show_memory_use;
+  const auto listed = lines::read(file_list).value_or(std::vector<std::string>{});
+  const SearchOutcome outcome = run_search(listed, options, view_.progress(), env_.texts);
+  if (outcome.limit_hit) env_.dialogs.inform(env_.text(127), env_.text(210), Dialogs::Icon::Information);
+
+  switch (outcome.end) {
+    case SearchEnd::stopped_before_rows:
+      view_.search_group(true);  // the stop button's release restores the rest
+      return;
+    case SearchEnd::stopped_in_rows:
+      view_.create_group(true);
+      return;
+    case SearchEnd::none_exist:
+      end_without_rows();
+      env_.dialogs.inform(env_.text(128), kNoListedFileExists, Dialogs::Icon::Error);
+      return;
+    case SearchEnd::no_candidates:
+      view_.popup_entries(true);
+      end_without_rows();
+      view_.set_gauge(100);
+      return;
+    case SearchEnd::none_confirmed:
+      end_without_rows();
+      return;
+    case SearchEnd::single_pair:
+      show_single_pair(outcome);
+      return;
+    case SearchEnd::rows:
+      show_rows(outcome);
+      return;
+  }
+}
+
+void SearchCommands::end_without_rows() {
+  view_.stop_clock();
+  view_.run(Command::Stop);
+  view_.set_action(env_.text(130));
+  view_.set_detail(QString());
+}
+
+void SearchCommands::show_single_pair(const SearchOutcome& outcome) {
+  const std::string& earlier = outcome.pair_earlier;
+  const std::string& later = outcome.pair_later;
+  ResultsState& state = results_.state();
+  state.paths = {earlier, later};
+  const auto pair_text = [this, &state] {
+    return env_.text(207) + "  " + env_.text(321) + "  " +
+           QString::fromStdString(size_text(state.copies_total, size_units(env_.texts))) + ".";
+  };
+  view_.set_action(pair_text());
+  results_.add_pair_row(earlier);
+  results_.add_pair_row(later);
+  CopyList copy_list(env_.files.work_dir);
+  if (copy_list.exists()) copy_list.append_pair(later, earlier);
+  view_.stop_clock();
+  view_.set_detail(QString());
+  view_.set_gauge(100);
+  view_.popup_entries(true);
+  view_.result_commands(true);
+  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
+  view_.run(Command::Stop);
+  view_.reload_group(false);
+  view_.set_action(pair_text());
+  results_.setFocus();
+  results_.select_row(0);
+  view_.set_status("  " + QString::fromStdString(earlier));
+  state.recorded_rows = 2;
+}
+
+void SearchCommands::show_rows(const SearchOutcome& outcome) {
+  ResultsState& state = results_.state();
+  state.paths = outcome.rows;
+  state.marks = outcome.marks;
+  view_.set_gauge(100);
+  view_.set_file_bar(100);
+  const std::size_t rows = state.paths.size();
+  for (std::size_t r = 0; r < rows; r += kRowBatch) {
+    view_.set_action(found_text(r));
+    const std::size_t end = std::min(rows, r + kRowBatch);
+    results_.add_rows(state.paths, state.marks, r, end);
+    view_.set_gauge(static_cast<int>(100 * end / rows));
+    if (view_.progress().yield()) {
+      view_.create_group(true);
+      return;
+    }
+  }
+
+  CopyList copy_list(env_.files.work_dir);
+  if (rows > 0) {
+    results_.setFocus();
+    results_.select_row(0);
+    view_.set_status("  " + QString::fromStdString(state.paths[0]));
+  }
+  state.recorded_rows = rows;
+  if (copy_list.exists() && !state.paths.empty() && !state.marks.empty()) {
+    copy_list.append_rows(state.marks, state.paths);
+  }
+  if (rows == 0) {
+    view_.result_commands(false);
+    if (copy_list.exists()) view_.reload_group(true);
+  }
+  view_.stop_clock();
+  view_.create_group(true);
+  view_.exit_group_on();
+  view_.add_group(true);
+  view_.result_commands(true);
+  view_.run(Command::Stop);
+  view_.set_action(found_text(rows));
+  view_.set_detail(QString());
+  view_.set_on(Command::Clear, kMenuEntry, true);
+  if (copy_list.has_copy_lines()) view_.reload_group(true);
+  idle_after_search(rows > 0);
+  env_.session.byte_compare = settings_.settings().byte_compare;
+  env_.session.byte_compare_asked = false;
+}
+
+void SearchCommands::idle_after_search(bool rows_shown) {
+  view_.search_group(true);
+  view_.help_group(true);
+  view_.set_on(Command::Stop, kImageButton, false);
+  if (rows_shown) {
+    view_.result_commands(true);
+    view_.reload_group(false);
+  } else {
+    view_.result_commands(false);
+  }
+  if (paths::has_file_with_suffix(env_.files.saved, ".vrl")) view_.open_saved_group(true);
+  view_.create_group(true);
+  view_.save_group(true);
+  view_.settings_group(true);
+  view_.set_mask_box_on(true);
+  view_.set_menus_on(true);
+  view_.set_on(Command::Undo, kToolButton | kMenuEntry, paths::exists(env_.files.backup));
+  view_.recovery_from_index();
+  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
+}
+
+void SearchCommands::clear_results() {
+  keep_edits_();
+  view_.reset_results_view();
+  view_.set_folder_count(QString());
+  view_.set_file_count(QString());
+  view_.set_search_folder(QString());
+  view_.set_mask_text("*.*");
+  view_.set_action(env_.text(130));
+  view_.reset_clock();
+  view_.popup_entries(false);
+  view_.result_commands(false);
+  view_.set_on(Command::Reload, kToolButton, paths::exists(env_.files.copy_list));
+  view_.set_on(Command::Reload, kMenuEntry, copy_list_has_copy_lines(env_.files));
+}
+
+}  // namespace vr::search
