@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -297,6 +298,8 @@ void MainWindow::build_top_groups(QWidget* central) {
   mask_box_->setMaxVisibleItems(kMaskBoxLines);
   mask_box_->setInsertPolicy(QComboBox::NoInsert);
   mask_box_->setToolTip(kMaskBoxTip);
+  // The mask stays as typed: no case-insensitive completion or match against the list.
+  mask_box_->completer()->setCaseSensitivity(Qt::CaseSensitive);
 
   folder_group_ = new QGroupBox(central);
   folder_group_->setGeometry(kFolderGroup);
@@ -491,7 +494,15 @@ void MainWindow::bind(Command command, std::function<void()> handler) {
 }
 
 void MainWindow::run(Command command) {
-  if (const auto& handler = handlers_[int(command)]) handler();
+  const auto& handler = handlers_[int(command)];
+  if (!handler) return;
+  ++running_;
+  handler();
+  --running_;
+  if (running_ == 0 && stop_deferred_) {
+    stop_deferred_ = false;
+    run(Command::Stop);
+  }
 }
 
 void MainWindow::set_on(Command command, unsigned controls, bool on) {
@@ -553,11 +564,16 @@ void MainWindow::stop_pressed() {
 }
 
 // A release runs the stop command once, also when the command that was stopped has made the
-// button unavailable while it was held.
+// button unavailable while it was held. A release that lands while the stopped command is still
+// ending (inside its yield) runs the stop command once that command has returned.
 void MainWindow::stop_released() {
   if (!stop_press_pending_) return;
   stop_press_pending_ = false;
-  run(Command::Stop);
+  if (running_ > 0) {
+    stop_deferred_ = true;
+  } else {
+    run(Command::Stop);
+  }
 }
 
 // ---- Statistics area and fields ------------------------------------------------------------

@@ -178,6 +178,8 @@ class MainWindow : public QMainWindow, public MainView {
 
   bool stop_requested_ = false;
   bool stop_press_pending_ = false;
+  bool stop_deferred_ = false;
+  int running_ = 0;  // commands running, nested ones included
   bool menus_on_ = true;
   bool skip_next_activation_ = false;
   QTimer clock_timer_;

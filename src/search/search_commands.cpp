@@ -226,6 +226,7 @@ void SearchCommands::idle_after_search(bool rows_shown) {
   view_.set_on(Command::Stop, kImageButton, false);
   if (rows_shown) {
     view_.result_commands(true);
+    view_.popup_entries(true);
     view_.reload_group(false);
   } else {
     view_.result_commands(false);

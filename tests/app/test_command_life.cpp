@@ -1,0 +1,243 @@
+// The life of a long command in the real main window: the stop button pressed, held and released
+// in separate event passes, the close box in the middle of a command, command shortcuts with the
+// focus in any field, and the view's state after clear results and remove row.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "common/lines.h"
+#include "common/paths.h"
+#include "search/results_view.h"
+#include "window_harness.h"
+
+using vr::Command;
+using vr::test::WindowHarness;
+
+namespace {
+
+const char* kOptionsKey = "\\Software\\Vantorel\\Options";
+
+// Options: auto-start search on or off, nothing else that asks.
+void set_options(WindowHarness& harness, bool auto_search) {
+  harness.registry().write_string(kOptionsKey, "MainOptions", auto_search ? "11111001" : "10111001");
+  harness.registry().write_string(kOptionsKey, "Dirforcopy", harness.dir() / "copies");
+}
+
+// Enough folders that the walk is still running a few milliseconds after it started.
+std::string make_wide_tree(vr::test::TempDir& dir, const std::string& name, int folders) {
+  const std::string root = dir.mkdir(name);
+  for (int f = 0; f < folders; ++f) dir.write(name + "/d" + std::to_string(f) + "/file.txt", "x");
+  return root;
+}
+
+// Equal large files, so the comparison is still running a few milliseconds after it started.
+std::vector<std::string> make_equal_files(vr::test::TempDir& dir, int count) {
+  const std::string bytes(16 << 20, 'q');
+  std::vector<std::string> files;
+  for (int f = 0; f < count; ++f) files.push_back(dir.write("equal/f" + std::to_string(f), bytes));
+  return files;
+}
+
+QToolButton* stop_button(vr::app::MainWindow& window) {
+  return qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
+}
+
+// Presses the stop button a moment after the command starts; the release is left to the test.
+void press_stop_soon(vr::app::MainWindow& window) {
+  QTimer::singleShot(5, &window, [&window] { QTest::mousePress(stop_button(window), Qt::LeftButton); });
+}
+
+const QString kStopped = "Прервано пользователем.";
+
+}  // namespace
+
+class CommandLifeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The press stops the command; the command ends while the button is held; the release, in a
+  // later event pass, runs the stop command, which gives every command back.
+  void stopPressHeldAndReleasedLater_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("scan") << "scan";
+    QTest::newRow("addition") << "addition";
+    QTest::newRow("search") << "search";
+  }
+
+  void stopPressHeldAndReleasedLater() {
+    QFETCH(QString, command);
+    WindowHarness harness;
+    set_options(harness, false);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    if (command == "addition") {
+      vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")});
+    } else if (command == "search") {
+      vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8));
+    }
+    auto& window = harness.start();
+    press_stop_soon(window);
+    if (command == "scan") {
+      harness.dialogs().expect_browse(QString::fromStdString(wide));
+      QVERIFY(harness.trigger("Action1"));
+    } else if (command == "addition") {
+      harness.dialogs().expect_browse(QString::fromStdString(wide));
+      QVERIFY(harness.trigger("Action5"));
+      QCOMPARE(vr::lines::read(harness.work("Report.vrl"))->size(), std::size_t{1});
+    } else {
+      QVERIFY(harness.trigger("Action2"));
+    }
+    QVERIFY(harness.dialogs().exhausted());
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(window.action_line(), kStopped);
+    QCOMPARE(window.gauge(), 100);
+    QVERIFY(!stop_button(window)->isEnabled());
+    QVERIFY(harness.action("Action1")->isEnabled());
+    QVERIFY(harness.action("Action14")->isEnabled());
+    QVERIFY(harness.action("Action6")->isEnabled());
+    if (command != "scan") QVERIFY(harness.action("Action5")->isEnabled());
+    QVERIFY(window.mask_box()->isEnabled());
+  }
+
+  // A press and a release that land in one event pass inside the search: the stop command runs
+  // once the search has ended, so nothing the search does on its way out undoes it.
+  void stopClickInsideTheComparisonEndsAtAFullGauge() {
+    WindowHarness harness;
+    set_options(harness, false);
+    vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8));
+    auto& window = harness.start();
+    QTimer::singleShot(5, &window, [&window] {
+      QTest::mousePress(stop_button(window), Qt::LeftButton);
+      QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+    });
+    QVERIFY(harness.trigger("Action2"));
+    QCOMPARE(window.action_line(), kStopped);
+    QCOMPARE(window.gauge(), 100);
+    QCOMPARE(window.results_view().rowCount(), 0);
+  }
+
+  // The close box during a scan that would start the search: the walk ends at its next yield,
+  // no list is written, no search starts, and the process ends with code 1.
+  void closeBoxDuringTheScanEndsEverything() {
+    WindowHarness harness;
+    set_options(harness, true);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    auto& window = harness.start();
+    window.show();
+    QTimer::singleShot(5, &window, [&window] { window.close(); });
+    harness.dialogs().expect_browse(QString::fromStdString(wide));
+    QVERIFY(harness.trigger("Action1"));
+    QCOMPARE(harness.exit_code(), 1);
+    QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QVERIFY(harness.dialogs().exhausted());
+  }
+
+  // Exit during an addition: the same, the file list stays as it was.
+  void exitDuringTheAdditionEndsEverything() {
+    WindowHarness harness;
+    set_options(harness, true);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    const std::string first = harness.dir().write("first/a.txt", "a");
+    vr::lines::write(harness.work("Report.vrl"), {first});
+    auto& window = harness.start();
+    auto* exit_button = window.controls(Command::Exit).image;
+    QTimer::singleShot(5, &window, [exit_button] { exit_button->click(); });
+    harness.dialogs().expect_browse(QString::fromStdString(wide));
+    QVERIFY(harness.trigger("Action5"));
+    QCOMPARE(harness.exit_code(), 1);
+    QCOMPARE(*vr::lines::read(harness.work("Report.vrl")), std::vector<std::string>{first});
+  }
+
+  // Ctrl+C creates a list and Ctrl+A adds a folder wherever the focus is.
+  void commandShortcutsWinInEveryField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("search folder") << "SearchFolder";
+    QTest::newRow("mask box") << "MaskBox";
+    QTest::newRow("results view") << "ResultsView";
+  }
+
+  void commandShortcutsWinInEveryField() {
+    QFETCH(QString, field);
+    WindowHarness harness;
+    set_options(harness, false);
+    vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")});
+    auto& window = harness.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* target = window.findChild<QWidget*>(field);
+    QVERIFY(target);
+    target->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    harness.dialogs().expect_browse(std::nullopt);
+    QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+    harness.dialogs().expect_browse(std::nullopt);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().size(), std::size_t{2});
+  }
+
+  // The mask is used and remembered as typed, not as the list's entry that differs in case.
+  void maskBoxKeepsTheTypedCase() {
+    WindowHarness harness;
+    set_options(harness, false);
+    auto& window = harness.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.mask_box()->findText("*.txt", Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0);
+    window.mask_box()->lineEdit()->setFocus();
+    window.mask_box()->lineEdit()->selectAll();
+    QTest::keyClicks(window.mask_box()->lineEdit(), "*.TXT");
+    window.findChild<QWidget*>("SearchFolder")->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.mask_box()->currentText(), QString("*.TXT"));
+  }
+
+  // After a search that shows rows: the popup entries are on; remove row and clear results keep
+  // the view, the status bar and the commands consistent.
+  void rowsShownThenRemovedThenCleared() {
+    WindowHarness harness;
+    set_options(harness, false);
+    const std::string same = "same\n";
+    vr::lines::write(harness.work("Report.vrl"),
+                     {harness.dir().write("t/a1", same), harness.dir().write("t/a2", same),
+                      harness.dir().write("t/a3", same), harness.dir().write("t/b1", "other file"),
+                      harness.dir().write("t/b2", "other file")});
+    auto& window = harness.start();
+    QVERIFY(harness.trigger("Action2"));
+    QCOMPARE(window.results_view().rowCount(), 5);
+    for (Command command : {Command::Clear, Command::OpenFile, Command::CopyFile, Command::DeleteFile,
+                            Command::OpenFolder, Command::FileInfo}) {
+      QVERIFY2(window.controls(command).popup->isEnabled(), "popup entry off after a search with rows");
+    }
+    QVERIFY(!window.status_text().isEmpty());
+
+    // A group of three loses one row; a group of two goes whole.
+    window.results_view().select_row(0);
+    QVERIFY(harness.trigger("Action12"));
+    QCOMPARE(window.results_view().rowCount(), 4);
+    window.results_view().select_row(3);
+    QVERIFY(harness.trigger("Action12"));
+    QCOMPARE(window.results_view().rowCount(), 2);
+    QVERIFY(window.action_line().startsWith("Найдено копий:"));
+
+    QVERIFY(harness.trigger("Action8"));
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QCOMPARE(window.action_line(), QString::fromStdString(harness.program().texts().text(130)));
+    QVERIFY(window.status_text().isEmpty());
+    QVERIFY(!harness.action("Action8")->isEnabled());
+    QVERIFY(!harness.action("Action12")->isEnabled());
+    QVERIFY(!window.controls(Command::CopyFile).popup->isEnabled());
+    QVERIFY(harness.action("Action7")->isEnabled());
+  }
+};
+
+QTEST_MAIN(CommandLifeTest)
+#include "test_command_life.moc"
