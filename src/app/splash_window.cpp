@@ -13,11 +13,10 @@ namespace {
 
 constexpr QSize kSize(359, 503);
 constexpr QRect kBar(72, 413, 217, 16);
-constexpr int kTickMs = 1000;
 
 }  // namespace
 
-SplashWindow::SplashWindow(QWidget* parent)
+SplashWindow::SplashWindow(std::chrono::milliseconds tick, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(splash_picture(kSize.width(), kSize.height())) {
   setObjectName("SplashWindow");
   setFixedSize(kSize);
@@ -29,7 +28,7 @@ SplashWindow::SplashWindow(QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  timer_.setInterval(kTickMs);
+  timer_.setInterval(tick);
   connect(&timer_, &QTimer::timeout, this, &SplashWindow::tick);
   timer_.start();
 }

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 
 class QProgressBar;
 
@@ -12,7 +13,8 @@ class SplashWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SplashWindow(QWidget* parent = nullptr);
+  // One tick a second; tests pass a shorter one.
+  explicit SplashWindow(std::chrono::milliseconds tick = std::chrono::seconds(1), QWidget* parent = nullptr);
   int progress() const;
   int ticks() const { return ticks_; }
 

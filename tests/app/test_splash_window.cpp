@@ -9,7 +9,7 @@ class SplashWindowTest : public QObject {
 
  private slots:
   void fillsOverFourTicksThenFinishes() {
-    vr::app::SplashWindow splash;
+    vr::app::SplashWindow splash(std::chrono::milliseconds(20));
     splash.show();
     QCOMPARE(splash.size(), QSize(359, 503));
     auto* bar = splash.findChild<QProgressBar*>();
@@ -18,7 +18,7 @@ class SplashWindowTest : public QObject {
     QSignalSpy finished(&splash, &vr::app::SplashWindow::finished);
     QList<int> seen{bar->value()};
     connect(bar, &QProgressBar::valueChanged, this, [&seen](int v) { seen << v; });
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 2000);
     QCOMPARE(seen, (QList<int>{0, 33, 66, 99, 100}));
     QVERIFY(!splash.isVisible());
   }

@@ -18,13 +18,13 @@ const char* kind_name(ScriptedDialogs::Kind kind) {
 
 }  // namespace
 
-void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, std::nullopt}); }
-void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, std::nullopt}); }
+void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, false, QString()}); }
+void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, false, QString()}); }
 void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
-  script_.push_back({Kind::Browse, false, std::move(folder)});
+  script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString())});
 }
-void ScriptedDialogs::expect_open() { script_.push_back({Kind::Open, false, std::nullopt}); }
-void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, std::nullopt}); }
+void ScriptedDialogs::expect_open() { script_.push_back({Kind::Open, false, false, QString()}); }
+void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString()}); }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
   if (script_.empty() || script_.front().kind != kind) {
@@ -32,7 +32,7 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QS
     QTest::qFail(qPrintable(QString("unexpected %1 dialog: %2").arg(kind_name(kind), what)), __FILE__, __LINE__);
     return std::nullopt;
   }
-  Answer answer = script_.front();
+  std::optional<Answer> answer(std::in_place, std::move(script_.front()));
   script_.pop_front();
   return answer;
 }
@@ -51,7 +51,8 @@ void ScriptedDialogs::inform(const QString& caption, const QString& text, Icon i
 std::optional<QString> ScriptedDialogs::browse_folder(const QString& title) {
   calls_.push_back({Kind::Browse, QString(), title});
   const auto answer = next(Kind::Browse, title);
-  return answer ? answer->folder : std::nullopt;
+  if (!answer || !answer->chose) return std::nullopt;
+  return answer->folder;
 }
 
 void ScriptedDialogs::open_path(const QString& path) {

@@ -51,7 +51,8 @@ class ScriptedDialogs : public vr::Dialogs {
   struct Answer {
     Kind kind;
     bool yes = false;
-    std::optional<QString> folder;
+    bool chose = false;  // browse: a folder was chosen
+    QString folder;
   };
   std::optional<Answer> next(Kind kind, const QString& what);
 
