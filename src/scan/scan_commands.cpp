@@ -2,6 +2,7 @@
 
 #include "common/file_copy.h"
 #include "common/paths.h"
+#include "common/qt_paths.h"
 #include "junk/junk_store.h"
 #include "scan/file_list.h"
 #include "scan/walk.h"
@@ -24,14 +25,14 @@ void ScanCommands::deposit_junk(const std::string& folder, const std::string& na
   if (junk::JunkStore(env_.files.work_dir).deposit(folder, name)) ++env_.session.deleted_junk;
 }
 
-bool ScanCommands::run_walk(const QString& folder, WalkRun& run) {
+bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
   const auto& current = settings_.settings();
   WalkRules rules;
   rules.junk_masks = current.junk_masks;
   rules.excluded_masks = current.excluded_masks;
   rules.mask_box = view_.mask_text().toStdString();
   rules.show_scanned_paths = current.show_scanned_paths;
-  auto outcome = walk(folder.toStdString(), rules, view_.progress(),
+  auto outcome = walk(folder, rules, view_.progress(),
                       [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);
   run.folders = outcome.folder_count;
@@ -48,16 +49,25 @@ void ScanCommands::ask_byte_compare_for_scan() {
   }
 }
 
+std::optional<std::string> ScanCommands::choose_folder() {
+  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
+  if (!chosen) return std::nullopt;
+  auto folder = exact_path(*chosen);
+  if (!folder) env_.show_error("Cannot open folder " + *chosen);
+  return folder;
+}
+
 void ScanCommands::create_list() {
   env_.session.byte_compare_asked = false;
   keep_edits_();
-  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
+  const auto chosen = choose_folder();
   if (!chosen) return;
-  const QString folder = *chosen;
+  const std::string& folder = *chosen;
+  const QString shown = shown_path(folder);
 
   FileList file_list(env_.files.work_dir);
   view_.set_gauge(0);
-  view_.set_search_folder(folder);
+  view_.set_search_folder(shown);
   view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
   file_list.delete_backup();
   file_list.remove();
@@ -75,7 +85,7 @@ void ScanCommands::create_list() {
   view_.set_folder_count(QString());
   view_.set_file_count(QString());
   view_.set_detail(QString());
-  view_.set_action(env_.text(184) + " " + folder);
+  view_.set_action(env_.text(184) + " " + shown);
   view_.set_gauge(0);
   search::remember_search_mask(settings_, view_);
   view_.reload_group(false);
@@ -95,12 +105,12 @@ void ScanCommands::create_list() {
   }
 }
 
-void ScanCommands::finish_scan(const QString& folder, const WalkRun& run) {
+void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   FileList file_list(env_.files.work_dir);
   search::CopyList copy_list(env_.files.work_dir);
   if (run.folders == 0) view_.set_folder_count("0");
   view_.set_gauge(100);
-  copy_list.write_scan_header(env_.texts, folder.toStdString(), view_.mask_text().toStdString(), run.folders);
+  copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders);
   if (run.files.empty()) {
     report_no_file_taken();
     return;
@@ -207,13 +217,14 @@ void ScanCommands::add_folder() {
     return;
   }
   view_.add_off_for_addition();
-  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
+  const auto chosen = choose_folder();
   if (!chosen) {
     view_.add_and_exit_on();
     return;
   }
-  const QString folder = *chosen;
-  view_.set_search_folder(folder);
+  const std::string& folder = *chosen;
+  const QString shown = shown_path(folder);
+  view_.set_search_folder(shown);
   search::CopyList(env_.files.work_dir).remove();
   if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) return;
 
@@ -223,7 +234,7 @@ void ScanCommands::add_folder() {
   view_.set_folder_count(QString());
   view_.set_file_count(QString());
   view_.set_detail(QString());
-  view_.set_action(env_.text(216) + " " + folder);
+  view_.set_action(env_.text(216) + " " + shown);
   view_.set_gauge(0);
 
   WalkRun run;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,12 @@ class ScanCommands {
   };
 
   // The walk shared by create list and add folder; false when it was stopped.
-  bool run_walk(const QString& folder, WalkRun& run);
+  bool run_walk(const std::string& folder, WalkRun& run);
+  // The folder dialog's choice as the file system's bytes; a name that cannot be carried
+  // exactly is refused with the standard error box.
+  std::optional<std::string> choose_folder();
   void deposit_junk(const std::string& folder, const std::string& name);
-  void finish_scan(const QString& folder, const WalkRun& run);
+  void finish_scan(const std::string& folder, const WalkRun& run);
   void finish_addition(const WalkRun& run);
   void report_no_file_taken();
   // The action line after the list was written: with the junk count when junk was moved.

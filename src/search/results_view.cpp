@@ -1,16 +1,19 @@
 #include "search/results_view.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QByteArray>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace vr::search {
 namespace {
 
 constexpr int kFontPx = 11;
+constexpr int kCellMargin = 4;  // the style's text margin on each side of a cell
+constexpr int kSizeColumn = 3;
 
 const QColor kBackground(255, 247, 234);
 constexpr int kPathRole = Qt::UserRole;
@@ -28,7 +31,27 @@ QString qt_text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// The size column: an indented size that does not fit loses its leading blanks, not its unit.
+class SizeCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int room = option->rect.width() - 2 * kCellMargin;
+    option->text = fitted_size_text(option->text, option->fontMetrics, room);
+  }
+};
+
 }  // namespace
+
+QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room) {
+  if (metrics.horizontalAdvance(text) <= room) return text;
+  QString shown = text;
+  while (shown.startsWith(' ') && metrics.horizontalAdvance(shown) > room) shown.remove(0, 1);
+  return shown;
+}
 
 ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(kColumnCount);
@@ -57,6 +80,8 @@ ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
   small.setPixelSize(kFontPx);
   setFont(small);
   head->setFont(small);
+
+  setItemDelegateForColumn(kSizeColumn, new SizeCellDelegate(this));
 
   connect(head, &QHeaderView::sectionClicked, this, [this](int) { restore_widths(); });
   connect(this, &QWidget::customContextMenuRequested, this,

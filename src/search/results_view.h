@@ -12,7 +12,12 @@
 #include "common/texts.h"
 #include "search/results.h"
 
+class QFontMetrics;
+
 namespace vr::search {
+
+// What a size cell shows in room pixels: the text, without as many leading blanks as it must lose.
+QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room);
 
 class ResultsView : public QTreeWidget {
   Q_OBJECT

@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +221,26 @@ class ScanCommandsTest : public QObject {
     harness.dialogs().expect_browse(std::nullopt);
     QTest::keyClick(window.mask_box()->lineEdit(), Qt::Key_C, Qt::ControlModifier);
     QVERIFY2(harness.dialogs().exhausted(), "Ctrl+C did not reach the create-list command");
+  }
+
+  // A folder whose name is not valid UTF-8 reaches Qt as another name; the scan refuses it rather
+  // than walk the folder that other name belongs to.
+  void folderNameThatQtCannotCarryIsRefused() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string odd = harness.dir().mkdir("tree/p\xff");
+    harness.dir().write("tree/p\xff/a.tmp", "junk");
+    const std::string other = harness.dir().mkdir("tree/p\xEF\xBF\xBD");
+    harness.dir().write("tree/p\xEF\xBF\xBD/b.tmp", "junk");
+    harness.start();
+    harness.dialogs().expect_browse(QFile::decodeName(QByteArray::fromStdString(odd)));
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY(harness.dialogs().exhausted());
+    QVERIFY(harness.dialogs().calls().back().text.startsWith("Cannot open folder "));
+    QVERIFY(vr::paths::exists(other + "/b.tmp"));
+    QVERIFY(vr::paths::exists(odd + "/a.tmp"));
+    QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
   }
 
   void addWithoutFileListRefuses() {

@@ -58,6 +58,7 @@ class TestResultsView : public QObject {
   void view_of_two_rows_empties();
   void popup_request_carries_the_global_position();
   void thirty_thousand_rows();
+  void indented_size_keeps_its_unit();
 
  private:
   FakeTexts texts_;
@@ -261,6 +262,23 @@ void TestResultsView::thirty_thousand_rows() {
   QCOMPARE(view.cell_text(0, 2), std::string("f2"));
   QCOMPARE(view.cell_text(kRows - 3, 2), std::string("f29999"));
   QCOMPARE(view.state().marks.back(), std::string("0"));
+}
+
+void TestResultsView::indented_size_keeps_its_unit() {
+  vr::test::TempDir dir;
+  const std::string path = dir.write("F/big", std::string(209142, 'x'));  // 204,24 Кб
+  ResultsView view;
+  view.reset_view(texts_);
+  view.add_row(path, "1");
+  const QString cell = QString::fromStdString(view.cell_text(0, 3));
+  QCOMPARE(cell, QString("      204,24 Кб"));
+  const QFontMetrics metrics(view.font());
+  const int room = view.columnWidth(3) - 8;
+  const QString shown = vr::search::fitted_size_text(cell, metrics, room);
+  QVERIFY2(metrics.horizontalAdvance(shown) <= room, qPrintable(shown));
+  QVERIFY(shown.endsWith("204,24 Кб"));
+  // A text that fits is shown whole.
+  QCOMPARE(vr::search::fitted_size_text("      2", metrics, room), QString("      2"));
 }
 
 QTEST_MAIN(TestResultsView)
