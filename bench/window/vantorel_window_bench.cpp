@@ -1,0 +1,94 @@
+// vantorel-window-bench: the create-list command with the automatic search, run in the real main
+// window, timed from the folder's choice to the end of the search. It moves no file: every junk
+// mask is unchecked and the work directory and settings are temporary. Compare its time with
+// vantorel-bench on the same tree to see what the window itself costs (drawing, yields).
+//
+//   vantorel-window-bench FOLDER        (QT_QPA_PLATFORM=offscreen when there is no display)
+
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "common/dialogs.h"
+#include "common/window_host.h"
+#include "settings/registry.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+// Answers the folder dialog with the tree and every question with No; messages are printed.
+class BenchDialogs : public vr::Dialogs {
+ public:
+  explicit BenchDialogs(QString folder) : folder_(std::move(folder)) {}
+  bool ask(const QString&, const QString&) override { return false; }
+  void inform(const QString&, const QString& text, Icon) override {
+    std::printf("message           %s\n", qPrintable(text));
+  }
+  std::optional<QString> browse_folder(const QString&) override { return folder_; }
+  void open_path(const QString&) override {}
+  void show_error(const QString& text) override { std::printf("error             %s\n", qPrintable(text)); }
+
+ private:
+  QString folder_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vantorel-window-bench FOLDER\n");
+    return 2;
+  }
+  if (!getenv("DISPLAY") && !getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+
+  namespace fs = std::filesystem;
+  std::string temp = (fs::temp_directory_path() / "vantorel-window-bench-XXXXXX").string();
+  if (!mkdtemp(temp.data())) return 1;
+  fs::create_directories(temp + "/work");
+  vr::settings::Registry registry(temp + "/registry.reg");
+  BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+  vr::QtWindowHost windows;
+  int exit_code = -1;
+
+  {
+    vr::app::Program::Context context;
+    context.work_dir = temp + "/work";
+    context.registry = &registry;
+    context.dialogs = &dialogs;
+    context.windows = &windows;
+    context.terminate = [&exit_code](int code) { exit_code = code; };
+    vr::app::Program program(std::move(context));
+    program.finish_startup();
+    auto& store = program.settings();
+    const auto junk = store.masks(vr::settings::MaskList::Junk).size();
+    for (std::size_t k = 0; k < junk; ++k) store.set_mask_checked(vr::settings::MaskList::Junk, k, false);
+    auto options = store.settings();
+    store.settings().auto_start_search = true;
+    store.settings().byte_compare = false;
+    store.save_options();
+    (void)options;
+
+    auto& window = program.window();
+    window.show();
+    QApplication::processEvents();
+    QElapsedTimer watch;
+    watch.start();
+    window.findChild<QAction*>("Action1")->trigger();
+    const double seconds = watch.elapsed() / 1000.0;
+    std::printf("folder            %s\n", argv[1]);
+    std::printf("action line       %s\n", qPrintable(window.action_line()));
+    std::printf("rows              %d\n", window.results_view().rowCount());
+    std::printf("total             %8.3f s  (create list with the search, in the window)\n", seconds);
+  }
+  fs::remove_all(temp);
+  return exit_code == -1 ? 0 : exit_code;
+}
