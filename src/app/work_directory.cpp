@@ -1,27 +1,11 @@
 #include "app/work_directory.h"
 
-#include <fstream>
-
-#include "common/lines.h"
+#include "common/fd_io.h"
 #include "common/paths.h"
+#include "junk/junk_store.h"
+#include "search/copy_list.h"
 
 namespace vr::app {
-
-using paths::join;
-
-WorkFiles::WorkFiles(std::string dir)
-    : work_dir(std::move(dir)),
-      saved(join(work_dir, "Saved")),
-      restored(join(work_dir, "Restored")),
-      help(join(work_dir, "Help")),
-      language(join(work_dir, "Language")),
-      pictures(join(work_dir, "Pictures")),
-      file_list(join(work_dir, "Report.vrl")),
-      backup(join(work_dir, "File.dll")),
-      leftover(join(work_dir, "Report1.vrl")),
-      copy_list(join(work_dir, "Report.txt")),
-      junk_report(join(work_dir, "Restored.txt")),
-      junk_index(join(restored, "Restored.dll")) {}
 
 std::optional<std::string> create_work_folders(const WorkFiles& files) {
   for (const std::string* folder : {&files.saved, &files.restored, &files.help, &files.language}) {
@@ -32,16 +16,16 @@ std::optional<std::string> create_work_folders(const WorkFiles& files) {
 
 void prepare_work_files(const WorkFiles& files) {
   paths::remove_file(files.backup);
-  if (!paths::exists(files.junk_report)) std::ofstream(files.junk_report, std::ios::binary);
+  // Appending nothing creates the report where missing and replaces a link there by a file.
+  (void)append_file(files.junk_report, "");
 }
 
 bool copy_list_has_copy_lines(const WorkFiles& files) {
-  const auto head = lines::read_first(files.copy_list, 9);
-  return head && head->size() >= 9;
+  return search::CopyList(files.work_dir).has_copy_lines();
 }
 
 bool junk_store_has_entries(const WorkFiles& files) {
-  return paths::exists(files.junk_index) && paths::count_files(files.restored) > 1;
+  return junk::JunkStore(files.work_dir).has_entries();
 }
 
 StartupState startup_state(const WorkFiles& files) {

@@ -4,14 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "common/work_files.h"
+
 namespace vr::app {
 
-struct WorkFiles {
-  explicit WorkFiles(std::string work_dir);
-  std::string work_dir;
-  std::string saved, restored, help, language, pictures;  // folders
-  std::string file_list, backup, leftover, copy_list, junk_report, junk_index;  // files
-};
+using WorkFiles = vr::WorkFiles;
 
 // Creates Saved, Restored, Help and Language where missing, in this order; stops at the first
 // folder that cannot be created and returns its path.
@@ -31,9 +28,9 @@ struct StartupState {
 };
 StartupState startup_state(const WorkFiles& files);
 
-// The copy list holds copy lines: at least nine lines were read.
+// The copy list holds copy lines (search::CopyList::has_copy_lines).
 bool copy_list_has_copy_lines(const WorkFiles& files);
-// The junk store holds entries: its index exists and its folder holds more than one file.
+// The junk store holds entries (junk::JunkStore::has_entries).
 bool junk_store_has_entries(const WorkFiles& files);
 
 }  // namespace vr::app
