@@ -26,8 +26,8 @@ std::string absolute(const std::string& path) {
 
 enum class Transfer { done, unreadable, unwritable };
 
-// Copies the rest of in to out and syncs out.
-Transfer transfer(int in, int out) {
+// Copies the rest of in to out, and syncs out when asked.
+Transfer transfer(int in, int out, bool sync) {
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -36,7 +36,7 @@ Transfer transfer(int in, int out) {
     if (n == 0) break;
     if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) return Transfer::unwritable;
   }
-  if (::fsync(out) != 0 && errno != EINVAL) return Transfer::unwritable;
+  if (sync && ::fsync(out) != 0 && errno != EINVAL) return Transfer::unwritable;
   return Transfer::done;
 }
 
@@ -62,7 +62,7 @@ bool copy_file(const std::string& source, const std::string& destination) {
   std::string temp;
   Fd out = make_temporary_beside(target, temp);
   if (!out) throw CopyError(target);
-  const Transfer result = transfer(in.get(), out.get());
+  const Transfer result = transfer(in.get(), out.get(), true);
   const bool closed = out.close();
   if (result == Transfer::unreadable) {  // "not copied", and no partial copy left behind
     ::unlink(temp.c_str());
@@ -81,7 +81,7 @@ NewCopy copy_into_new(int source_fd, const std::string& destination) {
     if (errno == EEXIST) return NewCopy::exists;
     throw CopyError(destination);
   }
-  const Transfer result = transfer(source_fd, out.get());
+  const Transfer result = transfer(source_fd, out.get(), false);
   const bool closed = out.close();
   if (result == Transfer::done && closed) return NewCopy::done;
   ::unlink(destination.c_str());

@@ -30,7 +30,9 @@ enum class NewCopy { done, exists, unreadable };
 // Copies the rest of the open source into a new file created at destination with O_EXCL (never
 // replacing anything, a link included). exists: something is at destination, nothing written;
 // unreadable: a read failed and no partial copy is left. Throws CopyError when the destination
-// cannot be created or fully written (the partial copy removed).
+// cannot be created or fully written (the partial copy removed). Every write and the close are
+// checked but the copy is not synced: it is made many times per scan, and an fsync each would
+// cost a millisecond.
 NewCopy copy_into_new(int source_fd, const std::string& destination);
 
 }  // namespace vr

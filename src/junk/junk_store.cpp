@@ -205,7 +205,8 @@ std::optional<Appended> append_index(const std::string& index, const IndexState&
   }
   if (number < base.lines) return std::nullopt;
   const std::string text = index_addition(base, number, source);
-  const bool ok = vr::write_all(fd.get(), text) && (::fsync(fd.get()) == 0 || errno == EINVAL);
+  // Checked, not synced (one deposit per junk file; see copy_into_new).
+  const bool ok = vr::write_all(fd.get(), text);
   struct stat st {};
   const bool stated = ::fstat(fd.get(), &st) == 0;
   const bool created = !before.existed && old_size == 0;
