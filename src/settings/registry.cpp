@@ -54,28 +54,20 @@ std::string replaced_path(const std::string& path) {
 
 // Makes a completed rename durable; a folder that cannot be synced is not an error.
 void sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const Fd fd = open_folder(folder.empty() ? "." : folder);
+  if (fd) ::fsync(fd.get());
 }
 
 // Replaces the file with the bytes through a synced temporary file beside it and a rename, so
 // the file is always either the old or the new text. Keeps the old file's permissions.
 std::optional<Error> replace_file(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return system_error(temp);
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd) return system_error(temp);
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
 
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
-    const Error error = system_error(temp);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (::close(fd) != 0) {
+  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
     const Error error = system_error(temp);
     ::unlink(temp.c_str());
     return error;
@@ -92,28 +84,20 @@ std::optional<Error> replace_file(const std::string& path, const std::string& by
 // An exclusive flock() on the lock file, held for the object's life.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+  explicit FileLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (!fd_) return;
     int rc;
     do {
-      rc = ::flock(fd_, LOCK_EX);
+      rc = ::flock(fd_.get(), LOCK_EX);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+    if (rc != 0) fd_.reset();
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
 
-  bool locked() const { return fd_ >= 0; }
+  bool locked() const { return fd_.valid(); }
 
  private:
-  int fd_ = -1;
+  Fd fd_;  // closing it releases the lock
 };
 
 }  // namespace
