@@ -110,9 +110,9 @@ std::string make_temporary_work_dir() {
 // Appends the result lines to the copy list, as the search command does.
 void write_copy_lines(vr::search::CopyList& copy_list, const vr::search::SearchOutcome& out) {
   if (out.end == vr::search::SearchEnd::single_pair) {
-    copy_list.append_pair(out.pair_later, out.pair_earlier);
+    (void)copy_list.append_pair(out.pair_later, out.pair_earlier);
   } else if (out.end == vr::search::SearchEnd::rows && !out.rows.empty()) {
-    copy_list.append_rows(out.marks, out.rows);
+    (void)copy_list.append_rows(out.marks, out.rows);
   }
 }
 
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
 
   vr::scan::FileList file_list(work);
   vr::search::CopyList copy_list(work);
-  file_list.write(walked.files);
-  copy_list.write_scan_header(texts, args.folder, args.mask, walked.folder_count);
-  copy_list.append_file_count(walked.files.size());
-  copy_list.append_title(texts);
+  (void)file_list.write(walked.files);
+  (void)copy_list.write_scan_header(texts, args.folder, args.mask, walked.folder_count);
+  (void)copy_list.append_file_count(walked.files.size());
+  (void)copy_list.append_title(texts);
   const std::size_t folder_count = walked.folder_count;
   const std::size_t walked_files = walked.files.size();
   walked = {};  // the search reads the file list back, as the program does

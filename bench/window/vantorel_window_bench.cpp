@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "search/results_view.h"
 #include "common/dialogs.h"
 #include "common/window_host.h"
 #include "settings/registry.h"

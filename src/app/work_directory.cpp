@@ -1,8 +1,6 @@
 #include "app/work_directory.h"
 
-#include <fstream>
-
-#include "common/lines.h"
+#include "common/fd_io.h"
 #include "common/paths.h"
 
 namespace vr::app {
@@ -16,7 +14,8 @@ std::optional<std::string> create_work_folders(const WorkFiles& files) {
 
 void prepare_work_files(const WorkFiles& files) {
   paths::remove_file(files.backup);
-  if (!paths::exists(files.junk_report)) std::ofstream(files.junk_report, std::ios::binary);
+  // Appending nothing creates the report where missing and replaces a link there by a file.
+  (void)append_file(files.junk_report, "");
 }
 
 StartupState startup_state(const WorkFiles& files) {

@@ -8,7 +8,7 @@
 
 namespace vr::app {
 
-using vr::WorkFiles;
+using WorkFiles = vr::WorkFiles;
 
 // Creates Saved, Restored, Help and Language where missing, in this order; stops at the first
 // folder that cannot be created and returns its path.

@@ -1,10 +1,63 @@
 #include "common/fd_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace vr {
+
+void Fd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+bool Fd::close() {
+  if (fd_ < 0) return true;
+  return ::close(release()) == 0;
+}
+
+Fd open_regular(const std::string& path, Links links, int at, struct stat* st) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (links == Links::refuse) flags |= O_NOFOLLOW;
+  Fd fd(::openat(at, path.c_str(), flags));
+  if (!fd) return fd;
+  struct stat own {};
+  struct stat& s = st ? *st : own;
+  if (::fstat(fd.get(), &s) != 0) return Fd();
+  if (!S_ISREG(s.st_mode)) {
+    errno = EINVAL;
+    return Fd();
+  }
+  const int fl = ::fcntl(fd.get(), F_GETFL);
+  if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0) return Fd();
+  return fd;
+}
+
+Result<std::string> read_all(int fd, std::size_t cap) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{"", "read failed"};
+    if (n == 0) return bytes;
+    if (static_cast<std::size_t>(n) > cap - bytes.size()) return Error{"", "too large"};
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::optional<std::string> read_file(const std::string& path, std::size_t cap, Links links) {
+  struct stat st {};
+  Fd fd = open_regular(path, links, AT_FDCWD, &st);
+  if (!fd) return std::nullopt;
+  // Refused before a byte is read, so an oversized file costs nothing.
+  if (static_cast<std::uint64_t>(st.st_size) > cap) return std::nullopt;
+  auto bytes = read_all(fd.get(), cap);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes.value());
+}
 
 bool write_all(int fd, std::string_view bytes) {
   const char* data = bytes.data();
@@ -17,6 +70,93 @@ bool write_all(int fd, std::string_view bytes) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+namespace {
+
+mode_t default_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+Fd make_temporary_beside(const std::string& path, std::string& temp) {
+  const auto slash = path.rfind('/');
+  temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".vr-XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd) ::fchmod(fd.get(), default_mode());
+  return fd;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes) {
+  std::string temp;
+  Fd fd = make_temporary_beside(path, temp);
+  if (!fd) return false;
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
+  const bool written = write_all(fd.get(), bytes) && (::fsync(fd.get()) == 0 || errno == EINVAL);
+  if (!fd.close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+Fd open_for_append(const std::string& path, off_t* old_size) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Fd fd(::open(path.c_str(), kFlags | O_CREAT, 0666));
+    struct stat st {};
+    if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const int fl = ::fcntl(fd.get(), F_GETFL);
+      if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
+      if (old_size) *old_size = st.st_size;
+      return fd;
+    }
+    // A link, FIFO, socket or device at the name: it goes, a regular file takes its place.
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) break;
+    if (::unlink(path.c_str()) != 0) break;
+  }
+  return Fd();
+}
+
+bool append_file(const std::string& path, std::string_view bytes) {
+  off_t old_size = 0;
+  Fd fd = open_for_append(path, &old_size);
+  if (!fd) return false;
+  if (bytes.empty()) return fd.close();
+  if (!write_all(fd.get(), bytes)) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd.get(), old_size);
+    return false;
+  }
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd.get(), old_size);
+    return false;
+  }
+  return fd.close();
+}
+
+Fd open_folder(const std::string& path) {
+  return Fd(::open(path.empty() ? "/" : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+namespace {
+thread_local const FolderPin* innermost_pin = nullptr;
+}
+
+FolderPin::FolderPin(int fd, std::string path) : fd_(fd), path_(std::move(path)), outer_(innermost_pin) {
+  innermost_pin = this;
+}
+
+FolderPin::~FolderPin() { innermost_pin = outer_; }
+
+int pinned_folder(const std::string& path) {
+  for (const FolderPin* pin = innermost_pin; pin; pin = pin->outer_) {
+    if (pin->path_ == path) return pin->fd_;
+  }
+  return -1;
 }
 
 }  // namespace vr

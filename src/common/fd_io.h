@@ -1,12 +1,110 @@
 #pragma once
-// Writing to a file descriptor.
+// File descriptors and the few ways the program opens, reads and writes its files.
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "common/result.h"
 
 namespace vr {
 
+// Owns a descriptor and closes it when it leaves scope.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  explicit operator bool() const { return valid(); }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1);
+  // Closes now; false when close() reported an error (a lost write).
+  bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Whether the last name of a path may be a symbolic link that is followed.
+enum class Links { follow, refuse };
+
+// Opens a regular file for reading without blocking on a FIFO or device: O_NONBLOCK (and
+// O_NOFOLLOW when links are refused), an fstat check for S_ISREG, then O_NONBLOCK cleared.
+// Relative paths are taken in the folder `at`. An invalid Fd when it is not a readable regular
+// file (errno tells why). st receives the file's status when given.
+Fd open_regular(const std::string& path, Links links = Links::follow, int at = AT_FDCWD,
+                struct stat* st = nullptr);
+
+// Reads from the descriptor's position to its end. Error when a read fails or the content
+// exceeds cap bytes (reason "too large").
+Result<std::string> read_all(int fd, std::size_t cap = static_cast<std::size_t>(-1));
+
+// The whole content of a regular file, at most cap bytes; none when it cannot be opened as a
+// regular file, cannot be read, or is larger than cap.
+std::optional<std::string> read_file(const std::string& path,
+                                     std::size_t cap = static_cast<std::size_t>(-1),
+                                     Links links = Links::follow);
+
 // Writes all the bytes, retrying short writes and interruptions; false on any error.
 bool write_all(int fd, std::string_view bytes);
+
+// Replaces the file with the bytes: a synced temporary file beside it, then a rename over it.
+// A symbolic link at the path is replaced, its target untouched; on any failure the old file
+// stays as it was and the temporary is removed. New files get mode 0666 less the umask.
+bool replace_file(const std::string& path, std::string_view bytes);
+
+// Creates an empty file with a fresh name (".vr-XXXXXX") in the folder of path, mode 0666 less
+// the umask; temp receives its path. Invalid Fd when it cannot be created.
+Fd make_temporary_beside(const std::string& path, std::string& temp);
+
+// Appends the bytes to a regular file, creating it when missing. A symbolic link (or anything
+// but a regular file that can be unlinked) at the path is replaced by a new regular file, its
+// target untouched. On a failed write the file is cut back to its old length, so it keeps its
+// old content. False on any failure.
+bool append_file(const std::string& path, std::string_view bytes);
+
+// Opens a regular file for appending without following a link at the path (a link or other
+// non-regular entry there is unlinked and a new file created). *old_size gets its length.
+Fd open_for_append(const std::string& path, off_t* old_size = nullptr);
+
+// Opens a folder by its path (links followed) for openat-relative use; invalid Fd on failure.
+Fd open_folder(const std::string& path);
+
+// While a FolderPin lives, callers of pinned_folder(path) with exactly this path get this
+// descriptor instead of a new opening of the path, so a walk that holds a folder open passes
+// it on to code that only receives the path (the junk deposit). One thread, innermost pin wins.
+class FolderPin {
+ public:
+  FolderPin(int fd, std::string path);
+  ~FolderPin();
+  FolderPin(const FolderPin&) = delete;
+  FolderPin& operator=(const FolderPin&) = delete;
+
+ private:
+  int fd_;
+  std::string path_;
+  const FolderPin* outer_;
+  friend int pinned_folder(const std::string& path);
+};
+// The descriptor pinned for exactly this folder path on this thread, or -1.
+int pinned_folder(const std::string& path);
 
 }  // namespace vr

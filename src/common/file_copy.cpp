@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "fd_io.h"
 #include "paths.h"
@@ -17,28 +16,28 @@ CopyError::CopyError(const std::string& destination)
 
 namespace {
 
-// Closes a descriptor when it leaves scope unless released.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::string absolute(const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
   std::string cwd(4096, '\0');
   if (!::getcwd(cwd.data(), cwd.size())) return path;
   cwd.resize(std::char_traits<char>::length(cwd.c_str()));
   return paths::join(cwd, path);
+}
+
+enum class Transfer { done, unreadable, unwritable };
+
+// Copies the rest of in to out, and syncs out when asked.
+Transfer transfer(int in, int out, bool sync) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Transfer::unreadable;
+    if (n == 0) break;
+    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) return Transfer::unwritable;
+  }
+  if (sync && ::fsync(out) != 0 && errno != EINVAL) return Transfer::unwritable;
+  return Transfer::done;
 }
 
 }  // namespace
@@ -48,37 +47,46 @@ bool copy_file(const std::string& source, const std::string& destination) {
   if (paths::is_directory(target)) target = paths::join(target, paths::file_name(source));
 
   // Only a regular file is ever opened, so a FIFO or device cannot block the copy.
-  Fd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  ::fcntl(in.get(), F_SETFL, 0);
-
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) throw CopyError(target);
-
-  auto fail = [&]() -> bool {
-    ::close(out.release());
-    ::unlink(target.c_str());
+  struct stat in_st {};
+  Fd in = open_regular(source, Links::follow, AT_FDCWD, &in_st);
+  if (!in) return false;
+  // A copy onto the source itself (the same file under this or another name) would lose it.
+  struct stat out_st {};
+  if (::stat(target.c_str(), &out_st) == 0 && out_st.st_dev == in_st.st_dev &&
+      out_st.st_ino == in_st.st_ino) {
     throw CopyError(target);
-  };
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {  // an unreadable source is "not copied", and leaves no partial copy behind
-      ::close(out.release());
-      ::unlink(target.c_str());
-      return false;
-    }
-    if (n == 0) break;
-    if (!write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)))) return fail();
   }
-  if (::fsync(out.get()) != 0 && errno != EINVAL) return fail();
-  if (::close(out.release()) != 0) {
-    ::unlink(target.c_str());
+
+  // The copy is built beside the destination and renamed over it once complete, so a failure
+  // keeps the old destination, and a link at the destination is replaced, never followed.
+  std::string temp;
+  Fd out = make_temporary_beside(target, temp);
+  if (!out) throw CopyError(target);
+  const Transfer result = transfer(in.get(), out.get(), true);
+  const bool closed = out.close();
+  if (result == Transfer::unreadable) {  // "not copied", and no partial copy left behind
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (result != Transfer::done || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
     throw CopyError(target);
   }
   return true;
+}
+
+NewCopy copy_into_new(int source_fd, const std::string& destination) {
+  Fd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!out) {
+    if (errno == EEXIST) return NewCopy::exists;
+    throw CopyError(destination);
+  }
+  const Transfer result = transfer(source_fd, out.get(), false);
+  const bool closed = out.close();
+  if (result == Transfer::done && closed) return NewCopy::done;
+  ::unlink(destination.c_str());
+  if (result == Transfer::unreadable) return NewCopy::unreadable;
+  throw CopyError(destination);
 }
 
 }  // namespace vr

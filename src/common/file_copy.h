@@ -17,10 +17,27 @@ class CopyError : public std::runtime_error {
   std::string destination_;
 };
 
+// Raises CopyError for path unless the write of that work file succeeded.
+inline void require_written(bool written, const std::string& path) {
+  if (!written) throw CopyError(path);
+}
+
 // Copies source to destination (a folder destination gets the source's file name appended).
 // Returns false, creating nothing, when the source is not a readable regular file.
-// Throws CopyError when the destination cannot be created or fully written; a partial
-// destination is removed first. The copy is a new file: no time stamps or modes carried over.
+// Throws CopyError when the destination cannot be created or fully written, and when it is the
+// source itself (same device and inode: its own folder, a hard link), leaving the source whole.
+// The copy is written beside the destination and renamed over it when complete: a failure keeps
+// the old destination, and a symbolic link at the destination is replaced, its target untouched.
+// The copy is a new file: no time stamps or modes carried over.
 bool copy_file(const std::string& source, const std::string& destination);
+
+enum class NewCopy { done, exists, unreadable };
+// Copies the rest of the open source into a new file created at destination with O_EXCL (never
+// replacing anything, a link included). exists: something is at destination, nothing written;
+// unreadable: a read failed and no partial copy is left. Throws CopyError when the destination
+// cannot be created or fully written (the partial copy removed). Every write and the close are
+// checked but the copy is not synced: it is made many times per scan, and an fsync each would
+// cost a millisecond.
+NewCopy copy_into_new(int source_fd, const std::string& destination);
 
 }  // namespace vr

@@ -1,27 +1,36 @@
 #include "lines.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/fd_io.h"
 
 namespace vr::lines {
 namespace {
 
-std::optional<std::string> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+std::string joined(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
 }
 
-bool write_bytes(const std::string& path, const std::vector<std::string>& lines, const char* mode) {
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (!f) return false;
-  bool ok = true;
-  for (const auto& line : lines) {
-    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
+// Calls take(block) for each block read; false when the file cannot be opened or read.
+template <typename Take>
+bool read_blocks(const std::string& path, Take take) {
+  Fd fd = open_regular(path);
+  if (!fd) return false;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!take(std::string_view(buffer, static_cast<std::size_t>(n)))) return true;
   }
-  return (std::fclose(f) == 0) && ok;
 }
 
 }  // namespace
@@ -43,50 +52,63 @@ std::vector<std::string> split(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> read(const std::string& path) {
-  auto bytes = read_bytes(path);
+  auto bytes = read_file(path);
   if (!bytes) return std::nullopt;
   return split(*bytes);
 }
 
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::vector<std::string> out;
   std::string line;
-  while (out.size() < max && std::getline(in, line)) {
+  bool pending = false;
+  const bool opened = read_blocks(path, [&](std::string_view block) {
+    for (const char c : block) {
+      if (out.size() >= max) return false;
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(std::move(line));
+        line.clear();
+        pending = false;
+      } else {
+        line += c;
+        pending = true;
+      }
+    }
+    return out.size() < max;
+  });
+  if (!opened) return std::nullopt;
+  if (pending && out.size() < max) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
+    out.push_back(std::move(line));
   }
   if (out.empty()) out.emplace_back();
   return out;
 }
 
 std::size_t count(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
   std::size_t n = 0;
   bool pending = true;  // an empty file still counts one line
-  char buffer[64 * 1024];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const auto got = static_cast<std::size_t>(in.gcount());
-    for (std::size_t i = 0; i < got; ++i) {
-      if (buffer[i] == '\n') {
+  const bool opened = read_blocks(path, [&](std::string_view block) {
+    for (const char c : block) {
+      if (c == '\n') {
         ++n;
         pending = false;
       } else {
         pending = true;
       }
     }
-  }
+    return true;
+  });
+  if (!opened) return 0;
   return n + (pending ? 1 : 0);
 }
 
 bool write(const std::string& path, const std::vector<std::string>& lines) {
-  return write_bytes(path, lines, "wb");
+  return replace_file(path, joined(lines));
 }
 
 bool append(const std::string& path, const std::vector<std::string>& lines) {
-  return write_bytes(path, lines, "ab");
+  return append_file(path, joined(lines));
 }
 
 }  // namespace vr::lines

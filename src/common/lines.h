@@ -8,6 +8,7 @@
 
 namespace vr::lines {
 
+// Only regular files are read (a FIFO or device is refused without blocking).
 // All lines of the file (a last line without line end counts; an empty file gives one empty
 // line); none when the file cannot be opened.
 std::optional<std::vector<std::string>> read(const std::string& path);
@@ -15,10 +16,13 @@ std::optional<std::vector<std::string>> read(const std::string& path);
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max);
 // Number of lines as read() counts them; 0 when the file cannot be opened.
 std::size_t count(const std::string& path);
-// Creates or replaces the file with the lines, each ended by CR LF. False on any I/O failure.
-bool write(const std::string& path, const std::vector<std::string>& lines);
-// Appends the lines, each ended by CR LF, creating the file when missing.
-bool append(const std::string& path, const std::vector<std::string>& lines);
+// Creates or replaces the file with the lines, each ended by CR LF, through a temporary file and
+// a rename: a link at the path is replaced, not followed, and a failed write keeps the old file.
+// False on any I/O failure.
+[[nodiscard]] bool write(const std::string& path, const std::vector<std::string>& lines);
+// Appends the lines, each ended by CR LF, creating the file when missing; a link at the path is
+// replaced by a new file. A failed write cuts the file back to its old length. False on failure.
+[[nodiscard]] bool append(const std::string& path, const std::vector<std::string>& lines);
 
 // Splits bytes into lines at LF, dropping a CR before it (the reading rule of read()).
 std::vector<std::string> split(const std::string& bytes);

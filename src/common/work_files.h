@@ -1,10 +1,25 @@
 #pragma once
-// The program's files and folders under its work directory, by their fixed names.
+// The fixed names of the program's files and folders under its work directory.
 
 #include <string>
 
 namespace vr {
 
+namespace work_names {
+inline constexpr const char* kSaved = "Saved";
+inline constexpr const char* kRestored = "Restored";
+inline constexpr const char* kHelp = "Help";
+inline constexpr const char* kLanguage = "Language";
+inline constexpr const char* kPictures = "Pictures";
+inline constexpr const char* kFileList = "Report.vrl";
+inline constexpr const char* kBackup = "File.dll";
+inline constexpr const char* kLeftover = "Report1.vrl";
+inline constexpr const char* kCopyList = "Report.txt";
+inline constexpr const char* kJunkReport = "Restored.txt";
+inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
+}  // namespace work_names
+
+// Full paths of those files and folders for one work directory.
 struct WorkFiles {
   explicit WorkFiles(std::string work_dir);
   std::string work_dir;
@@ -16,9 +31,14 @@ struct WorkFiles {
 
 namespace vr {
 
-// The copy list holds copy lines: it has at least nine lines.
-bool copy_list_has_copy_lines(const WorkFiles& files);
-// The junk store holds entries: its index exists and its folder holds more than one file.
-bool junk_store_has_entries(const WorkFiles& files);
+// The copy list at that path holds copy lines: more lines than its eight header lines.
+bool has_copy_lines(const std::string& copy_list);
+// The junk store holds entries: its index exists and its folder holds more than that one file.
+bool store_has_entries(const std::string& store_folder, const std::string& index);
+
+inline bool copy_list_has_copy_lines(const WorkFiles& files) { return has_copy_lines(files.copy_list); }
+inline bool junk_store_has_entries(const WorkFiles& files) {
+  return store_has_entries(files.restored, files.junk_index);
+}
 
 }  // namespace vr

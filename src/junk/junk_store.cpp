@@ -1,22 +1,26 @@
 #include "junk_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <optional>
 
+#include "common/fd_io.h"
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
-#include "common/fd_io.h"
+#include "common/work_files.h"
 
 namespace vr::junk {
 namespace {
 
-constexpr const char* kStoreFolder = "Restored";
-constexpr const char* kIndexName = "Restored.dll";
+constexpr const char* kStoreFolder = vr::work_names::kRestored;
+constexpr const char* kIndexName = vr::work_names::kJunkIndex;
 
 // True when nothing at all is at the path; an entry that cannot be examined counts as present,
 // so a number is never reused on a doubt.
@@ -36,28 +40,8 @@ bool is_folder_entry(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whole contents of a regular file; none when it is missing, not regular or unreadable.
-std::optional<std::string> read_regular_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.emplace();
-    char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        bytes.reset();
-        break;
-      }
-      if (n == 0) break;
-      bytes->append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return bytes;
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Index lines as stored; an empty index has none (a last line without a line end counts).
@@ -66,92 +50,180 @@ std::vector<std::string> index_lines(const std::string& bytes) {
   return vr::lines::split(bytes);
 }
 
-// What a deposit needs to know of the index before it appends, and to undo the append.
-struct IndexState {
-  bool existed = false;
-  off_t size = 0;
-  std::size_t lines = 0;
-  bool ends_with_line_end = true;
+// An exclusive flock() on the store folder itself, held for the object's life, so deposits,
+// restores and erasures of every instance on one program folder take turns. No lock file is
+// needed, so the folder holds nothing but the copies and the index.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& folder) : fd_(vr::open_folder(folder)) {
+    if (!fd_) return;
+    int rc;
+    do {
+      rc = ::flock(fd_.get(), LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) fd_.reset();
+  }
+
+ private:
+  vr::Fd fd_;  // closing it releases the lock
 };
 
-// The index as it stands; none when something is at its path that cannot be read as a file.
-std::optional<IndexState> read_index_state(const std::string& index) {
-  if (nothing_at(index)) return IndexState{};
-  const auto bytes = read_regular_file(index);
-  if (!bytes) return std::nullopt;
+// What a deposit needs to know of the index before it appends.
+struct IndexState {
+  bool existed = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+  std::size_t lines = 0;  // as index_lines() counts them
+  char last = '\n';       // last byte; '\n' for an empty or missing index
+};
+
+// The line count of each index this process has seen, so a deposit reads only what was appended
+// since (by any process) instead of the whole index. Keyed by the index path.
+std::mutex cache_mutex;
+std::map<std::string, IndexState> index_cache;
+
+// Counts the lines of bytes that follow `before` in the index (lines as index_lines() counts).
+void count_more(IndexState& state, std::string_view bytes) {
+  for (const char c : bytes) {
+    if (state.last == '\n') ++state.lines;  // a byte after a line end starts a line
+    state.last = c;
+  }
+}
+
+// The index as it stands, read under the store lock: from the cache plus the bytes appended since
+// when the file is the one seen before and has only grown; read whole otherwise. Anything at the
+// index's name that is not a regular file counts as no index (an append replaces it). None when
+// the index cannot be read.
+std::optional<IndexState> index_state(const std::string& index) {
+  struct stat st {};
+  vr::Fd fd = vr::open_regular(index, vr::Links::refuse, AT_FDCWD, &st);
+  if (!fd) {
+    struct stat any {};
+    if (::lstat(index.c_str(), &any) != 0 ? errno == ENOENT : !S_ISREG(any.st_mode)) {
+      return IndexState{};
+    }
+    return std::nullopt;
+  }
   IndexState state;
   state.existed = true;
-  state.size = static_cast<off_t>(bytes->size());
-  state.lines = index_lines(*bytes).size();
-  state.ends_with_line_end = bytes->empty() || bytes->back() == '\n';
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  const auto cached = index_cache.find(index);
+  off_t from = 0;
+  if (cached != index_cache.end() && cached->second.existed && cached->second.device == st.st_dev &&
+      cached->second.inode == st.st_ino && cached->second.size <= st.st_size) {
+    char at_end = '\n';
+    const off_t old = cached->second.size;
+    const bool same_end = old == 0 || (::pread(fd.get(), &at_end, 1, old - 1) == 1 &&
+                                       at_end == cached->second.last);
+    const bool unchanged = cached->second.size == st.st_size &&
+                           cached->second.modified.tv_sec == st.st_mtim.tv_sec &&
+                           cached->second.modified.tv_nsec == st.st_mtim.tv_nsec;
+    // Grown (lines are only appended) or untouched: only the new bytes are read.
+    if (same_end && (unchanged || old < st.st_size)) {
+      state = cached->second;
+      from = old;
+    }
+  }
+  if (::lseek(fd.get(), from, SEEK_SET) != from) return std::nullopt;
+  const auto rest = vr::read_all(fd.get());
+  if (!rest) return std::nullopt;
+  count_more(state, rest.value());
+  state.existed = true;
+  state.device = st.st_dev;
+  state.inode = st.st_ino;
+  state.size = from + static_cast<off_t>(rest.value().size());
+  state.modified = st.st_mtim;
+  index_cache[index] = state;
   return state;
 }
 
-// Appends text to a regular file (created when missing); true only when every write, the sync
-// and the close succeeded.
-bool append_durably(const std::string& path, const std::string& text) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write_all(fd, text);
-  ok = ok && (::fsync(fd) == 0 || errno == EINVAL);
-  return (::close(fd) == 0) && ok;
+// Records the index as this process left it after an append of its own (under the lock).
+void remember_index(const std::string& index, const IndexState& state) {
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  index_cache[index] = state;
 }
 
-// Puts the index back as it was before an append: cut to its old length, or gone if it was new.
-void undo_append(const std::string& index, const IndexState& before) {
-  if (before.existed) {
-    // Should the cut fail, the extra line names a copy that is removed too: it is never listed
-    // and the next number still follows the line count.
-    [[maybe_unused]] const int cut = ::truncate(index.c_str(), before.size);
-  } else {
-    ::unlink(index.c_str());
-  }
+void forget_index(const std::string& index) {
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  index_cache.erase(index);
 }
 
 // The bytes to append so that the next line is line `number`: a line end for a last line that
 // lacks one, an empty line for each number in between, then the source path.
 std::string index_addition(const IndexState& before, std::size_t number, const std::string& source) {
-  std::string text = before.ends_with_line_end ? "" : "\r\n";
+  std::string text = before.last == '\n' ? "" : "\r\n";
   for (std::size_t k = before.lines; k < number; ++k) text += "\r\n";
   text += source;
   text += "\r\n";
   return text;
 }
 
-// True when both paths name one folder (same device and inode).
-bool same_folder(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// Where an append put its bytes, so they can be taken back.
+struct Appended {
+  bool created = false;  // no regular index was there before
+  off_t from = 0;        // the index's length before
+  off_t end = 0;         // its length after
+};
+
+// Takes back the line an append of this call wrote, when it is still the last thing in the file
+// (always so under the lock): the index is cut back only while its length lies between the two
+// ends of what this call wrote. Otherwise the line stays; its copy is gone, so it is never listed.
+void take_back_line(const std::string& index, const Appended& appended) {
+  vr::Fd fd(::open(index.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= appended.from &&
+      st.st_size <= appended.end) {
+    if (appended.created) {
+      ::unlink(index.c_str());
+    } else {
+      [[maybe_unused]] const int cut = ::ftruncate(fd.get(), appended.from);
+    }
+  }
+  forget_index(index);
 }
 
-// A name beside path that nothing uses yet, for building a replacement before it takes the place.
-std::string free_name_beside(const std::string& path) {
-  const std::string base =
-      vr::paths::join(vr::paths::parent(path), "." + vr::paths::file_name(path) + ".restoring");
-  std::string candidate = base;
-  for (int n = 1; !nothing_at(candidate); ++n) candidate = base + std::to_string(n);
-  return candidate;
-}
-
-// Copies source over target through a complete temporary copy and a rename, so target is
-// replaced only by a finished file. False when the source cannot be read or the rename fails.
-bool replace_with_copy(const std::string& source, const std::string& target) {
-  const std::string temporary = free_name_beside(target);
-  bool copied = false;
-  try {
-    copied = vr::copy_file(source, temporary);
-  } catch (const vr::CopyError&) {
-    throw vr::CopyError(target);
+// Appends the index line(s) under the store lock. None when it failed; the file then holds what
+// it held before (only bytes this call wrote are ever cut, and only while nothing follows them).
+std::optional<Appended> append_index(const std::string& index, const IndexState& before,
+                                       std::size_t number, const std::string& source) {
+  off_t old_size = 0;
+  vr::Fd fd = vr::open_for_append(index, &old_size);
+  if (!fd) return std::nullopt;
+  IndexState base = before;
+  if (!before.existed || old_size != before.size) {
+    // A link replaced by a new file, or an index changed without the lock: count it afresh.
+    forget_index(index);
+    if (old_size != 0) {
+      const auto fresh = index_state(index);
+      if (!fresh || fresh->size != old_size) return std::nullopt;
+      base = *fresh;
+    } else {
+      base = IndexState{};
+    }
   }
-  if (!copied) return false;
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
+  if (number < base.lines) return std::nullopt;
+  const std::string text = index_addition(base, number, source);
+  // Checked, not synced (one deposit per junk file; see copy_into_new).
+  const bool ok = vr::write_all(fd.get(), text);
+  struct stat st {};
+  const bool stated = ::fstat(fd.get(), &st) == 0;
+  const bool created = !before.existed && old_size == 0;
+  const Appended appended{created, old_size, old_size + static_cast<off_t>(text.size())};
+  if (!ok || !stated || !fd.close()) {
+    take_back_line(index, appended);
+    return std::nullopt;
   }
-  return true;
+  IndexState after = base;
+  after.existed = true;
+  after.device = st.st_dev;
+  after.inode = st.st_ino;
+  after.size = old_size + static_cast<off_t>(text.size());
+  after.modified = st.st_mtim;
+  count_more(after, text);
+  if (after.size == st.st_size) remember_index(index, after);
+  return appended;
 }
 
 }  // namespace
@@ -170,28 +242,49 @@ std::string JunkStore::copy_path(std::size_t k) const { return vr::paths::join(f
 
 bool JunkStore::deposit(const std::string& folder, const std::string& name) {
   // A line break in the name would split its index line and shift every later entry.
-  if (name.empty() || name.find('\n') != std::string::npos) return false;
+  if (name.empty() || name.find_first_of("\r\n/") != std::string::npos) return false;
   const std::string source = vr::paths::join(folder, name);
-  // The store's own files are never deposited: that would remove the index or a stored copy.
-  if (!is_plain_file(source) || same_folder(folder.empty() ? "/" : folder, folder_)) return false;
 
-  const auto before = read_index_state(index_);
+  // The junk file is reached through the folder's descriptor: the walk's own (pinned) one, so a
+  // folder swapped for a link meanwhile is never followed, or else an opening of the path.
+  vr::Fd own;
+  int dir = vr::pinned_folder(folder);
+  if (dir < 0) {
+    own = vr::open_folder(folder);
+    dir = own.get();
+  }
+  struct stat dir_st {}, store_st {}, junk_st {};
+  if (dir < 0 || ::fstat(dir, &dir_st) != 0) return false;
+  // The store's own files are never deposited: that would remove the index or a stored copy.
+  if (::stat(folder_.c_str(), &store_st) == 0 && same_file(dir_st, store_st)) return false;
+  vr::Fd junk = vr::open_regular(name, vr::Links::refuse, dir, &junk_st);
+  if (!junk) return false;
+
+  const StoreLock lock(folder_);
+  const auto before = index_state(index_);
   if (!before) return false;
   // New copies are numbered from the index's line count; numbers already taken by a file left
   // in the store are skipped (their lines stay empty), so no stored copy is ever overwritten.
   std::size_t number = before->lines;
-  while (!nothing_at(copy_path(number))) ++number;
+  for (;;) {
+    const vr::NewCopy made = vr::copy_into_new(junk.get(), copy_path(number));
+    if (made == vr::NewCopy::done) break;
+    if (made == vr::NewCopy::unreadable) return false;
+    ++number;
+  }
   const std::string copy = copy_path(number);
-
-  if (!vr::copy_file(source, copy)) return false;
-  if (!append_durably(index_, index_addition(*before, number, source))) {
-    undo_append(index_, *before);
+  const auto appended = append_index(index_, *before, number, source);
+  if (!appended) {
     ::unlink(copy.c_str());
     return false;
   }
-  if (!vr::paths::remove_file(source)) {
-    undo_append(index_, *before);
+  // Only the very file that was copied is deleted: a name swapped meanwhile is left alone.
+  struct stat now {};
+  const bool same = ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, junk_st);
+  const bool gone = same && ::unlinkat(dir, name.c_str(), 0) == 0;
+  if (!gone) {
     ::unlink(copy.c_str());
+    take_back_line(index_, *appended);
     return false;
   }
   return true;
@@ -199,7 +292,7 @@ bool JunkStore::deposit(const std::string& folder, const std::string& name) {
 
 std::vector<StoreEntry> JunkStore::list_entries() const {
   std::vector<StoreEntry> entries;
-  const auto bytes = read_regular_file(index_);
+  const auto bytes = vr::read_file(index_, static_cast<std::size_t>(-1), vr::Links::refuse);
   if (!bytes) return entries;
   const auto lines = index_lines(*bytes);
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -209,9 +302,7 @@ std::vector<StoreEntry> JunkStore::list_entries() const {
   return entries;
 }
 
-bool JunkStore::has_entries() const {
-  return vr::paths::exists(index_) && vr::paths::count_files(folder_) > 1;
-}
+bool JunkStore::has_entries() const { return vr::store_has_entries(folder_, index_); }
 
 bool JunkStore::index_usable() const { return vr::paths::usable(index_); }
 
@@ -219,19 +310,25 @@ RestoreResult JunkStore::restore_entry(std::size_t k, const std::string& path,
                                        const std::function<bool()>& confirm) {
   const std::string copy = copy_path(k);
   if (!is_plain_file(copy) || is_folder_entry(path)) return RestoreResult::failed;
-  if (!nothing_at(path)) {
-    if (!confirm()) return RestoreResult::declined;
-    if (!replace_with_copy(copy, path)) return RestoreResult::failed;
-  } else if (!vr::copy_file(copy, path)) {
-    return RestoreResult::failed;
-  }
+  // The question is asked before the store is locked, so another instance never waits on it.
+  if (!nothing_at(path) && !confirm()) return RestoreResult::declined;
+  const StoreLock lock(folder_);
+  // A confirmed replacement happens only once the new file is complete (copy_file renames it).
+  if (!is_plain_file(copy) || !vr::copy_file(copy, path)) return RestoreResult::failed;
   if (!is_plain_file(path)) return RestoreResult::failed;
   ::unlink(copy.c_str());
   return RestoreResult::restored;
 }
 
-void JunkStore::erase_entry(std::size_t k) { vr::paths::remove_file(copy_path(k)); }
+void JunkStore::erase_entry(std::size_t k) {
+  const StoreLock lock(folder_);
+  vr::paths::remove_file(copy_path(k));
+}
 
-void JunkStore::drop_index() { vr::paths::remove_file(index_); }
+void JunkStore::drop_index() {
+  const StoreLock lock(folder_);
+  vr::paths::remove_file(index_);
+  forget_index(index_);
+}
 
 }  // namespace vr::junk

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/fd_io.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -398,16 +399,6 @@ const char* const kDefaultLines[kDefaultLanguageLines] = {
     "&При сканировании удалено мусорных файлов:",  // #323
 };
 
-// Writes all bytes to a new file; false on any failure, the file possibly incomplete.
-bool write_whole_file(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
-  return (std::fclose(f) == 0) && ok;
-}
-
 }  // namespace
 
 std::string language_folder(const std::string& work_dir) {
@@ -433,15 +424,9 @@ LanguageTable default_language_table() {
 
 bool write_default_language_file(const std::string& work_dir) {
   if (!vr::paths::make_directory(language_folder(work_dir))) return false;
-  const std::string target = default_language_path(work_dir);
-  // The temporary name does not end in ".lvr", so the language chooser never lists it.
-  const std::string temporary = target + ".new";
-  if (!write_whole_file(temporary, default_language_file_bytes()) ||
-      std::rename(temporary.c_str(), target.c_str()) != 0) {
-    vr::paths::remove_file(temporary);
-    return false;
-  }
-  return true;
+  // Written beside it under a name that does not end in ".lvr" (the chooser never lists it) and
+  // renamed over it; a link at the name is replaced, never followed.
+  return vr::replace_file(default_language_path(work_dir), default_language_file_bytes());
 }
 
 }  // namespace vr::lang

@@ -1,6 +1,7 @@
 #pragma once
 // Language files on disk: code page 1251, or UTF-8 when they begin with the byte-order mark.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,11 +13,15 @@ namespace vr::lang {
 // otherwise the bytes are read as code page 1251.
 std::string decode_language_bytes(std::string bytes);
 
-// The table of the language file at path; none when it is not a readable regular file.
+// A language file holds some 400 lines; a larger file than this is refused unread.
+inline constexpr std::size_t kMaxLanguageFileBytes = 1024 * 1024;
+
+// The table of the language file at path; none when it is not a readable regular file or is
+// larger than kMaxLanguageFileBytes (the chooser then rejects it, start-up falls back).
 std::optional<LanguageTable> load_language_file(const std::string& path);
 
 // The language name (first line, decoded like the whole file) for the language chooser;
-// none when the file is not a readable regular file.
+// none when the file is not a readable regular file or is larger than kMaxLanguageFileBytes.
 std::optional<std::string> read_language_name(const std::string& path);
 
 }  // namespace vr::lang

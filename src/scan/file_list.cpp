@@ -3,13 +3,14 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/work_files.h"
 
 namespace vr::scan {
 
 FileList::FileList(const std::string& work_directory)
-    : path_(paths::join(work_directory, "Report.vrl")),
-      backup_path_(paths::join(work_directory, "File.dll")),
-      leftover_path_(paths::join(work_directory, "Report1.vrl")) {}
+    : path_(paths::join(work_directory, work_names::kFileList)),
+      backup_path_(paths::join(work_directory, work_names::kBackup)),
+      leftover_path_(paths::join(work_directory, work_names::kLeftover)) {}
 
 bool FileList::write(const std::vector<std::string>& paths) const { return lines::write(path_, paths); }
 

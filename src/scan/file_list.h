@@ -1,7 +1,7 @@
 #pragma once
 // The file list "Report.vrl" of the work directory, its addition backup "File.dll" and the
-// leftover "Report1.vrl". No operation keeps a file open; I/O failures are not reported, the
-// next availability check (present, usable) decides what the user can do.
+// leftover "Report1.vrl". No operation keeps a file open. Writers return false on any failure
+// and then leave the old file as it was; no file is opened through a symbolic link.
 
 #include <cstddef>
 #include <string>
@@ -19,10 +19,12 @@ class FileList {
   const std::string& backup_path() const { return backup_path_; }
   const std::string& leftover_path() const { return leftover_path_; }
 
-  // Creates or replaces the file list with the paths, one line each, every line ended by CR LF.
-  bool write(const std::vector<std::string>& paths) const;
-  // Appends the paths, one line each, creating the file list when missing.
-  bool append(const std::vector<std::string>& paths) const;
+  // Creates or replaces the file list with the paths, one line each, every line ended by CR LF,
+  // through a temporary file and a rename. False (old file kept, or still missing) on failure.
+  [[nodiscard]] bool write(const std::vector<std::string>& paths) const;
+  // Appends the paths, one line each, creating the file list when missing. False on failure,
+  // the file then cut back to its old content.
+  [[nodiscard]] bool append(const std::vector<std::string>& paths) const;
   // Deletes the file list where it exists; true when none is left.
   bool remove() const;
   // Number of lines: a last line without CR LF counts, an empty file counts 1, a missing one 0.

@@ -109,27 +109,39 @@ std::u32string case_key(std::string_view s) {
 struct Keyed {
   std::u32string key;
   std::string text;  // sort_text(): ties go by its bytes
-  ListingEntry entry;
+  FoundEntry found;
 };
 
 bool sorts_before(const Keyed& a, const Keyed& b) {
   if (a.key != b.key) return a.key < b.key;
   if (a.text != b.text) return a.text < b.text;
-  return a.entry.is_folder && !b.entry.is_folder;  // a file "[x]" beside a folder "x": the folder first
+  // a file "[x]" beside a folder "x": the folder first
+  return a.found.entry.is_folder && !b.found.entry.is_folder;
 }
 
-std::vector<ListingEntry> sorted(std::vector<ListingEntry> entries) {
+std::vector<FoundEntry> sorted(std::vector<FoundEntry> entries) {
   std::vector<Keyed> keyed;
   keyed.reserve(entries.size());
-  for (auto& entry : entries) {
-    std::string text = entry.sort_text();
+  for (auto& found : entries) {
+    std::string text = found.entry.sort_text();
     std::u32string key = case_key(text);
-    keyed.push_back({std::move(key), std::move(text), std::move(entry)});
+    keyed.push_back({std::move(key), std::move(text), std::move(found)});
   }
   std::sort(keyed.begin(), keyed.end(), sorts_before);
   entries.clear();
-  for (auto& k : keyed) entries.push_back(std::move(k.entry));
+  for (auto& k : keyed) entries.push_back(std::move(k.found));
   return entries;
+}
+
+// A subfolder at a device boundary: true when it is on a kernel virtual file system.
+bool virtual_subfolder(int folder_fd, const char* name) {
+  const int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  struct statfs fs {};
+  const bool is = ::fstat(fd, &st) == 0 && ::fstatfs(fd, &fs) == 0 && is_virtual(fs, st.st_dev);
+  ::close(fd);
+  return is;
 }
 
 }  // namespace
@@ -141,15 +153,17 @@ bool on_virtual_file_system(const std::string& path) {
   return is_virtual(fs, st.st_dev);
 }
 
-std::vector<ListingEntry> list_folder(const std::string& folder) {
-  std::vector<ListingEntry> entries;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::vector<FoundEntry> list_open_folder(int folder_fd) {
+  std::vector<FoundEntry> entries;
+  // A duplicate for the stream, so the caller's descriptor stays open and usable.
+  const int fd = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return entries;
   std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
   if (!dir) {
     ::close(fd);
     return entries;
   }
+  ::rewinddir(dir.get());
   struct stat self {};
   struct statfs self_fs {};
   if (::fstat(fd, &self) != 0 || ::fstatfs(fd, &self_fs) != 0 || is_virtual(self_fs, self.st_dev)) {
@@ -168,14 +182,23 @@ std::vector<ListingEntry> list_folder(const std::string& folder) {
       type = S_ISREG(st.st_mode) ? DT_REG : (S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN);
     }
     if (type == DT_REG) {
-      entries.push_back({std::string(name), false});
+      entries.push_back({{std::string(name), false}, st.st_dev, st.st_ino});
     } else if (type == DT_DIR) {
       // Only a mount point can start another file system, so statfs runs at device boundaries only.
-      if (st.st_dev != self.st_dev && on_virtual_file_system(paths::join(folder, name))) continue;
-      entries.push_back({std::string(name), true});
+      if (st.st_dev != self.st_dev && virtual_subfolder(fd, entry->d_name)) continue;
+      entries.push_back({{std::string(name), true}, st.st_dev, st.st_ino});
     }
   }
   return sorted(std::move(entries));
+}
+
+std::vector<ListingEntry> list_folder(const std::string& folder) {
+  std::vector<ListingEntry> entries;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  for (auto& found : list_open_folder(fd)) entries.push_back(std::move(found.entry));
+  ::close(fd);
+  return entries;
 }
 
 }  // namespace vr::scan

@@ -1,6 +1,8 @@
 #pragma once
 // Listing one folder as the walk sees it.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@ struct ListingEntry {
 // on a kernel virtual file system. Sorted case-insensitively by sort_text(), ties by bytes.
 // An unreadable or missing folder, or one on a virtual file system, gives nothing.
 std::vector<ListingEntry> list_folder(const std::string& folder);
+
+// A listed entry with the identity it had when listed (for a folder: what an opening of it must
+// find, so a folder swapped meanwhile is noticed).
+struct FoundEntry {
+  ListingEntry entry;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+// The same listing of a folder held open (the descriptor stays the caller's); names are taken
+// relative to it, never through a path.
+std::vector<FoundEntry> list_open_folder(int folder_fd);
 
 // True when the path lies on a kernel virtual file system (proc, sysfs, devtmpfs, devpts,
 // cgroup, cgroup2, debugfs, tracefs, securityfs, pstore, bpf); false also when it cannot be read.

@@ -110,19 +110,20 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   search::CopyList copy_list(env_.files.work_dir);
   if (run.folders == 0) view_.set_folder_count("0");
   view_.set_gauge(100);
-  copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders);
+  require_written(copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders),
+                  copy_list.path());
   if (run.files.empty()) {
     report_no_file_taken();
     return;
   }
-  file_list.write(run.files);
+  require_written(file_list.write(run.files), file_list.path());
   view_.set_gauge(100);
   show_list_written(189, 190);
   file_list.delete_leftover();
   const std::size_t count = file_list.count();
   view_.set_file_count(QString::number(count));
-  copy_list.append_file_count(count);
-  copy_list.append_title(env_.texts);
+  require_written(copy_list.append_file_count(count), copy_list.path());
+  require_written(copy_list.append_title(env_.texts), copy_list.path());
   offer_commands_after_walk();
 
   if (!file_list.present()) {
@@ -249,7 +250,11 @@ void ScanCommands::add_folder() {
   }
   addition_guard(false);
   if (!completed) return;  // a stopped addition leaves the file list as it was
-  finish_addition(run);
+  try {
+    finish_addition(run);
+  } catch (const CopyError& error) {
+    env_.show_error(QString::fromStdString(error.what()));
+  }
 }
 
 void ScanCommands::finish_addition(const WalkRun& run) {
@@ -259,7 +264,7 @@ void ScanCommands::finish_addition(const WalkRun& run) {
     report_no_file_taken();
     return;
   }
-  file_list.append(run.files);
+  require_written(file_list.append(run.files), file_list.path());
   view_.set_gauge(100);
   show_list_written(217, 218);
   file_list.delete_leftover();

@@ -26,10 +26,17 @@ struct WalkOutcome {
   std::vector<std::string> files;  // taken paths in walk order; empty when stopped
   std::size_t folder_count = 0;    // length of the folder list (the chosen folder not counted)
   bool stopped = false;
+  // Entries the walk met but could not take: a name holding CR or LF (no line file can keep it;
+  // such a file is neither listed nor deposited, such a folder not entered), and a listed
+  // subfolder that could not be opened, or was no longer the folder listed (swapped for a link).
+  std::size_t untaken = 0;
 };
 
 // Walks the chosen folder and its subfolders level by level, in listing order: junk files go to
-// the deposit, files passing the masks are taken. Yields after every entry and every folder and
+// the deposit, files passing the masks are taken. Each subfolder is opened relative to its
+// parent's descriptor and never through a symbolic link, so a folder swapped for a link while
+// the walk runs is not followed, and paths longer than the system's path limit are walked too.
+// While the deposit runs, the folder's descriptor is pinned for its path (vr::FolderPin). Yields after every entry and every folder and
 // ends at once when yield() asks to stop; shows the counts and raises the gauge after each folder.
 WalkOutcome walk(const std::string& chosen_folder, const WalkRules& rules, Progress& progress,
                  const Deposit& deposit);

@@ -5,11 +5,12 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "common/work_files.h"
 
 namespace vr::search {
 namespace {
 
-constexpr const char* kFileName = "Report.txt";
+constexpr const char* kFileName = vr::work_names::kCopyList;
 constexpr int kFolderLabelText = 186;
 constexpr int kMaskLabelText = 187;
 constexpr int kTitleText = 191;
@@ -74,7 +75,8 @@ CopyHeader CopyList::reset_to_header() {
       std::vector<std::string>{});
   for (auto& line : header) line = vr::text::left(line, kHeaderLineLimit);
   header.resize(kHeaderLines);
-  vr::lines::write(path_, header);
+  // A header that cannot be written is seen as missing by the next check.
+  (void)vr::lines::write(path_, header);
   return header_of(header);
 }
 
@@ -97,7 +99,7 @@ std::vector<std::string> CopyList::read_up_to(std::size_t max) const {
   return vr::lines::read_first(path_, max).value_or(std::vector<std::string>{});
 }
 
-bool CopyList::has_copy_lines() const { return read_up_to(kHeaderLines + 1).size() > kHeaderLines; }
+bool CopyList::has_copy_lines() const { return vr::has_copy_lines(path_); }
 
 ReloadList CopyList::read_for_reload(
     const std::function<void(std::size_t done, std::size_t total)>& after_line) const {

@@ -53,6 +53,9 @@ struct ReloadList {
   bool too_many = false;         // reading stopped at kMaxReloadRows rows (text #210)
 };
 
+// Writers return false on any failure and then keep the old file: a replacement is written to a
+// temporary file and renamed, an append that fails is cut back. A link at the path is replaced,
+// never followed.
 class CopyList {
  public:
   // The copy list of the work directory.
@@ -64,14 +67,14 @@ class CopyList {
   bool remove();
 
   // Scan: replaces the file with lines 1-5: text #186, folder, text #187, mask, folder count.
-  bool write_scan_header(const vr::Texts& texts, const std::string& folder, const std::string& mask,
+  [[nodiscard]] bool write_scan_header(const vr::Texts& texts, const std::string& folder, const std::string& mask,
                          std::size_t folder_count);
   // Scan: appends line 6, the file count.
-  bool append_file_count(std::size_t file_count);
+  [[nodiscard]] bool append_file_count(std::size_t file_count);
   // Scan: appends line 7 (empty) and line 8, text #191.
-  bool append_title(const vr::Texts& texts);
+  [[nodiscard]] bool append_title(const vr::Texts& texts);
   // Search over a missing list: the whole header with text #195 for the folder, "*.*", "?" counts.
-  bool write_fallback_header(const vr::Texts& texts);
+  [[nodiscard]] bool write_fallback_header(const vr::Texts& texts);
 
   // Search start: rewrites the file as its first eight lines, each cut to 255 characters and
   // missing ones empty, and returns what that header tells. A missing file becomes eight empty
@@ -81,9 +84,9 @@ class CopyList {
   // Search end: appends mark "|" path for each row (marks and paths run parallel); rows whose
   // path is not absolute and longer than one character are left out. Nothing when the file is
   // missing.
-  bool append_rows(const std::vector<std::string>& marks, const std::vector<std::string>& paths);
+  [[nodiscard]] bool append_rows(const std::vector<std::string>& marks, const std::vector<std::string>& paths);
   // Search end with a single confirmed pair: "0|" first, then "0|" second, with the same rule.
-  bool append_pair(const std::string& first, const std::string& second);
+  [[nodiscard]] bool append_pair(const std::string& first, const std::string& second);
 
   // At most max lines from the start; none when the file is missing.
   std::vector<std::string> read_up_to(std::size_t max) const;

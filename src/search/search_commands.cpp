@@ -1,5 +1,6 @@
 #include "search/search_commands.h"
 
+#include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/size_text.h"
@@ -53,6 +54,16 @@ QString SearchCommands::found_text(std::size_t rows) const {
 }
 
 void SearchCommands::start_search() {
+  try {
+    search();
+  } catch (const CopyError& error) {
+    // The copy list could not be written: the old one is kept; the stop button restores the rest.
+    view_.stop_clock();
+    env_.show_error(QString::fromStdString(error.what()));
+  }
+}
+
+void SearchCommands::search() {
   const std::string& file_list = env_.files.file_list;
   ResultsState& state = results_.state();
   // Checks.
@@ -80,7 +91,7 @@ void SearchCommands::start_search() {
   settle_byte_compare();
   CopyList copy_list(env_.files.work_dir);
   if (!copy_list.exists()) {
-    copy_list.write_fallback_header(env_.texts);
+    require_written(copy_list.write_fallback_header(env_.texts), copy_list.path());
     view_.set_search_folder(env_.text(195));
     view_.set_mask_text("*.*");
     view_.set_folder_count("?");
@@ -157,7 +168,7 @@ void SearchCommands::show_single_pair(const SearchOutcome& outcome) {
   results_.add_pair_row(earlier);
   results_.add_pair_row(later);
   CopyList copy_list(env_.files.work_dir);
-  if (copy_list.exists()) copy_list.append_pair(later, earlier);
+  if (copy_list.exists()) require_written(copy_list.append_pair(later, earlier), copy_list.path());
   view_.stop_clock();
   view_.set_detail(QString());
   view_.set_gauge(100);
@@ -199,7 +210,7 @@ void SearchCommands::show_rows(const SearchOutcome& outcome) {
   }
   state.recorded_rows = rows;
   if (copy_list.exists() && !state.paths.empty() && !state.marks.empty()) {
-    copy_list.append_rows(state.marks, state.paths);
+    require_written(copy_list.append_rows(state.marks, state.paths), copy_list.path());
   }
   if (rows == 0) {
     view_.result_commands(false);

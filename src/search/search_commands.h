@@ -31,6 +31,8 @@ class SearchCommands {
   void clear_results();
 
  private:
+  // The search's steps; a work file that cannot be written raises CopyError.
+  void search();
   // Asks the byte-compare question where the options want it; the mode of the coming search.
   bool settle_byte_compare();
   QString found_text(std::size_t rows) const;

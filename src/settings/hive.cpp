@@ -12,12 +12,14 @@ namespace {
 
 bool valid_name(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
 
-bool same_names(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!text::equal_ci(a[i], b[i])) return false;
+// The look-up form of a key path: its names lower-cased, each followed by "\\".
+std::string folded_path(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) {
+    out += text::to_lower(name);
+    out += '\\';
   }
-  return true;
+  return out;
 }
 
 // True when the key path `inner` lies at or below `outer`.
@@ -149,12 +151,11 @@ Hive Hive::parse(std::string_view text) {
     const auto data = read_quoted(line, pos);
     if (!data || pos != line.size()) continue;
     Key* key = hive.find_key(*current);
-    auto same = std::find_if(key->values.begin(), key->values.end(),
-                             [&](const RegistryValue& v) { return text::equal_ci(v.name, *name); });
-    if (same == key->values.end()) {
-      key->values.push_back({*name, *data});
-    } else {
+    if (RegistryValue* same = key->find(*name)) {
       same->data = *data;
+    } else {
+      key->by_name.emplace(text::to_lower(*name), key->values.size());
+      key->values.push_back({*name, *data});
     }
   }
   return hive;
@@ -179,10 +180,28 @@ std::string Hive::render() const {
   return out;
 }
 
+RegistryValue* Hive::Key::find(std::string_view name) {
+  const auto it = by_name.find(text::to_lower(name));
+  return it == by_name.end() ? nullptr : &values[it->second];
+}
+
+const RegistryValue* Hive::Key::find(std::string_view name) const {
+  return const_cast<Key*>(this)->find(name);
+}
+
+void Hive::Key::reindex() {
+  by_name.clear();
+  for (std::size_t i = 0; i < values.size(); ++i) by_name.emplace(text::to_lower(values[i].name), i);
+}
+
+void Hive::reindex() {
+  by_path_.clear();
+  for (std::size_t i = 0; i < keys_.size(); ++i) by_path_.emplace(folded_path(keys_[i].names), i);
+}
+
 Hive::Key* Hive::find_key(const std::vector<std::string>& names) {
-  auto it =
-      std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return same_names(k.names, names); });
-  return it == keys_.end() ? nullptr : &*it;
+  const auto it = by_path_.find(folded_path(names));
+  return it == by_path_.end() ? nullptr : &keys_[it->second];
 }
 
 const Hive::Key* Hive::find_key(const std::vector<std::string>& names) const {
@@ -193,7 +212,10 @@ Hive::Key* Hive::make_key(const std::vector<std::string>& names) {
   if (names.empty() || !std::all_of(names.begin(), names.end(), valid_name)) return nullptr;
   for (std::size_t depth = 1; depth <= names.size(); ++depth) {
     const std::vector<std::string> path(names.begin(), names.begin() + depth);
-    if (!find_key(path)) keys_.push_back({path, {}});
+    if (!find_key(path)) {
+      by_path_.emplace(folded_path(path), keys_.size());
+      keys_.push_back({path, {}, {}});
+    }
   }
   return find_key(names);
 }
@@ -212,41 +234,39 @@ bool Hive::delete_key(std::string_view key) {
   const auto names = split_key_path(key);
   if (names.empty()) return false;
   const auto removed = std::erase_if(keys_, [&](const Key& k) { return starts_with_names(k.names, names); });
+  if (removed > 0) reindex();
   return removed > 0;
 }
 
 bool Hive::value_exists(std::string_view key, std::string_view name) const {
   const Key* k = find_key(split_key_path(key));
-  return k && std::any_of(k->values.begin(), k->values.end(),
-                          [&](const RegistryValue& v) { return text::equal_ci(v.name, name); });
+  return k && k->find(name);
 }
 
 std::string Hive::read_string(std::string_view key, std::string_view name) const {
   const Key* k = find_key(split_key_path(key));
-  if (!k) return {};
-  for (const RegistryValue& v : k->values) {
-    if (text::equal_ci(v.name, name)) return v.data;
-  }
-  return {};
+  const RegistryValue* v = k ? k->find(name) : nullptr;
+  return v ? v->data : std::string();
 }
 
 bool Hive::write_string(std::string_view key, std::string_view name, std::string_view data) {
   Key* k = make_key(split_key_path(key));
   if (!k) return false;
-  for (RegistryValue& v : k->values) {
-    if (text::equal_ci(v.name, name)) {
-      v.data = std::string(data);
-      return true;
-    }
+  if (RegistryValue* v = k->find(name)) {
+    v->data = std::string(data);
+    return true;
   }
+  k->by_name.emplace(text::to_lower(name), k->values.size());
   k->values.push_back({std::string(name), std::string(data)});
   return true;
 }
 
 bool Hive::delete_value(std::string_view key, std::string_view name) {
   Key* k = find_key(split_key_path(key));
-  if (!k) return false;
-  return std::erase_if(k->values, [&](const RegistryValue& v) { return text::equal_ci(v.name, name); }) > 0;
+  if (!k || !k->find(name)) return false;
+  std::erase_if(k->values, [&](const RegistryValue& v) { return text::equal_ci(v.name, name); });
+  k->reindex();
+  return true;
 }
 
 std::vector<std::string> Hive::value_names(std::string_view key) const {

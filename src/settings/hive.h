@@ -2,10 +2,12 @@
 // The current user's registry hive held in memory, and its text form in the registry file.
 // Key paths are written like "\Software\Vantorel\Options" (the leading "\" may be left out);
 // key names and value names are compared without regard to letter case. A key keeps the spelling
-// it was created with, a value the spelling and place of its first write.
+// it was created with, a value the spelling and place of its first write. Keys and values are
+// indexed by their lower-cased names, so a look-up costs the same in a key of any size.
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vr::settings {
@@ -51,13 +53,19 @@ class Hive {
   struct Key {
     std::vector<std::string> names;  // path below the root, one name per level
     std::vector<RegistryValue> values;
+    std::unordered_map<std::string, std::size_t> by_name;  // lower-cased name -> place in values
+    RegistryValue* find(std::string_view name);
+    const RegistryValue* find(std::string_view name) const;
+    void reindex();
   };
 
   Key* find_key(const std::vector<std::string>& names);
   const Key* find_key(const std::vector<std::string>& names) const;
   Key* make_key(const std::vector<std::string>& names);
+  void reindex();
 
   std::vector<Key> keys_;
+  std::unordered_map<std::string, std::size_t> by_path_;  // lower-cased path -> place in keys_
 };
 
 // "\Software\Vantorel" -> {"Software", "Vantorel"}; empty names (doubled or outer "\") dropped.

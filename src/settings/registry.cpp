@@ -17,37 +17,30 @@
 
 namespace vr::settings {
 
+FileStamp stamp_of(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 namespace {
 
 Error system_error(const std::string& path) { return Error{path, std::strerror(errno)}; }
 
-// The whole file; a missing file reads as empty. Opened without blocking so a FIFO put in its
-// place cannot hang the program; anything but a regular file is refused.
-Result<std::string> read_whole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::string();
+// The whole file and its stamp; a missing file reads as empty. Opened without blocking so a
+// FIFO put in its place cannot hang the program; anything but a regular file is refused.
+Result<std::string> read_whole(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  const Fd fd = open_regular(path, Links::follow, AT_FDCWD, &st);
+  if (!fd) {
+    if (errno == ENOENT) {
+      stamp = FileStamp{};
+      return std::string();
+    }
+    if (errno == EINVAL) return Error{path, "not a regular file"};
     return system_error(path);
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Error{path, "not a regular file"};
-  }
-  std::string bytes;
-  char block[8192];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      Error error = system_error(path);
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
+  auto bytes = read_all(fd.get());
+  if (!bytes) return system_error(path);
+  stamp = stamp_of(st);
   return bytes;
 }
 
@@ -61,28 +54,20 @@ std::string replaced_path(const std::string& path) {
 
 // Makes a completed rename durable; a folder that cannot be synced is not an error.
 void sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const Fd fd = open_folder(folder.empty() ? "." : folder);
+  if (fd) ::fsync(fd.get());
 }
 
 // Replaces the file with the bytes through a synced temporary file beside it and a rename, so
 // the file is always either the old or the new text. Keeps the old file's permissions.
 std::optional<Error> replace_file(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return system_error(temp);
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd) return system_error(temp);
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
 
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
-    const Error error = system_error(temp);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (::close(fd) != 0) {
+  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
     const Error error = system_error(temp);
     ::unlink(temp.c_str());
     return error;
@@ -99,28 +84,20 @@ std::optional<Error> replace_file(const std::string& path, const std::string& by
 // An exclusive flock() on the lock file, held for the object's life.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+  explicit FileLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (!fd_) return;
     int rc;
     do {
-      rc = ::flock(fd_, LOCK_EX);
+      rc = ::flock(fd_.get(), LOCK_EX);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+    if (rc != 0) fd_.reset();
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
 
-  bool locked() const { return fd_ >= 0; }
+  bool locked() const { return fd_.valid(); }
 
  private:
-  int fd_ = -1;
+  Fd fd_;  // closing it releases the lock
 };
 
 }  // namespace
@@ -134,10 +111,31 @@ std::string default_registry_path() {
 
 Registry::Registry(std::string file_path) : file_path_(std::move(file_path)) {}
 
-Hive Registry::snapshot() const {
-  const auto text = read_whole(file_path_);
-  return text ? Hive::parse(text.value()) : Hive();
+// The stamp of whatever is at the path now (links followed); "missing" when nothing is.
+FileStamp current_stamp(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? stamp_of(st) : FileStamp{};
 }
+
+const Hive& Registry::current() const {
+  if (cache_ && current_stamp(file_path_) == cache_stamp_) return *cache_;
+  FileStamp stamp;
+  const auto text = read_whole(file_path_, stamp);
+  if (!text) {
+    // Not kept: the next call tries again.
+    cache_.reset();
+    unreadable_ = Hive();
+    return unreadable_;
+  }
+  if (!cache_ || text.value() != cache_text_) {
+    cache_ = Hive::parse(text.value());
+    cache_text_ = text.value();
+  }
+  cache_stamp_ = stamp;
+  return *cache_;
+}
+
+Hive Registry::snapshot() const { return current(); }
 
 bool Registry::update(const std::function<void(Hive&)>& edit) {
   last_error_.reset();
@@ -152,22 +150,37 @@ bool Registry::update(const std::function<void(Hive&)>& edit) {
     last_error_ = system_error(target + ".lock");
     return false;
   }
+  // Under the lock the bytes are always read (a stamp can repeat when an inode is reused within
+  // one clock tick) but parsed again only when they differ from what was last seen.
+  FileStamp stamp;
   // An unreadable file is left alone: rewriting it would drop what could not be read.
-  const auto text = read_whole(target);
+  const auto text = read_whole(target, stamp);
   if (!text) {
     last_error_ = text.error();
     return false;
   }
-  Hive hive = Hive::parse(text.value());
+  if (!cache_ || text.value() != cache_text_) {
+    cache_ = Hive::parse(text.value());
+    cache_text_ = text.value();
+  }
+  cache_stamp_ = stamp;
+  Hive hive = *cache_;
   const std::string before = hive.render();
   edit(hive);
-  const std::string after = hive.render();
+  std::string after = hive.render();
   if (after == before) return true;
   last_error_ = replace_file(target, after);
-  return !last_error_;
+  if (last_error_) {
+    cache_.reset();
+    return false;
+  }
+  cache_ = std::move(hive);
+  cache_text_ = std::move(after);
+  cache_stamp_ = current_stamp(target);
+  return true;
 }
 
-bool Registry::key_exists(std::string_view key) const { return snapshot().key_exists(key); }
+bool Registry::key_exists(std::string_view key) const { return current().key_exists(key); }
 
 bool Registry::create_key(std::string_view key) {
   bool created = false;
@@ -184,11 +197,11 @@ bool Registry::delete_key(std::string_view key) {
 }
 
 bool Registry::value_exists(std::string_view key, std::string_view name) const {
-  return snapshot().value_exists(key, name);
+  return current().value_exists(key, name);
 }
 
 std::string Registry::read_string(std::string_view key, std::string_view name) const {
-  return snapshot().read_string(key, name);
+  return current().read_string(key, name);
 }
 
 bool Registry::write_string(std::string_view key, std::string_view name, std::string_view data) {
@@ -206,7 +219,7 @@ bool Registry::delete_value(std::string_view key, std::string_view name) {
 }
 
 std::vector<std::string> Registry::value_names(std::string_view key) const {
-  return snapshot().value_names(key);
+  return current().value_names(key);
 }
 
 }  // namespace vr::settings

@@ -1,8 +1,11 @@
 #pragma once
-// The current user's registry, emulated in one file. Every operation reads the file; a change
-// writes it back whole through a temporary file in the same folder, fsync and rename, under an
+// The current user's registry, emulated in one file. The file is parsed once and parsed again
+// only when it changed (another process or a hand edit: its device, inode, size or modification
+// time differ from what was read); a change writes it back whole through a temporary file in the same folder, fsync and rename, under an
 // flock() on "<file>.lock", so neither a crash nor a second instance leaves it half-written and
 // every instance sees the others' writes. No handle stays open between operations.
+
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -18,6 +21,16 @@ namespace vr::settings {
 // $XDG_CONFIG_HOME/Vantorel/registry.reg, or ~/.config/Vantorel/registry.reg when that variable
 // is unset, empty or not an absolute path.
 std::string default_registry_path();
+
+// What identifies one state of a file: a rename or any write changes it.
+struct FileStamp {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class Registry {
  public:
@@ -50,8 +63,15 @@ class Registry {
   const std::optional<Error>& last_error() const { return last_error_; }
 
  private:
+  // The hive as the file last read or written holds it.
+  const Hive& current() const;
+
   std::string file_path_;
   std::optional<Error> last_error_;
+  mutable std::optional<Hive> cache_;
+  mutable std::string cache_text_;  // the bytes cache_ was parsed from
+  mutable FileStamp cache_stamp_;
+  mutable Hive unreadable_;
 };
 
 }  // namespace vr::settings

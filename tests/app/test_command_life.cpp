@@ -74,9 +74,9 @@ class CommandLifeTest : public QObject {
     set_options(harness, false);
     const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
     if (command == "addition") {
-      vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")});
+      QVERIFY(vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")}));
     } else if (command == "search") {
-      vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8));
+      QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
     }
     auto& window = harness.start();
     press_stop_soon(window);
@@ -110,7 +110,7 @@ class CommandLifeTest : public QObject {
   void stopClickInsideTheComparisonEndsAtAFullGauge() {
     WindowHarness harness;
     set_options(harness, false);
-    vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8));
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
     auto& window = harness.start();
     QTimer::singleShot(5, &window, [&window] {
       QTest::mousePress(stop_button(window), Qt::LeftButton);
@@ -145,7 +145,7 @@ class CommandLifeTest : public QObject {
     set_options(harness, true);
     const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
     const std::string first = harness.dir().write("first/a.txt", "a");
-    vr::lines::write(harness.work("Report.vrl"), {first});
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), {first}));
     auto& window = harness.start();
     auto* exit_button = window.controls(Command::Exit).image;
     QTimer::singleShot(5, &window, [exit_button] { exit_button->click(); });
@@ -167,7 +167,7 @@ class CommandLifeTest : public QObject {
     QFETCH(QString, field);
     WindowHarness harness;
     set_options(harness, false);
-    vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")});
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")}));
     auto& window = harness.start();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -206,10 +206,10 @@ class CommandLifeTest : public QObject {
     WindowHarness harness;
     set_options(harness, false);
     const std::string same = "same\n";
-    vr::lines::write(harness.work("Report.vrl"),
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"),
                      {harness.dir().write("t/a1", same), harness.dir().write("t/a2", same),
                       harness.dir().write("t/a3", same), harness.dir().write("t/b1", "other file"),
-                      harness.dir().write("t/b2", "other file")});
+                      harness.dir().write("t/b2", "other file")}));
     auto& window = harness.start();
     QVERIFY(harness.trigger("Action2"));
     QCOMPARE(window.results_view().rowCount(), 5);

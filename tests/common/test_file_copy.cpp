@@ -4,7 +4,14 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/paths.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 using vr::copy_file;
@@ -57,4 +64,49 @@ TEST(CopyFile, FullDiskLeavesNoPartialCopy) {
   EXPECT_THROW(copy_file(src, small + "/big"), vr::CopyError);
   EXPECT_FALSE(vr::paths::exists(small + "/big"));
   umount(small.c_str());
+}
+
+TEST(CopyFile, OntoItselfRaisesTheErrorAndLeavesTheFileWhole) {
+  vr::test::TempDir dir;
+  const auto src = dir.write("folder/song.mp3", "the only copy");
+  ASSERT_EQ(::link(src.c_str(), (dir / "hard-link.mp3").c_str()), 0);
+  const std::vector<std::string> destinations = {dir / "folder", src, dir / "hard-link.mp3",
+                                                 dir / "folder/../folder/song.mp3"};
+  for (const auto& destination : destinations) {
+    SCOPED_TRACE(destination);
+    EXPECT_THROW(copy_file(src, destination), vr::CopyError);
+    EXPECT_EQ(read_file(src), "the only copy");
+  }
+}
+
+TEST(CopyFile, ALinkAtTheDestinationIsReplacedAndItsTargetKept) {
+  vr::test::TempDir dir;
+  const auto users = dir.write("user/letter.txt", "the user's letter");
+  const auto src = dir.write("src", "new bytes");
+  ASSERT_EQ(::symlink(users.c_str(), (dir / "File.dll").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "user/nothing-yet").c_str(), (dir / "dangling").c_str()), 0);
+  for (const char* name : {"File.dll", "dangling"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(copy_file(src, dir / name));
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(dir / name), "new bytes");
+  }
+  EXPECT_EQ(read_file(users), "the user's letter");
+  EXPECT_FALSE(vr::paths::exists(dir / "user/nothing-yet"));
+}
+
+TEST(CopyFile, FullDiskKeepsTheOldDestination) {
+  vr::test::TempDir dir;
+  const std::string small = dir.mkdir("small");
+  vr::test::SmallDisk disk(small, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const auto old = dir.write("small/File.dll", std::string(20 * 1024, 'o'));
+  const auto src = dir.write("big", std::string(100 * 1024, 'n'));
+  EXPECT_THROW(copy_file(src, old), vr::CopyError);
+  EXPECT_EQ(read_file(old), std::string(20 * 1024, 'o'));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(small)) ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary copy was left behind";
 }

@@ -1,6 +1,7 @@
 #include "common/lines.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "temp_dir.h"
 
@@ -35,4 +36,12 @@ TEST(Lines, WriteAppendReadBack) {
   EXPECT_EQ(*back, (std::vector<std::string>{"/a/b", "Проверено папок: 3", "", "x"}));
   EXPECT_EQ(*lines::read_first(path, 2), (std::vector<std::string>{"/a/b", "Проверено папок: 3"}));
   EXPECT_FALSE(lines::write(dir / "missing-folder/f", {"x"}));
+}
+
+TEST(Lines, ReadersNeverBlockOnAFifo) {
+  vr::test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "Report.txt").c_str(), 0600), 0);
+  EXPECT_EQ(lines::count(dir / "Report.txt"), 0u);
+  EXPECT_FALSE(lines::read_first(dir / "Report.txt", 9));
+  EXPECT_FALSE(lines::read(dir / "Report.txt"));
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -471,4 +473,58 @@ TEST(JunkStore, RestoreFailuresKeepTheStoredCopy) {
   EXPECT_FALSE(vr::paths::exists(bench.store.copy_path(0)));
   EXPECT_EQ(bench.store.restore_entry(0, bench.tree + "/new.tmp", never), RestoreResult::failed);
   EXPECT_FALSE(vr::paths::exists(bench.tree + "/new.tmp"));
+}
+
+TEST(JunkStoreConcurrency, TwoInstancesDepositingAtOnceLoseNothing) {
+  vr::test::TempDir dir;
+  Bench bench(dir.path());
+  constexpr int kPerInstance = 300;
+  for (const char* tree : {"a", "b"}) {
+    for (int i = 0; i < kPerInstance; ++i) bench.junk(std::string(tree) + "/j" + std::to_string(i) + ".tmp");
+  }
+  std::vector<pid_t> children;
+  for (const char* tree : {"a", "b"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // A store object per deposit, as the scan makes them.
+      int moved = 0;
+      for (int i = 0; i < kPerInstance; ++i) {
+        moved += JunkStore(bench.work).deposit(bench.tree + "/" + tree, "j" + std::to_string(i) + ".tmp");
+      }
+      ::_exit(moved == kPerInstance ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an instance saw a deposit fail";
+  }
+  const auto entries = bench.store.list_entries();
+  EXPECT_EQ(entries.size(), 2u * kPerInstance);
+  bench.expect_aligned();
+  std::set<std::string> sources;
+  for (const auto& e : entries) sources.insert(e.source_path);
+  EXPECT_EQ(sources.size(), 2u * kPerInstance) << "every junk file under its own line";
+  for (const char* tree : {"a", "b"}) {
+    for (int i = 0; i < kPerInstance; ++i) {
+      const std::string path = bench.tree + "/" + tree + "/j" + std::to_string(i) + ".tmp";
+      EXPECT_TRUE(sources.count(path)) << path << " moved but not restorable";
+    }
+  }
+}
+
+TEST(JunkStore, ALinkAtTheIndexNameIsReplacedAndItsTargetKept) {
+  vr::test::TempDir dir;
+  Bench bench(dir.path());
+  const std::string users = dir.write("user/diary.txt", "dear diary");
+  ASSERT_EQ(::symlink(users.c_str(), bench.store.index_path().c_str()), 0);
+  ASSERT_TRUE(bench.deposit_new("a.tmp"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(bench.store.index_path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_file(bench.store.index_path()), bench.tree + "/a.tmp\r\n");
+  EXPECT_EQ(read_file(users), "dear diary");
+  bench.expect_aligned();
 }

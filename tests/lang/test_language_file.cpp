@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lang/default_language.h"
+#include "lang/startup_language.h"
 #include "temp_dir.h"
 
 namespace vr::lang {
@@ -86,4 +88,26 @@ TEST(ReadLanguageName, ReadsTheFirstLineDecodedLikeTheFile) {
 }
 
 }  // namespace
+TEST(LoadLanguageFile, AFileFarLargerThanALanguageFileIsRefusedUnread) {
+  TempDir dir;
+  // A complete table (324 entries) followed by filler lines.
+  std::string complete = "Huge\r\n";
+  for (int i = 0; i < 324; ++i) complete += "&text " + std::to_string(i) + "\r\n";
+  std::string filler;
+  while (filler.size() < 2 * 1024 * 1024) filler += "&" + std::string(200, 'f') + "\r\n";
+  const std::string big = dir.write("Language/huge.lvr", complete + filler);
+  EXPECT_FALSE(load_language_file(big));
+  EXPECT_FALSE(read_language_name(big));
+  // Start-up treats it as it treats any file it cannot use: the default table.
+  const LanguageTable table = load_startup_table(dir.path(), StartupChoice{big, false, std::nullopt});
+  EXPECT_EQ(table.entries(), default_language_table().entries());
+
+  // A generous language file still loads.
+  const std::string fair = dir.write("Language/fair.lvr", complete + filler.substr(0, 300 * 1024));
+  const auto loaded = load_language_file(fair);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->entries().at(323), "text 323");
+  EXPECT_EQ(read_language_name(fair).value_or(""), "Huge");
+}
+
 }  // namespace vr::lang

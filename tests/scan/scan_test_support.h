@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/progress.h"
+#include "real_faults.h"
 
 namespace vr::scan::test {
 
@@ -91,27 +92,6 @@ inline bool become_nobody() {
   return ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
 }
 
-// A read-only bind mount of source at target, undone when it leaves scope.
-class ReadOnlyBind {
- public:
-  ReadOnlyBind(const std::string& source, const std::string& target) : target_(target) {
-    mounted_ = ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    if (mounted_ &&
-        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-      ::umount2(target.c_str(), MNT_DETACH);
-      mounted_ = false;
-    }
-  }
-  ~ReadOnlyBind() {
-    if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
-  }
-  ReadOnlyBind(const ReadOnlyBind&) = delete;
-  ReadOnlyBind& operator=(const ReadOnlyBind&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string target_;
-  bool mounted_ = false;
-};
+using vr::test::ReadOnlyBind;
 
 }  // namespace vr::scan::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "common/file_copy.h"
@@ -131,4 +134,60 @@ TEST(FileList, BackupThatCannotBeCreatedRaisesCopyError) {
     EXPECT_EQ(error.destination(), view + "/File.dll");
   }
   EXPECT_FALSE(list.backup_present());
+}
+
+TEST(FileList, FailedWritesReportFailureAndKeepTheOldList) {
+  TempDir dir;
+  const std::string work = dir.mkdir("work");
+  vr::test::SmallDisk disk(work, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const FileList list(work);
+  const std::vector<std::string> old = {"/music/" + std::string(200, 'a') + ".mp3"};
+  ASSERT_TRUE(list.write(old));
+  const std::string old_bytes = read_file(list.path());
+  // Far more than the disk holds: the list would be cut in the middle of a path.
+  const std::vector<std::string> many(2000, "/music/" + std::string(100, 'b') + ".mp3");
+  EXPECT_FALSE(list.write(many));
+  EXPECT_EQ(read_file(list.path()), old_bytes);
+  EXPECT_FALSE(list.append(many));
+  EXPECT_EQ(read_file(list.path()), old_bytes);
+}
+
+TEST(FileList, WritesOnAReadOnlyFolderReportFailure) {
+  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to make a read-only bind mount";
+  TempDir work;
+  const std::string view = work.mkdir("view");
+  vr::test::ReadOnlyBind bind(work.path(), view);
+  if (!bind.mounted()) GTEST_SKIP() << "cannot make a read-only bind mount here";
+  const FileList list(view);
+  EXPECT_FALSE(list.write({"/a"}));
+  EXPECT_FALSE(list.append({"/a"}));
+  EXPECT_FALSE(list.present());
+}
+
+TEST(FileList, LinksAtTheWorkFileNamesAreReplacedAndTheirTargetsKept) {
+  TempDir dir;
+  const std::string work = dir.mkdir("work");
+  const std::string users = dir.write("user/thesis.txt", "years of work");
+  const FileList list(work);
+  const auto plant = [&](const std::string& at) {
+    ::unlink(at.c_str());
+    ASSERT_EQ(::symlink(users.c_str(), at.c_str()), 0);
+  };
+  const auto is_file = [](const std::string& at) {
+    struct stat st {};
+    return ::lstat(at.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  plant(list.path());
+  EXPECT_TRUE(list.write({"/a"}));
+  EXPECT_TRUE(is_file(list.path()));
+  plant(list.path());
+  EXPECT_TRUE(list.append({"/b"}));
+  EXPECT_TRUE(is_file(list.path()));
+  EXPECT_EQ(read_file(list.path()), "/b\r\n");
+  plant(list.backup_path());
+  EXPECT_TRUE(list.make_backup());
+  EXPECT_TRUE(is_file(list.backup_path()));
+  EXPECT_EQ(read_file(list.backup_path()), "/b\r\n");
+  EXPECT_EQ(read_file(users), "years of work");
 }

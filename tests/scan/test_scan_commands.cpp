@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "real_faults.h"
 #include "window_harness.h"
 
 using vr::app::Command;
@@ -241,6 +242,40 @@ class ScanCommandsTest : public QObject {
     QVERIFY(vr::paths::exists(other + "/b.tmp"));
     QVERIFY(vr::paths::exists(odd + "/a.tmp"));
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
+  }
+
+  // A file list that does not fit on the disk: the standard error box, never a list cut short
+  // reported as written; an addition that does not fit keeps the list it was adding to.
+  void fileListThatCannotBeWritten_data() {
+    QTest::addColumn<bool>("addition");
+    QTest::newRow("create list") << false;
+    QTest::newRow("add folder") << true;
+  }
+
+  void fileListThatCannotBeWritten() {
+    QFETCH(bool, addition);
+    WindowHarness harness;
+    scan_only(harness);
+    vr::test::SmallDisk disk(harness.work_dir(), "64k");
+    if (!disk.reason().empty()) QSKIP(disk.reason().c_str());
+    const std::vector<std::string> old_list = {harness.dir().write("old/entry.txt", "x")};
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), old_list));
+    const std::string root = harness.dir().mkdir("many");
+    const std::string long_name(120, 'n');
+    for (int f = 0; f < 1000; ++f) harness.dir().write("many/" + long_name + std::to_string(f), "x");
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger(addition ? "Action5" : "Action1"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Cannot create file " + harness.work("Report.vrl")));
+    if (addition) {
+      QCOMPARE(lines_of(harness.work("Report.vrl")), old_list);
+    } else {
+      QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));  // deleted when the scan began
+    }
+    QVERIFY(window.action_line() != QString("Список файлов создан."));
   }
 
   void addWithoutFileListRefuses() {

@@ -1,13 +1,18 @@
 #include "scan/walk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "common/file_copy.h"
+#include "common/paths.h"
+#include "junk/junk_store.h"
 #include "scan_test_support.h"
 #include "temp_dir.h"
 
@@ -16,6 +21,7 @@ using vr::scan::walk;
 using vr::scan::WalkOutcome;
 using vr::scan::WalkRules;
 using vr::scan::test::RecordingProgress;
+using vr::test::read_file;
 using vr::test::TempDir;
 
 namespace {
@@ -264,4 +270,135 @@ TEST(Walk, RootIsWrittenAsTheEmptyText) {
   ASSERT_FALSE(outcome.crashed);
   if (outcome.skipped) GTEST_SKIP() << outcome.text;
   EXPECT_EQ(outcome.text, "/r.txt\n/sub/s.txt\n/|junk.tmp\n/sub|junk.tmp\n");
+}
+
+namespace {
+
+// Runs a hook at every yield, with the number of yields so far.
+class HookedProgress : public RecordingProgress {
+ public:
+  bool yield() override {
+    const bool stop = RecordingProgress::yield();
+    if (on_yield) on_yield(yields);
+    return stop;
+  }
+  std::function<void(std::size_t)> on_yield;
+};
+
+// mv folder folder.real; ln -s target folder
+void swap_for_link(const std::string& folder, const std::string& target) {
+  ASSERT_EQ(::rename(folder.c_str(), (folder + ".real").c_str()), 0);
+  ASSERT_EQ(::symlink(target.c_str(), folder.c_str()), 0);
+}
+
+}  // namespace
+
+TEST(Walk, AFolderSwappedForALinkIsNotFollowed) {
+  TempDir dir;
+  make_tree(dir, {"tree/a/a.txt", "tree/d/inside.txt", "outside/secret.txt", "outside/x.tmp"});
+  const std::string work = dir.mkdir("work");
+  dir.mkdir("work/Restored");
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  RecordingProgress progress;
+  progress.on_folder_count = [&](std::size_t shown) {
+    if (shown == 1) swap_for_link(dir / "tree/d", dir / "outside");  // a is done, d is next
+  };
+  vr::junk::JunkStore store(work);
+  const WalkOutcome outcome = walk(dir / "tree", rules, progress,
+                                   [&](const std::string& f, const std::string& n) { store.deposit(f, n); });
+  EXPECT_EQ(outcome.files, under(dir, {"tree/a/a.txt"}));
+  EXPECT_EQ(read_file(dir / "outside/x.tmp"), "x") << "a junk file outside the tree was moved";
+  EXPECT_TRUE(store.list_entries().empty());
+  EXPECT_EQ(outcome.untaken, 1u);
+}
+
+TEST(Walk, TheDepositDoesNotFollowAFolderSwappedWhileItIsExamined) {
+  TempDir dir;
+  make_tree(dir, {"tree/d/a.txt", "outside/b.tmp"});
+  dir.write("tree/d/b.tmp", "inside");
+  const std::string work = dir.mkdir("work");
+  dir.mkdir("work/Restored");
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  HookedProgress progress;
+  // Yield 1 follows the entry d of the tree, yield 2 the entry a.txt of d: d is listed, and its
+  // junk file b.tmp is next.
+  progress.on_yield = [&](std::size_t n) {
+    if (n == 2) swap_for_link(dir / "tree/d", dir / "outside");
+  };
+  vr::junk::JunkStore store(work);
+  walk(dir / "tree", rules, progress, [&](const std::string& f, const std::string& n) { store.deposit(f, n); });
+  EXPECT_EQ(read_file(dir / "outside/b.tmp"), "x") << "the deposit followed the swapped folder";
+  const auto entries = store.list_entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].source_path, dir / "tree/d/b.tmp");
+  EXPECT_EQ(read_file(store.copy_path(0)), "inside");
+  EXPECT_FALSE(vr::paths::exists(dir / "tree/d.real/b.tmp"));
+}
+
+namespace {
+
+// Makes `levels` nested folders of one long name below the folder, a file in each (and one in
+// the folder itself), all through descriptors: the deepest paths exceed the system's path limit.
+// Returns the number of files made.
+int make_deep_tree(const std::string& folder, const std::string& name, int levels) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  int files = 0;
+  for (int level = 0; fd >= 0; ++level) {
+    const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT, 0644);
+    if (file >= 0) {
+      ::close(file);
+      ++files;
+    }
+    if (level == levels || ::mkdirat(fd, name.c_str(), 0755) != 0) break;
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  if (fd >= 0) ::close(fd);
+  return files;
+}
+
+// Removes what make_deep_tree made, innermost first, through descriptors.
+void remove_deep_tree(int parent, const std::string& name) {
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) return;
+  ::unlinkat(fd, "f.txt", 0);
+  remove_deep_tree(fd, name);
+  ::close(fd);
+  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+TEST(Walk, PathsBeyondThePathLimitAreWalked) {
+  TempDir dir;
+  const std::string name(250, 'n');
+  ASSERT_EQ(make_deep_tree(dir.path(), name, 20), 21);
+  RecordingProgress progress;
+  const WalkOutcome outcome = walk_all(dir.path(), progress);
+  std::size_t longest = 0;
+  for (const auto& file : outcome.files) longest = std::max(longest, file.size());
+  EXPECT_EQ(outcome.files.size(), 21u);
+  EXPECT_GT(longest, 4096u);
+  EXPECT_EQ(outcome.folder_count, 20u);
+  EXPECT_EQ(outcome.untaken, 0u);
+  const int top = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  remove_deep_tree(top, name);
+  ::close(top);
+}
+
+TEST(Walk, NamesWithLineBreaksAreNeitherListedNorDeposited) {
+  TempDir dir;
+  make_tree(dir, {"ok.mp3", "a\nb.mp3", "c\rd.mp3", "x\ny.tmp", "e\nf/g.mp3", "h/i.mp3"});
+  WalkRules rules = all_files();
+  rules.junk_masks = {{"*.tmp", true}};
+  RecordingProgress progress;
+  Deposited deposited;
+  const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
+  EXPECT_EQ(outcome.files, under(dir, {"ok.mp3", "h/i.mp3"}));
+  EXPECT_TRUE(deposited.empty());
+  EXPECT_EQ(outcome.untaken, 4u);  // three files and a folder
+  EXPECT_EQ(outcome.folder_count, 1u);
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 using vr::search::CopyHeader;
@@ -230,4 +232,55 @@ TEST(CopyList, ReloadStopsAtTheRowLimit) {
   EXPECT_TRUE(result.too_many);
   EXPECT_EQ(result.lines.size(), vr::search::kMaxReloadRows);
   EXPECT_EQ(result.copy_line_count, tail.size());
+}
+
+TEST(CopyList, FailedHeaderWritesAndAppendsReportFailureAndKeepTheOldList) {
+  vr::test::TempDir dir;
+  const std::string work = dir.mkdir("work");
+  vr::test::SmallDisk disk(work, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const NumberTexts texts;
+  CopyList list(work);
+  const std::string long_folder = "/" + std::string(40 * 1024, 'f');
+  ASSERT_TRUE(list.write_scan_header(texts, long_folder, "*.*", 3));
+  const std::string old = read_file(list.path());
+  EXPECT_FALSE(list.write_scan_header(texts, long_folder + "/more", "*.*", 4));
+  EXPECT_EQ(read_file(list.path()), old);
+  const std::vector<std::string> paths(400, "/" + std::string(100, 'p'));
+  const std::vector<std::string> marks(400, "0");
+  EXPECT_FALSE(list.append_rows(marks, paths));
+  EXPECT_EQ(read_file(list.path()), old);
+}
+
+TEST(CopyList, WritesOnAReadOnlyFolderReportFailure) {
+  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to make a read-only bind mount";
+  vr::test::TempDir work;
+  const std::string view = work.mkdir("view");
+  vr::test::ReadOnlyBind bind(work.path(), view);
+  if (!bind.mounted()) GTEST_SKIP() << "cannot make a read-only bind mount here";
+  const NumberTexts texts;
+  CopyList list(view);
+  EXPECT_FALSE(list.write_scan_header(texts, "/m", "*.*", 0));
+  EXPECT_FALSE(list.append_file_count(1));
+  EXPECT_FALSE(list.append_title(texts));
+  EXPECT_FALSE(list.write_fallback_header(texts));
+  EXPECT_FALSE(list.exists());
+}
+
+TEST(CopyList, ALinkAtItsNameIsReplacedAndItsTargetKept) {
+  vr::test::TempDir dir;
+  const std::string work = dir.mkdir("work");
+  const std::string users = dir.write("user/notes.txt", "keep me");
+  const NumberTexts texts;
+  CopyList list(work);
+  for (const bool header : {true, false}) {
+    SCOPED_TRACE(header ? "header" : "append");
+    ::unlink(list.path().c_str());
+    ASSERT_EQ(::symlink(users.c_str(), list.path().c_str()), 0);
+    EXPECT_TRUE(header ? list.write_scan_header(texts, "/m", "*.*", 0) : list.append_file_count(1));
+    struct stat st {};
+    ASSERT_EQ(::lstat(list.path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+  }
+  EXPECT_EQ(read_file(users), "keep me");
 }

@@ -47,8 +47,8 @@ std::vector<std::string> make_tree(vr::test::TempDir& dir) {
 }
 
 void lay_out_lists(WindowHarness& harness, const std::vector<std::string>& files) {
-  vr::lines::write(harness.work("Report.vrl"), files);
-  vr::lines::write(harness.work("Report.txt"), kHeader);
+  QVERIFY(vr::lines::write(harness.work("Report.vrl"), files));
+  QVERIFY(vr::lines::write(harness.work("Report.txt"), kHeader));
 }
 
 QString cell(vr::app::MainWindow& window, int row, int column) {

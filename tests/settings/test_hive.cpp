@@ -180,4 +180,28 @@ TEST(HiveKeys, RootAndNamesWithLineBreaksAreRefused) {
 }
 
 }  // namespace
+TEST(HiveValues, LookUpsStayRightAfterDeletionsInALargeKey) {
+  const std::string key = "\\Software\\Vantorel\\TypeRas";
+  Hive hive;
+  for (int i = 0; i < 2000; ++i) hive.write_string(key, "Маска" + std::to_string(i), std::to_string(i));
+  ASSERT_TRUE(hive.delete_value(key, "МАСКА10"));
+  ASSERT_TRUE(hive.delete_key(key + "\\none") == false);
+  hive.create_key("\\Software\\Other");
+  ASSERT_TRUE(hive.delete_key("\\software\\other"));
+  EXPECT_FALSE(hive.value_exists(key, "маска10"));
+  EXPECT_EQ(hive.read_string(key, "маска11"), "11");
+  EXPECT_EQ(hive.read_string(key, "МАСКА1999"), "1999");
+  ASSERT_TRUE(hive.write_string(key, "маска10", "again"));  // back, at the end
+  ASSERT_TRUE(hive.write_string(key, "МАСКА0", "zero"));    // kept in place and spelling
+  const auto names = hive.value_names(key);
+  ASSERT_EQ(names.size(), 2000u);
+  EXPECT_EQ(names.front(), "Маска0");
+  EXPECT_EQ(names[10], "Маска11");
+  EXPECT_EQ(names.back(), "маска10");
+  EXPECT_EQ(hive.read_string(key, "Маска0"), "zero");
+  const Hive back = Hive::parse(hive.render());
+  EXPECT_EQ(back.value_names(key), names);
+  EXPECT_EQ(back.read_string(key, "МАСКА10"), "again");
+}
+
 }  // namespace vr::settings

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -290,6 +291,35 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+TEST(Registry, AChangeMadeInPlaceOrByAnotherProcessIsSeen) {
+  TempDir dir;
+  const std::string path = dir / "registry.reg";
+  Registry registry(path);
+  ASSERT_TRUE(registry.write_string(kKey, "MainOptions", "11111001"));
+  EXPECT_EQ(registry.read_string(kKey, "MainOptions"), "11111001");
+
+  // A hand edit that keeps the file (same inode).
+  std::string text = read_file(path);
+  text.replace(text.find("11111001"), 8, "0");
+  { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
+  EXPECT_EQ(registry.read_string(kKey, "MainOptions"), "0");
+
+  // Another process writes through its own instance.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Registry other(path);
+    ::_exit(other.write_string(kKey, "Dirforcopy", "/x") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(registry.value_names(kKey), (Names{"MainOptions", "Dirforcopy"}));
+  // A write of this instance keeps the other's value.
+  ASSERT_TRUE(registry.write_string(kKey, "MainOptions", "1"));
+  EXPECT_EQ(Registry(path).read_string(kKey, "dirforcopy"), "/x");
+}
 
 TEST(DefaultRegistryPath, FollowsXdgConfigHomeOrTheHomeFolder) {
   const ScopedEnv home("HOME", "/home/user");
