@@ -1,0 +1,402 @@
+#include "settings/settings_window.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "common/hover_hints.h"
+
+namespace vr::settings {
+namespace {
+
+// Client area, the tab control and the bottom buttons (left, top, width, height).
+constexpr QSize kClientSize(461, 256);
+constexpr QRect kTabs(4, 4, 453, 214);
+constexpr int kBottomLeft = 4, kBottomTop = 224, kBottomWidth = 111, kBottomHeight = 26, kBottomStep = 114;
+
+// Page 1, inside the tab page.
+constexpr QRect kOptionsGroup(4, 2, 439, 122);
+constexpr int kOptionLeft = 8, kOptionTop = 17, kOptionWidth = 426, kOptionHeight = 17;
+constexpr QRect kCopyGroup(4, 126, 439, 52);
+constexpr QRect kCopyFolder(8, 20, 396, 24);
+constexpr QRect kBrowse(408, 19, 26, 26);
+
+// Page 2: two groups side by side; inside each the same layout.
+constexpr int kMaskGroupLefts[2] = {4, 225};
+constexpr int kMaskGroupTop = 2, kMaskGroupWidth = 218, kMaskGroupHeight = 176;
+constexpr QRect kMaskList(6, 18, 92, 152);
+constexpr QRect kMaskEdit(102, 18, 56, 24);
+constexpr QRect kAddButton(160, 18, 52, 24);
+constexpr int kListButtonLeft = 102, kListButtonTop = 48, kListButtonWidth = 110, kListButtonHeight = 24,
+              kListButtonStep = 30;
+
+// The six boxes from top to bottom: option, text, status hint, whether Esc closes the window.
+struct OptionRow {
+  Option option;
+  const char* object_name;
+  int text;
+  int hint;
+  bool esc_closes;
+};
+constexpr OptionRow kOptionRows[] = {
+    {Option::ShowMemoryUse, "ShowMemoryUse", 65, 276, false},
+    {Option::ShowScannedPaths, "ShowScannedPaths", 66, 277, false},
+    {Option::CreateJunkReport, "CreateJunkReport", 67, 278, true},
+    {Option::ShowFileContent, "ShowFileContent", 68, 279, true},
+    {Option::ByteCompare, "ByteCompare", 69, 287, false},
+    {Option::AutoStartSearch, "AutoStartSearch", 70, 280, false},
+};
+
+std::size_t index_of(Option option) { return static_cast<std::size_t>(option); }
+
+QPushButton* push_button(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QString object_name(const char* list_name, const char* control) { return QString(list_name) + control; }
+
+}  // namespace
+
+std::array<QWidget*, 6> SettingsWindow::MaskPanel::edit_and_buttons() const {
+  return {edit, add, remove, defaults, check_all, invert};
+}
+
+SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), env_(env), editor_(editor) {
+  setObjectName("SettingsWindow");
+  setWindowTitle(text(60));
+  setFixedSize(kClientSize);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("SettingsPages");
+  tabs_->setGeometry(kTabs);
+  auto* options_page = new QWidget;
+  auto* masks_page = new QWidget;
+  tabs_->addTab(options_page, text(61));
+  tabs_->addTab(masks_page, text(62));
+  build_options_page(options_page);
+  build_masks_page(masks_page);
+  build_bottom_buttons();
+  add_hints();
+
+  show_options();
+  show_masks(excluded_, -1);
+  show_masks(junk_, -1);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+QString SettingsWindow::text(int n) const { return env_.text(n); }
+
+// ---- Building the window -------------------------------------------------------------------
+
+void SettingsWindow::build_options_page(QWidget* page) {
+  options_group_ = new QGroupBox(text(63), page);
+  options_group_->setGeometry(kOptionsGroup);
+  int top = kOptionTop;
+  for (const OptionRow& row : kOptionRows) {
+    auto* box = new QCheckBox(text(row.text), options_group_);
+    box->setObjectName(row.object_name);
+    box->setGeometry(kOptionLeft, top, kOptionWidth, kOptionHeight);
+    top += kOptionHeight;
+    option_boxes_[index_of(row.option)] = box;
+    const Option option = row.option;
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) { option_toggled(option, on); });
+  }
+
+  copy_group_ = new QGroupBox(text(64), page);
+  copy_group_->setGeometry(kCopyGroup);
+  copy_folder_ = new QLineEdit(copy_group_);
+  copy_folder_->setObjectName("CopyFolder");
+  copy_folder_->setGeometry(kCopyFolder);
+  connect(copy_folder_, &QLineEdit::textEdited, this,
+          [this](const QString& typed) { editor_.edit_copy_folder(typed.toStdString()); show_buttons(); });
+  browse_ = new QToolButton(copy_group_);
+  browse_->setObjectName("BrowseCopyFolder");
+  browse_->setGeometry(kBrowse);
+  browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  browse_->setToolTip(text(286));
+  connect(browse_, &QToolButton::clicked, this, &SettingsWindow::browse_copy_folder);
+}
+
+void SettingsWindow::build_masks_page(QWidget* page) {
+  build_mask_panel(page, excluded_, "Excluded", kMaskGroupLefts[0]);
+  build_mask_panel(page, junk_, "Junk", kMaskGroupLefts[1]);
+  excluded_.group->setTitle(text(71));
+  junk_.group->setTitle(text(72));
+  // The frames: red for the files never listed, blue for the junk.
+  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; margin-top: 7px; }"
+                                 "QGroupBox#ExcludedGroup::title { subcontrol-origin: margin; left: 6px; }");
+  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; margin-top: 7px; }"
+                             "QGroupBox#JunkGroup::title { subcontrol-origin: margin; left: 6px; }");
+}
+
+void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left) {
+  panel.group = new QGroupBox(page);
+  panel.group->setObjectName(object_name(name, "Group"));
+  panel.group->setGeometry(left, kMaskGroupTop, kMaskGroupWidth, kMaskGroupHeight);
+  panel.masks = new QListWidget(panel.group);
+  panel.masks->setObjectName(object_name(name, "Masks"));
+  panel.masks->setGeometry(kMaskList);
+  panel.masks->installEventFilter(this);
+  panel.edit = new QLineEdit(panel.group);
+  panel.edit->setObjectName(object_name(name, "MaskEdit"));
+  panel.edit->setGeometry(kMaskEdit);
+  panel.add = push_button(panel.group, "", kAddButton, text(77));
+  panel.add->setObjectName(object_name(name, "Add"));
+  const QRect button(kListButtonLeft, kListButtonTop, kListButtonWidth, kListButtonHeight);
+  panel.remove = push_button(panel.group, "", button, text(78));
+  panel.defaults = push_button(panel.group, "", button.translated(0, kListButtonStep), text(73));
+  panel.check_all = push_button(panel.group, "", button.translated(0, 2 * kListButtonStep), text(74));
+  panel.invert = push_button(panel.group, "", button.translated(0, 3 * kListButtonStep), text(79));
+  panel.remove->setObjectName(object_name(name, "Remove"));
+  panel.defaults->setObjectName(object_name(name, "Defaults"));
+  panel.check_all->setObjectName(object_name(name, "CheckAll"));
+  panel.invert->setObjectName(object_name(name, "Invert"));
+  connect_mask_panel(panel);
+}
+
+void SettingsWindow::connect_mask_panel(MaskPanel& panel) {
+  MaskPanel* p = &panel;
+  connect(panel.add, &QPushButton::clicked, this, [this, p] { add_mask(*p); });
+  connect(panel.edit, &QLineEdit::returnPressed, this, [this, p] { add_mask(*p); });
+  connect(panel.remove, &QPushButton::clicked, this, [this, p] { remove_mask(*p); });
+  connect(panel.masks, &QListWidget::itemChanged, this,
+          [this, p](QListWidgetItem* item) { mask_check_changed(*p, item); });
+  connect(panel.defaults, &QPushButton::clicked, this, [this, p] { reset_masks(*p); });
+  connect(panel.check_all, &QPushButton::clicked, this, [this, p] { check_all_masks(*p); });
+  connect(panel.invert, &QPushButton::clicked, this, [this, p] { invert_masks(*p); });
+}
+
+void SettingsWindow::build_bottom_buttons() {
+  const auto place = [&](const char* name, int slot, int caption) {
+    return push_button(this, name, QRect(kBottomLeft + slot * kBottomStep, kBottomTop, kBottomWidth, kBottomHeight),
+                       text(caption));
+  };
+  reset_ = place("ResetOptions", 0, 73);
+  mark_all_ = place("MarkAllOptions", 1, 74);
+  save_ = place("SaveOptions", 2, 75);
+  close_ = place("CloseSettings", 3, 76);
+  connect(reset_, &QPushButton::clicked, this, &SettingsWindow::reset_options);
+  connect(mark_all_, &QPushButton::clicked, this, &SettingsWindow::mark_all_options);
+  connect(save_, &QPushButton::clicked, this, &SettingsWindow::save_options);
+  connect(close_, &QPushButton::clicked, this, &SettingsWindow::close_window);
+}
+
+void SettingsWindow::add_hints() {
+  MainView& view = env_.view;
+  hints_ = new HoverHints([&view](const QString& hint) { view.set_status(hint); }, this);
+  const auto hint = [this](int n) { return [this, n] { return "  " + text(n); }; };
+  const auto neutral = [] { return QString(); };
+  for (const OptionRow& row : kOptionRows) hints_->add(option_boxes_[index_of(row.option)], hint(row.hint));
+  hints_->add(reset_, hint(281));
+  hints_->add(mark_all_, hint(282));
+  hints_->add(save_, hint(283));
+  hints_->add(close_, hint(284));
+  hints_->add(copy_folder_, [this] {
+    copy_folder_->setToolTip(text(285));
+    return "  " + text(285);
+  });
+  hints_->add(browse_, [this] {
+    browse_->setToolTip(text(286));
+    return "  " + text(286);
+  });
+  hints_->add(this, neutral);
+  hints_->add(copy_group_, neutral);
+  for (const MaskPanel* panel : {&excluded_, &junk_}) {
+    hints_->add(panel->group, neutral);
+    for (QWidget* control : panel->edit_and_buttons()) hints_->add(control, neutral);
+  }
+}
+
+// ---- Showing the state ---------------------------------------------------------------------
+
+void SettingsWindow::show_options() {
+  for (const Option option : kEveryOption) {
+    QCheckBox* box = option_boxes_[index_of(option)];
+    const QSignalBlocker quiet(box);
+    box->setChecked(editor_.option(option));
+  }
+  copy_folder_->setText(QString::fromStdString(editor_.settings().copy_folder));
+  show_buttons();
+}
+
+void SettingsWindow::show_buttons() {
+  const BottomButtons& buttons = editor_.buttons();
+  reset_->setEnabled(buttons.reset);
+  mark_all_->setEnabled(buttons.mark_all);
+  save_->setEnabled(buttons.save);
+}
+
+void SettingsWindow::show_masks(const MaskPanel& panel, int selected) {
+  const QSignalBlocker quiet(panel.masks);
+  panel.masks->clear();
+  for (const MaskEntry& entry : editor_.masks(panel.list)) {
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.text), panel.masks);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+  }
+  panel.masks->setCurrentRow(selected);
+}
+
+// ---- Page 1 and the bottom buttons ---------------------------------------------------------
+
+void SettingsWindow::option_toggled(Option option, bool on) {
+  editor_.set_option(option, on);
+  show_buttons();
+}
+
+void SettingsWindow::browse_copy_folder() {
+  const auto picked = env_.dialogs.browse_folder(text(286));
+  if (!picked) return;
+  editor_.choose_copy_folder(picked->toStdString());
+  copy_folder_->setText(QString::fromStdString(editor_.settings().copy_folder));
+}
+
+void SettingsWindow::reset_options() {
+  editor_.reset_options();
+  show_options();
+}
+
+void SettingsWindow::mark_all_options() {
+  editor_.mark_all_options();
+  show_options();
+}
+
+void SettingsWindow::save_options() {
+  editor_.save_options();
+  show_buttons();
+}
+
+void SettingsWindow::close_window() {
+  editor_.close();
+  show_buttons();
+  accept();
+}
+
+// ---- Page 2 --------------------------------------------------------------------------------
+
+SettingsWindow::MaskPanel& SettingsWindow::panel_of(MaskList list) {
+  return list == MaskList::Excluded ? excluded_ : junk_;
+}
+
+const SettingsWindow::MaskPanel& SettingsWindow::panel_of(MaskList list) const {
+  return list == MaskList::Excluded ? excluded_ : junk_;
+}
+
+void SettingsWindow::add_mask(MaskPanel& panel) {
+  std::string typed = panel.edit->text().toStdString();
+  const auto outcome = editor_.add_mask(panel.list, typed);
+  panel.edit->setText(QString::fromStdString(typed));
+  switch (outcome) {
+    case SettingsEditor::AddOutcome::EmptyText:
+      env_.dialogs.inform(text(127), text(289), Dialogs::Icon::Information);
+      break;
+    case SettingsEditor::AddOutcome::AlreadyListed:
+      env_.dialogs.inform(text(127), text(290), Dialogs::Icon::Information);
+      break;
+    case SettingsEditor::AddOutcome::Added:
+      show_masks(panel, static_cast<int>(editor_.masks(panel.list).size()) - 1);
+      break;
+  }
+}
+
+void SettingsWindow::remove_mask(MaskPanel& panel) {
+  if (panel.masks->count() == 0) return;
+  if (panel.masks->currentRow() < 0) panel.masks->setCurrentRow(0);
+  if (!env_.dialogs.ask(text(126), text(288))) return;
+  const auto selected = editor_.remove_mask(panel.list, static_cast<std::size_t>(panel.masks->currentRow()));
+  show_masks(panel, selected ? static_cast<int>(*selected) : -1);
+}
+
+void SettingsWindow::mask_check_changed(MaskPanel& panel, QListWidgetItem* item) {
+  const int row = panel.masks->row(item);
+  if (row < 0) return;
+  panel.masks->setCurrentRow(row);
+  editor_.set_mask_checked(panel.list, static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
+}
+
+void SettingsWindow::reset_masks(MaskPanel& panel) {
+  editor_.reset_masks(panel.list);
+  show_masks(panel, -1);
+}
+
+void SettingsWindow::check_all_masks(MaskPanel& panel) {
+  editor_.check_all_masks(panel.list);
+  show_masks(panel, panel.masks->currentRow());
+}
+
+void SettingsWindow::invert_masks(MaskPanel& panel) {
+  editor_.invert_masks(panel.list);
+  show_masks(panel, panel.masks->currentRow());
+}
+
+// ---- Page memory and keys ------------------------------------------------------------------
+
+int SettingsWindow::page() const { return tabs_->currentIndex(); }
+
+void SettingsWindow::set_page(int page) { tabs_->setCurrentIndex(page); }
+
+QString SettingsWindow::mask_text(MaskList list) const { return panel_of(list).edit->text(); }
+
+void SettingsWindow::set_mask_text(MaskList list, const QString& text) { panel_of(list).edit->setText(text); }
+
+// Esc closes without saving from the controls that take it; Enter belongs to the focused control.
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (escape_closes(focusWidget())) reject();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool SettingsWindow::escape_closes(const QWidget* focused) const {
+  if (!focused) return false;
+  for (const OptionRow& row : kOptionRows) {
+    if (option_boxes_[index_of(row.option)] == focused) return row.esc_closes;
+  }
+  if (focused == copy_folder_) return true;
+  for (const QPushButton* button : {reset_, mark_all_, save_, close_}) {
+    if (focused == button) return true;
+  }
+  for (const MaskPanel* panel : {&excluded_, &junk_}) {
+    if (focused == panel->masks) return true;
+    for (const QWidget* control : panel->edit_and_buttons()) {
+      if (focused == control) return true;
+    }
+  }
+  return false;
+}
+
+// Delete in a mask list removes its selected entry.
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    for (MaskPanel* panel : {&excluded_, &junk_}) {
+      if (watched == panel->masks) {
+        remove_mask(*panel);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vr::settings
