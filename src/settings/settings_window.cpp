@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,24 +21,26 @@ namespace {
 
 // Client area, the tab control and the bottom buttons (left, top, width, height).
 constexpr QSize kClientSize(461, 256);
+constexpr int kFontPixels = 11;
 constexpr QRect kTabs(4, 4, 453, 214);
 constexpr int kBottomLeft = 4, kBottomTop = 224, kBottomWidth = 111, kBottomHeight = 26, kBottomStep = 114;
 
-// Page 1, inside the tab page.
-constexpr QRect kOptionsGroup(4, 2, 439, 122);
-constexpr int kOptionLeft = 8, kOptionTop = 17, kOptionWidth = 426, kOptionHeight = 17;
-constexpr QRect kCopyGroup(4, 126, 439, 52);
-constexpr QRect kCopyFolder(8, 20, 396, 24);
-constexpr QRect kBrowse(408, 19, 26, 26);
+// Page 1, inside the tab page. A box text too long for one line takes two.
+constexpr QRect kOptionsGroup(4, 2, 439, 127);
+constexpr int kOptionLeft = 8, kOptionTop = 18, kOptionWidth = 426, kOptionLineHeight = 15;
+constexpr QRect kCopyGroup(4, 131, 439, 50);
+constexpr QRect kCopyFolder(8, 18, 396, 24);
+constexpr QRect kBrowse(408, 17, 26, 26);
 
-// Page 2: two groups side by side; inside each the same layout.
+// Page 2: two groups side by side; inside each the same layout, the caption on top.
 constexpr int kMaskGroupLefts[2] = {4, 225};
-constexpr int kMaskGroupTop = 2, kMaskGroupWidth = 218, kMaskGroupHeight = 176;
-constexpr QRect kMaskList(6, 18, 92, 152);
-constexpr QRect kMaskEdit(102, 18, 56, 24);
-constexpr QRect kAddButton(160, 18, 52, 24);
-constexpr int kListButtonLeft = 102, kListButtonTop = 48, kListButtonWidth = 110, kListButtonHeight = 24,
-              kListButtonStep = 30;
+constexpr int kMaskGroupTop = 2, kMaskGroupWidth = 218, kMaskGroupHeight = 180;
+constexpr QRect kMaskCaption(6, 3, 206, 28);
+constexpr QRect kMaskList(6, 34, 84, 140);
+constexpr QRect kMaskEdit(94, 34, 50, 24);
+constexpr QRect kAddButton(146, 34, 66, 24);
+constexpr int kListButtonLeft = 94, kListButtonTop = 62, kListButtonWidth = 118, kListButtonHeight = 24,
+              kListButtonStep = 28;
 
 // The six boxes from top to bottom: option, text, status hint, whether Esc closes the window.
 struct OptionRow {
@@ -67,6 +70,23 @@ QPushButton* push_button(QWidget* parent, const char* name, QRect geometry, cons
 
 QString object_name(const char* list_name, const char* control) { return QString(list_name) + control; }
 
+// Breaks the text into lines at blanks so that each line fits the width where it can.
+QString wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(' ')) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      lines << line;
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  lines << line;
+  return lines.join('\n');
+}
+
 }  // namespace
 
 std::array<QWidget*, 6> SettingsWindow::MaskPanel::edit_and_buttons() const {
@@ -78,6 +98,9 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   setObjectName("SettingsWindow");
   setWindowTitle(text(60));
   setFixedSize(kClientSize);
+  QFont small = font();
+  small.setPixelSize(kFontPixels);
+  setFont(small);
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("SettingsPages");
@@ -108,10 +131,14 @@ void SettingsWindow::build_options_page(QWidget* page) {
   options_group_->setGeometry(kOptionsGroup);
   int top = kOptionTop;
   for (const OptionRow& row : kOptionRows) {
-    auto* box = new QCheckBox(text(row.text), options_group_);
+    auto* box = new QCheckBox(options_group_);
     box->setObjectName(row.object_name);
-    box->setGeometry(kOptionLeft, top, kOptionWidth, kOptionHeight);
-    top += kOptionHeight;
+    const int text_width = kOptionWidth - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                           box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
+    box->setText(wrapped(text(row.text), box->fontMetrics(), text_width));
+    const int height = static_cast<int>(box->text().count('\n') + 1) * kOptionLineHeight;
+    box->setGeometry(kOptionLeft, top, kOptionWidth, height);
+    top += height;
     option_boxes_[index_of(row.option)] = box;
     const Option option = row.option;
     connect(box, &QCheckBox::toggled, this, [this, option](bool on) { option_toggled(option, on); });
@@ -135,19 +162,21 @@ void SettingsWindow::build_options_page(QWidget* page) {
 void SettingsWindow::build_masks_page(QWidget* page) {
   build_mask_panel(page, excluded_, "Excluded", kMaskGroupLefts[0]);
   build_mask_panel(page, junk_, "Junk", kMaskGroupLefts[1]);
-  excluded_.group->setTitle(text(71));
-  junk_.group->setTitle(text(72));
+  excluded_.caption->setText(text(71));
+  junk_.caption->setText(text(72));
   // The frames: red for the files never listed, blue for the junk.
-  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; margin-top: 7px; }"
-                                 "QGroupBox#ExcludedGroup::title { subcontrol-origin: margin; left: 6px; }");
-  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; margin-top: 7px; }"
-                             "QGroupBox#JunkGroup::title { subcontrol-origin: margin; left: 6px; }");
+  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }");
+  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }");
 }
 
 void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left) {
   panel.group = new QGroupBox(page);
   panel.group->setObjectName(object_name(name, "Group"));
   panel.group->setGeometry(left, kMaskGroupTop, kMaskGroupWidth, kMaskGroupHeight);
+  panel.caption = new QLabel(panel.group);
+  panel.caption->setObjectName(object_name(name, "Caption"));
+  panel.caption->setGeometry(kMaskCaption);
+  panel.caption->setWordWrap(true);
   panel.masks = new QListWidget(panel.group);
   panel.masks->setObjectName(object_name(name, "Masks"));
   panel.masks->setGeometry(kMaskList);
@@ -218,6 +247,7 @@ void SettingsWindow::add_hints() {
   hints_->add(copy_group_, neutral);
   for (const MaskPanel* panel : {&excluded_, &junk_}) {
     hints_->add(panel->group, neutral);
+    hints_->add(panel->caption, neutral);
     for (QWidget* control : panel->edit_and_buttons()) hints_->add(control, neutral);
   }
 }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -47,6 +48,7 @@ class SettingsWindow : public QDialog {
   struct MaskPanel {
     MaskList list;
     QGroupBox* group = nullptr;
+    QLabel* caption = nullptr;
     QListWidget* masks = nullptr;
     QLineEdit* edit = nullptr;
     QPushButton* add = nullptr;
