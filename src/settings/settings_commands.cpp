@@ -1,5 +1,7 @@
 #include "settings/settings_commands.h"
 
+#include <QApplication>
+
 #include "settings/settings_window.h"
 
 namespace vr::settings {
@@ -10,7 +12,8 @@ void SettingsCommands::bind() { env_.view.bind(Command::Settings, [this] { open_
 
 void SettingsCommands::open_settings() {
   editor_.open();
-  SettingsWindow window(env_, editor_);
+  // Owned by the window it was opened from, so it stays above it.
+  SettingsWindow window(env_, editor_, QApplication::activeWindow());
   window.set_page(page_);
   window.set_mask_text(MaskList::Excluded, excluded_mask_);
   window.set_mask_text(MaskList::Junk, junk_mask_);

@@ -6,19 +6,25 @@
 
 namespace vr::settings {
 
-bool& option_flag(Options& options, Option option) {
+namespace {
+
+bool Options::*member_of(Option option) {
   switch (option) {
-    case Option::ShowMemoryUse: return options.show_memory_use;
-    case Option::AutoStartSearch: return options.auto_start_search;
-    case Option::ShowScannedPaths: return options.show_scanned_paths;
-    case Option::CreateJunkReport: return options.create_junk_report;
-    case Option::ShowFileContent: return options.show_file_content;
+    case Option::ShowMemoryUse: return &Options::show_memory_use;
+    case Option::AutoStartSearch: return &Options::auto_start_search;
+    case Option::ShowScannedPaths: return &Options::show_scanned_paths;
+    case Option::CreateJunkReport: return &Options::create_junk_report;
+    case Option::ShowFileContent: return &Options::show_file_content;
     case Option::ByteCompare: break;
   }
-  return options.byte_compare;
+  return &Options::byte_compare;
 }
 
-bool option_flag(const Options& options, Option option) { return option_flag(const_cast<Options&>(options), option); }
+}  // namespace
+
+bool& option_flag(Options& options, Option option) { return options.*member_of(option); }
+
+bool option_flag(const Options& options, Option option) { return options.*member_of(option); }
 
 std::string normalise_mask(std::string_view typed) {
   if (typed.find('.') != std::string_view::npos) return std::string(typed);

@@ -61,8 +61,10 @@ constexpr OptionRow kOptionRows[] = {
 
 std::size_t index_of(Option option) { return static_cast<std::size_t>(option); }
 
-QPushButton* push_button(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
+QPushButton* push_button(QWidget* parent, const QString& name, QRect geometry, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
+  // No button is the window's default: Enter belongs to the focused control.
+  button->setAutoDefault(false);
   button->setObjectName(name);
   button->setGeometry(geometry);
   return button;
@@ -184,17 +186,13 @@ void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const cha
   panel.edit = new QLineEdit(panel.group);
   panel.edit->setObjectName(object_name(name, "MaskEdit"));
   panel.edit->setGeometry(kMaskEdit);
-  panel.add = push_button(panel.group, "", kAddButton, text(77));
-  panel.add->setObjectName(object_name(name, "Add"));
+  panel.add = push_button(panel.group, object_name(name, "Add"), kAddButton, text(77));
   const QRect button(kListButtonLeft, kListButtonTop, kListButtonWidth, kListButtonHeight);
-  panel.remove = push_button(panel.group, "", button, text(78));
-  panel.defaults = push_button(panel.group, "", button.translated(0, kListButtonStep), text(73));
-  panel.check_all = push_button(panel.group, "", button.translated(0, 2 * kListButtonStep), text(74));
-  panel.invert = push_button(panel.group, "", button.translated(0, 3 * kListButtonStep), text(79));
-  panel.remove->setObjectName(object_name(name, "Remove"));
-  panel.defaults->setObjectName(object_name(name, "Defaults"));
-  panel.check_all->setObjectName(object_name(name, "CheckAll"));
-  panel.invert->setObjectName(object_name(name, "Invert"));
+  const auto below = [&](int steps) { return button.translated(0, steps * kListButtonStep); };
+  panel.remove = push_button(panel.group, object_name(name, "Remove"), below(0), text(78));
+  panel.defaults = push_button(panel.group, object_name(name, "Defaults"), below(1), text(73));
+  panel.check_all = push_button(panel.group, object_name(name, "CheckAll"), below(2), text(74));
+  panel.invert = push_button(panel.group, object_name(name, "Invert"), below(3), text(79));
   connect_mask_panel(panel);
 }
 
@@ -384,7 +382,8 @@ QString SettingsWindow::mask_text(MaskList list) const { return panel_of(list).e
 
 void SettingsWindow::set_mask_text(MaskList list, const QString& text) { panel_of(list).edit->setText(text); }
 
-// Esc closes without saving from the controls that take it; Enter belongs to the focused control.
+// Esc closes without saving from the controls that take it. Enter presses a focused button and
+// adds from a mask edit (its own signal); elsewhere it does nothing.
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
@@ -392,6 +391,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
       return;
     default:
       QDialog::keyPressEvent(event);

@@ -205,6 +205,30 @@ class SettingsWindowTest : public QObject {
     }
   }
 
+  void enterPressesTheFocusedButtonAndNothingElse() {
+    WindowHarness harness;
+    store_options(harness, "11111001", "/copies");
+    harness.start();
+    open_settings(harness, [&](QDialog& w) {
+      // No default button: Enter on a box or the copy folder does nothing (no mask is added).
+      for (const QPushButton* b : w.findChildren<QPushButton*>()) QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+      for (const char* name : {"ByteCompare", "CopyFolder"}) {
+        control<QWidget>(w, name)->setFocus();
+        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        QVERIFY2(w.isVisible(), name);
+      }
+      QCOMPARE(boxes_as_option_string(w), QString("11111001"));
+      QCOMPARE(list(w, "ExcludedMasks")->count(), 37);
+      button(w, "MarkAllOptions")->setFocus();
+      QTest::keyClick(button(w, "MarkAllOptions"), Qt::Key_Return);
+      QCOMPARE(boxes_as_option_string(w), QString("11111101"));
+      QCOMPARE(buttons_on(w), QString("1011"));
+      button(w, "CloseSettings")->setFocus();
+      QTest::keyClick(button(w, "CloseSettings"), Qt::Key_Enter);
+      QVERIFY(!w.isVisible());
+    });
+  }
+
   void escapeLeavesTheShownOptionsInForceUntilTheNextOpening() {
     WindowHarness harness;
     store_options(harness, "11111001", "/copies");
