@@ -8,7 +8,9 @@ namespace vr::settings {
 
 SettingsCommands::SettingsCommands(CommandEnv env, SettingsStore& store) : env_(env), editor_(store) {}
 
-void SettingsCommands::bind() { env_.view.bind(Command::Settings, [this] { open_settings(); }); }
+void SettingsCommands::bind() {
+  env_.view.bind(Command::Settings, [this] { open_settings(); });
+}
 
 void SettingsCommands::open_settings() {
   editor_.open();

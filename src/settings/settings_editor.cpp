@@ -10,12 +10,18 @@ namespace {
 
 bool Options::*member_of(Option option) {
   switch (option) {
-    case Option::ShowMemoryUse: return &Options::show_memory_use;
-    case Option::AutoStartSearch: return &Options::auto_start_search;
-    case Option::ShowScannedPaths: return &Options::show_scanned_paths;
-    case Option::CreateJunkReport: return &Options::create_junk_report;
-    case Option::ShowFileContent: return &Options::show_file_content;
-    case Option::ByteCompare: break;
+    case Option::ShowMemoryUse:
+      return &Options::show_memory_use;
+    case Option::AutoStartSearch:
+      return &Options::auto_start_search;
+    case Option::ShowScannedPaths:
+      return &Options::show_scanned_paths;
+    case Option::CreateJunkReport:
+      return &Options::create_junk_report;
+    case Option::ShowFileContent:
+      return &Options::show_file_content;
+    case Option::ByteCompare:
+      break;
   }
   return &Options::byte_compare;
 }

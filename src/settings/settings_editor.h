@@ -12,9 +12,17 @@
 
 namespace vr::settings {
 
-enum class Option { ShowMemoryUse, AutoStartSearch, ShowScannedPaths, CreateJunkReport, ShowFileContent, ByteCompare };
-inline constexpr Option kEveryOption[] = {Option::ShowMemoryUse,    Option::AutoStartSearch, Option::ShowScannedPaths,
-                                          Option::CreateJunkReport, Option::ShowFileContent, Option::ByteCompare};
+enum class Option {
+  ShowMemoryUse,
+  AutoStartSearch,
+  ShowScannedPaths,
+  CreateJunkReport,
+  ShowFileContent,
+  ByteCompare
+};
+inline constexpr Option kEveryOption[] = {Option::ShowMemoryUse,    Option::AutoStartSearch,
+                                          Option::ShowScannedPaths, Option::CreateJunkReport,
+                                          Option::ShowFileContent,  Option::ByteCompare};
 
 bool& option_flag(Options& options, Option option);
 bool option_flag(const Options& options, Option option);

@@ -151,8 +151,10 @@ void SettingsWindow::build_options_page(QWidget* page) {
   copy_folder_ = new QLineEdit(copy_group_);
   copy_folder_->setObjectName("CopyFolder");
   copy_folder_->setGeometry(kCopyFolder);
-  connect(copy_folder_, &QLineEdit::textEdited, this,
-          [this](const QString& typed) { editor_.edit_copy_folder(typed.toStdString()); show_buttons(); });
+  connect(copy_folder_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    editor_.edit_copy_folder(typed.toStdString());
+    show_buttons();
+  });
   browse_ = new QToolButton(copy_group_);
   browse_->setObjectName("BrowseCopyFolder");
   browse_->setGeometry(kBrowse);
@@ -210,7 +212,8 @@ void SettingsWindow::connect_mask_panel(MaskPanel& panel) {
 
 void SettingsWindow::build_bottom_buttons() {
   const auto place = [&](const char* name, int slot, int caption) {
-    return push_button(this, name, QRect(kBottomLeft + slot * kBottomStep, kBottomTop, kBottomWidth, kBottomHeight),
+    return push_button(this, name,
+                       QRect(kBottomLeft + slot * kBottomStep, kBottomTop, kBottomWidth, kBottomHeight),
                        text(caption));
   };
   reset_ = place("ResetOptions", 0, 73);

@@ -1,5 +1,3 @@
-#include "settings/settings_editor.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "settings/settings_editor.h"
 #include "temp_dir.h"
 
 namespace vr::settings {
@@ -49,8 +48,8 @@ TEST(NormaliseMask, ABareExtensionBecomesALowerCaseMaskAndADottedTextStaysAsType
     const char* typed;
     const char* mask;
   } cases[] = {
-      {"TMP", "*.tmp"}, {"bak", "*.bak"},   {"Фото", "*.фото"}, {"*.TMP", "*.TMP"},
-      {"A.B", "A.B"},   {"~*.*", "~*.*"},   {".", "."},         {"*", "*.*"},
+      {"TMP", "*.tmp"}, {"bak", "*.bak"}, {"Фото", "*.фото"}, {"*.TMP", "*.TMP"},
+      {"A.B", "A.B"},   {"~*.*", "~*.*"}, {".", "."},         {"*", "*.*"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalise_mask(c.typed), c.mask) << c.typed;
 }
@@ -79,7 +78,8 @@ TEST_F(SettingsEditorTest, EachBoxChangeEnablesItsButtons) {
     editor_.save_options();
     ASSERT_EQ(editor_.buttons(), (BottomButtons{!reset, reset, false})) << c.pressed;
     editor_.set_option(c.option, c.on);
-    EXPECT_EQ(editor_.buttons(), c.after) << c.pressed << ", then option " << int(c.option) << " set " << c.on;
+    EXPECT_EQ(editor_.buttons(), c.after)
+        << c.pressed << ", then option " << int(c.option) << " set " << c.on;
     EXPECT_EQ(editor_.option(c.option), c.on);
   }
 }

@@ -211,7 +211,8 @@ class SettingsWindowTest : public QObject {
     harness.start();
     open_settings(harness, [&](QDialog& w) {
       // No default button: Enter on a box or the copy folder does nothing (no mask is added).
-      for (const QPushButton* b : w.findChildren<QPushButton*>()) QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
+      for (const QPushButton* b : w.findChildren<QPushButton*>())
+        QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
       for (const char* name : {"ByteCompare", "CopyFolder"}) {
         control<QWidget>(w, name)->setFocus();
         QTest::keyClick(w.focusWidget(), Qt::Key_Return);
@@ -285,7 +286,8 @@ class SettingsWindowTest : public QObject {
       harness.dialogs().expect_inform();
       field->clear();
       click(button(w, "JunkAdd"));
-      QCOMPARE(harness.dialogs().calls().back().text, QString("Укажите расширение, которое хотите добавить."));
+      QCOMPARE(harness.dialogs().calls().back().text,
+               QString("Укажите расширение, которое хотите добавить."));
       QCOMPARE(masks->count(), 16);
       click(button(w, "CloseSettings"));
     });
@@ -352,7 +354,8 @@ class SettingsWindowTest : public QObject {
       option.initFrom(masks);
       option.rect = masks->visualItemRect(masks->item(1));
       option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-      const QRect mark = masks->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, masks);
+      const QRect mark =
+          masks->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, masks);
       QTest::mouseClick(masks->viewport(), Qt::LeftButton, {}, mark.center());
       QCOMPARE(masks->item(1)->checkState(), Qt::Unchecked);
       QCOMPARE(masks->currentRow(), 1);
@@ -439,7 +442,8 @@ class SettingsWindowTest : public QObject {
     next.dir().write("config/registry.reg", vr::test::read_file(first.registry().file_path()));
     next.start();
     const auto& read = next.program().settings().settings();
-    QVERIFY(static_cast<const vr::settings::Options&>(read) == static_cast<const vr::settings::Options&>(saved));
+    QVERIFY(static_cast<const vr::settings::Options&>(read) ==
+            static_cast<const vr::settings::Options&>(saved));
     QCOMPARE(read.copy_folder, folder);
     QVERIFY(read.excluded_masks == saved.excluded_masks);
     // The junk defaults were stored with "*.diz" before "*.pif", the order the next start lists.
@@ -484,7 +488,8 @@ class SettingsWindowTest : public QObject {
       } cases[] = {
           {"ShowMemoryUse", 0, "  Показывать загрузку оперативной памяти при поиске копий файлов"},
           {"ByteCompare", 0, "  Может занять много времени, но обеспечит 100% результат поиска"},
-          {"AutoStartSearch", 0, "  Начинать автоматически поиск копий после создания списка файлов без запроса"},
+          {"AutoStartSearch", 0,
+           "  Начинать автоматически поиск копий после создания списка файлов без запроса"},
           {"ResetOptions", 0, "  Установить настройки по умолчанию"},
           {"MarkAllOptions", 0, "  Отметить все флажки"},
           {"SaveOptions", 0, "  Сохранить настройки"},
@@ -504,8 +509,9 @@ class SettingsWindowTest : public QObject {
       // The lists and the option group are silent: the last hint stays.
       show_page(w, 1);
       hover(button(w, "CloseSettings"));
-      for (QWidget* silent : {static_cast<QWidget*>(list(w, "JunkMasks")), list(w, "ExcludedMasks")->viewport(),
-                              static_cast<QWidget*>(control<QTabWidget>(w, "SettingsPages"))}) {
+      for (QWidget* silent :
+           {static_cast<QWidget*>(list(w, "JunkMasks")), list(w, "ExcludedMasks")->viewport(),
+            static_cast<QWidget*>(control<QTabWidget>(w, "SettingsPages"))}) {
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), silent->mapToGlobal(QPointF(1, 1)));
         QApplication::sendEvent(silent, &enter);
       }
@@ -534,7 +540,8 @@ class SettingsWindowTest : public QObject {
         for (QWidget* c : w.findChildren<QWidget*>()) {
           if (!c->isVisible() || !c->parentWidget() || c->isWindow()) continue;
           const QString name = c->objectName().isEmpty() ? c->metaObject()->className() : c->objectName();
-          QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(name + " leaves its parent"));
+          QVERIFY2(c->parentWidget()->rect().contains(c->geometry()),
+                   qPrintable(name + " leaves its parent"));
           if (auto* b = qobject_cast<QCheckBox*>(c)) {
             QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(name + " cuts its text"));
           }
@@ -543,7 +550,8 @@ class SettingsWindowTest : public QObject {
                      qPrintable(name + " cuts its text"));
           }
           if (auto* label = qobject_cast<QLabel*>(c)) {
-            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(name + " cuts its text"));
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(name + " cuts its text"));
           }
         }
       }
