@@ -12,6 +12,7 @@
 #include "search/saved_list_commands.h"
 #include "search/search_commands.h"
 #include "settings/registry.h"
+#include "settings/settings_commands.h"
 #include "settings/settings_store.h"
 
 namespace vr::app {
@@ -33,11 +34,13 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
   search_ = std::make_unique<search::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
+  settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
   app_commands_->bind();
   saved_lists_->bind();
   search_->bind();
   scan_->bind();
   rows_->bind();
+  settings_commands_->bind();
 
   view.apply_texts();
   view.reset_results_view();

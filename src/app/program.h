@@ -15,6 +15,7 @@
 namespace vr::settings {
 class Registry;
 class SettingsStore;
+class SettingsCommands;
 }
 namespace vr::scan {
 class ScanCommands;
@@ -74,6 +75,7 @@ class Program {
   std::unique_ptr<search::SearchCommands> search_;
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
+  std::unique_ptr<settings::SettingsCommands> settings_commands_;
 };
 
 }  // namespace vr::app

@@ -1,0 +1,435 @@
+#include "settings/settings_window.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "common/hover_hints.h"
+
+namespace vr::settings {
+namespace {
+
+// Client area, the tab control and the bottom buttons (left, top, width, height).
+constexpr QSize kClientSize(461, 256);
+constexpr int kFontPixels = 11;
+constexpr QRect kTabs(4, 4, 453, 214);
+constexpr int kBottomLeft = 4, kBottomTop = 224, kBottomWidth = 111, kBottomHeight = 26, kBottomStep = 114;
+
+// Page 1, inside the tab page. A box text too long for one line takes two.
+constexpr QRect kOptionsGroup(4, 2, 439, 127);
+constexpr int kOptionLeft = 8, kOptionTop = 18, kOptionWidth = 426, kOptionLineHeight = 15;
+constexpr QRect kCopyGroup(4, 131, 439, 50);
+constexpr QRect kCopyFolder(8, 18, 396, 24);
+constexpr QRect kBrowse(408, 17, 26, 26);
+
+// Page 2: two groups side by side; inside each the same layout, the caption on top.
+constexpr int kMaskGroupLefts[2] = {4, 225};
+constexpr int kMaskGroupTop = 2, kMaskGroupWidth = 218, kMaskGroupHeight = 180;
+constexpr QRect kMaskCaption(6, 3, 206, 28);
+constexpr QRect kMaskList(6, 34, 84, 140);
+constexpr QRect kMaskEdit(94, 34, 50, 24);
+constexpr QRect kAddButton(146, 34, 66, 24);
+constexpr int kListButtonLeft = 94, kListButtonTop = 62, kListButtonWidth = 118, kListButtonHeight = 24,
+              kListButtonStep = 28;
+
+// The six boxes from top to bottom: option, text, status hint, whether Esc closes the window.
+struct OptionRow {
+  Option option;
+  const char* object_name;
+  int text;
+  int hint;
+  bool esc_closes;
+};
+constexpr OptionRow kOptionRows[] = {
+    {Option::ShowMemoryUse, "ShowMemoryUse", 65, 276, false},
+    {Option::ShowScannedPaths, "ShowScannedPaths", 66, 277, false},
+    {Option::CreateJunkReport, "CreateJunkReport", 67, 278, true},
+    {Option::ShowFileContent, "ShowFileContent", 68, 279, true},
+    {Option::ByteCompare, "ByteCompare", 69, 287, false},
+    {Option::AutoStartSearch, "AutoStartSearch", 70, 280, false},
+};
+
+std::size_t index_of(Option option) { return static_cast<std::size_t>(option); }
+
+QPushButton* push_button(QWidget* parent, const QString& name, QRect geometry, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  // No button is the window's default: Enter belongs to the focused control.
+  button->setAutoDefault(false);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QString object_name(const char* list_name, const char* control) { return QString(list_name) + control; }
+
+// Breaks the text into lines at blanks so that each line fits the width where it can.
+QString wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(' ')) {
+    const QString longer = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      lines << line;
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  lines << line;
+  return lines.join('\n');
+}
+
+}  // namespace
+
+std::array<QWidget*, 6> SettingsWindow::MaskPanel::edit_and_buttons() const {
+  return {edit, add, remove, defaults, check_all, invert};
+}
+
+SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), env_(env), editor_(editor) {
+  setObjectName("SettingsWindow");
+  setWindowTitle(text(60));
+  setFixedSize(kClientSize);
+  QFont small = font();
+  small.setPixelSize(kFontPixels);
+  setFont(small);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("SettingsPages");
+  tabs_->setGeometry(kTabs);
+  auto* options_page = new QWidget;
+  auto* masks_page = new QWidget;
+  tabs_->addTab(options_page, text(61));
+  tabs_->addTab(masks_page, text(62));
+  build_options_page(options_page);
+  build_masks_page(masks_page);
+  build_bottom_buttons();
+  add_hints();
+
+  show_options();
+  show_masks(excluded_, -1);
+  show_masks(junk_, -1);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+QString SettingsWindow::text(int n) const { return env_.text(n); }
+
+// ---- Building the window -------------------------------------------------------------------
+
+void SettingsWindow::build_options_page(QWidget* page) {
+  options_group_ = new QGroupBox(text(63), page);
+  options_group_->setGeometry(kOptionsGroup);
+  int top = kOptionTop;
+  for (const OptionRow& row : kOptionRows) {
+    auto* box = new QCheckBox(options_group_);
+    box->setObjectName(row.object_name);
+    const int text_width = kOptionWidth - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                           box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
+    box->setText(wrapped(text(row.text), box->fontMetrics(), text_width));
+    const int height = static_cast<int>(box->text().count('\n') + 1) * kOptionLineHeight;
+    box->setGeometry(kOptionLeft, top, kOptionWidth, height);
+    top += height;
+    option_boxes_[index_of(row.option)] = box;
+    const Option option = row.option;
+    connect(box, &QCheckBox::toggled, this, [this, option](bool on) { option_toggled(option, on); });
+  }
+
+  copy_group_ = new QGroupBox(text(64), page);
+  copy_group_->setGeometry(kCopyGroup);
+  copy_folder_ = new QLineEdit(copy_group_);
+  copy_folder_->setObjectName("CopyFolder");
+  copy_folder_->setGeometry(kCopyFolder);
+  connect(copy_folder_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    editor_.edit_copy_folder(typed.toStdString());
+    show_buttons();
+  });
+  browse_ = new QToolButton(copy_group_);
+  browse_->setObjectName("BrowseCopyFolder");
+  browse_->setGeometry(kBrowse);
+  browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  browse_->setToolTip(text(286));
+  connect(browse_, &QToolButton::clicked, this, &SettingsWindow::browse_copy_folder);
+}
+
+void SettingsWindow::build_masks_page(QWidget* page) {
+  build_mask_panel(page, excluded_, "Excluded", kMaskGroupLefts[0]);
+  build_mask_panel(page, junk_, "Junk", kMaskGroupLefts[1]);
+  excluded_.caption->setText(text(71));
+  junk_.caption->setText(text(72));
+  // The frames: red for the files never listed, blue for the junk.
+  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }");
+  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }");
+}
+
+void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left) {
+  panel.group = new QGroupBox(page);
+  panel.group->setObjectName(object_name(name, "Group"));
+  panel.group->setGeometry(left, kMaskGroupTop, kMaskGroupWidth, kMaskGroupHeight);
+  panel.caption = new QLabel(panel.group);
+  panel.caption->setObjectName(object_name(name, "Caption"));
+  panel.caption->setGeometry(kMaskCaption);
+  panel.caption->setWordWrap(true);
+  panel.masks = new QListWidget(panel.group);
+  panel.masks->setObjectName(object_name(name, "Masks"));
+  panel.masks->setGeometry(kMaskList);
+  panel.masks->installEventFilter(this);
+  panel.edit = new QLineEdit(panel.group);
+  panel.edit->setObjectName(object_name(name, "MaskEdit"));
+  panel.edit->setGeometry(kMaskEdit);
+  panel.add = push_button(panel.group, object_name(name, "Add"), kAddButton, text(77));
+  const QRect button(kListButtonLeft, kListButtonTop, kListButtonWidth, kListButtonHeight);
+  const auto below = [&](int steps) { return button.translated(0, steps * kListButtonStep); };
+  panel.remove = push_button(panel.group, object_name(name, "Remove"), below(0), text(78));
+  panel.defaults = push_button(panel.group, object_name(name, "Defaults"), below(1), text(73));
+  panel.check_all = push_button(panel.group, object_name(name, "CheckAll"), below(2), text(74));
+  panel.invert = push_button(panel.group, object_name(name, "Invert"), below(3), text(79));
+  connect_mask_panel(panel);
+}
+
+void SettingsWindow::connect_mask_panel(MaskPanel& panel) {
+  MaskPanel* p = &panel;
+  connect(panel.add, &QPushButton::clicked, this, [this, p] { add_mask(*p); });
+  connect(panel.edit, &QLineEdit::returnPressed, this, [this, p] { add_mask(*p); });
+  connect(panel.remove, &QPushButton::clicked, this, [this, p] { remove_mask(*p); });
+  connect(panel.masks, &QListWidget::itemChanged, this,
+          [this, p](QListWidgetItem* item) { mask_check_changed(*p, item); });
+  connect(panel.defaults, &QPushButton::clicked, this, [this, p] { reset_masks(*p); });
+  connect(panel.check_all, &QPushButton::clicked, this, [this, p] { check_all_masks(*p); });
+  connect(panel.invert, &QPushButton::clicked, this, [this, p] { invert_masks(*p); });
+}
+
+void SettingsWindow::build_bottom_buttons() {
+  const auto place = [&](const char* name, int slot, int caption) {
+    return push_button(this, name,
+                       QRect(kBottomLeft + slot * kBottomStep, kBottomTop, kBottomWidth, kBottomHeight),
+                       text(caption));
+  };
+  reset_ = place("ResetOptions", 0, 73);
+  mark_all_ = place("MarkAllOptions", 1, 74);
+  save_ = place("SaveOptions", 2, 75);
+  close_ = place("CloseSettings", 3, 76);
+  connect(reset_, &QPushButton::clicked, this, &SettingsWindow::reset_options);
+  connect(mark_all_, &QPushButton::clicked, this, &SettingsWindow::mark_all_options);
+  connect(save_, &QPushButton::clicked, this, &SettingsWindow::save_options);
+  connect(close_, &QPushButton::clicked, this, &SettingsWindow::close_window);
+}
+
+void SettingsWindow::add_hints() {
+  MainView& view = env_.view;
+  hints_ = new HoverHints([&view](const QString& hint) { view.set_status(hint); }, this);
+  const auto hint = [this](int n) { return [this, n] { return "  " + text(n); }; };
+  const auto neutral = [] { return QString(); };
+  for (const OptionRow& row : kOptionRows) hints_->add(option_boxes_[index_of(row.option)], hint(row.hint));
+  hints_->add(reset_, hint(281));
+  hints_->add(mark_all_, hint(282));
+  hints_->add(save_, hint(283));
+  hints_->add(close_, hint(284));
+  hints_->add(copy_folder_, [this] {
+    copy_folder_->setToolTip(text(285));
+    return "  " + text(285);
+  });
+  hints_->add(browse_, [this] {
+    browse_->setToolTip(text(286));
+    return "  " + text(286);
+  });
+  hints_->add(this, neutral);
+  hints_->add(copy_group_, neutral);
+  for (const MaskPanel* panel : {&excluded_, &junk_}) {
+    hints_->add(panel->group, neutral);
+    hints_->add(panel->caption, neutral);
+    for (QWidget* control : panel->edit_and_buttons()) hints_->add(control, neutral);
+  }
+}
+
+// ---- Showing the state ---------------------------------------------------------------------
+
+void SettingsWindow::show_options() {
+  for (const Option option : kEveryOption) {
+    QCheckBox* box = option_boxes_[index_of(option)];
+    const QSignalBlocker quiet(box);
+    box->setChecked(editor_.option(option));
+  }
+  copy_folder_->setText(QString::fromStdString(editor_.settings().copy_folder));
+  show_buttons();
+}
+
+void SettingsWindow::show_buttons() {
+  const BottomButtons& buttons = editor_.buttons();
+  reset_->setEnabled(buttons.reset);
+  mark_all_->setEnabled(buttons.mark_all);
+  save_->setEnabled(buttons.save);
+}
+
+void SettingsWindow::show_masks(const MaskPanel& panel, int selected) {
+  const QSignalBlocker quiet(panel.masks);
+  panel.masks->clear();
+  for (const MaskEntry& entry : editor_.masks(panel.list)) {
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.text), panel.masks);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+  }
+  panel.masks->setCurrentRow(selected);
+}
+
+// ---- Page 1 and the bottom buttons ---------------------------------------------------------
+
+void SettingsWindow::option_toggled(Option option, bool on) {
+  editor_.set_option(option, on);
+  show_buttons();
+}
+
+void SettingsWindow::browse_copy_folder() {
+  const auto picked = env_.dialogs.browse_folder(text(286));
+  if (!picked) return;
+  editor_.choose_copy_folder(picked->toStdString());
+  copy_folder_->setText(QString::fromStdString(editor_.settings().copy_folder));
+}
+
+void SettingsWindow::reset_options() {
+  editor_.reset_options();
+  show_options();
+}
+
+void SettingsWindow::mark_all_options() {
+  editor_.mark_all_options();
+  show_options();
+}
+
+void SettingsWindow::save_options() {
+  editor_.save_options();
+  show_buttons();
+}
+
+void SettingsWindow::close_window() {
+  editor_.close();
+  show_buttons();
+  accept();
+}
+
+// ---- Page 2 --------------------------------------------------------------------------------
+
+SettingsWindow::MaskPanel& SettingsWindow::panel_of(MaskList list) {
+  return list == MaskList::Excluded ? excluded_ : junk_;
+}
+
+const SettingsWindow::MaskPanel& SettingsWindow::panel_of(MaskList list) const {
+  return list == MaskList::Excluded ? excluded_ : junk_;
+}
+
+void SettingsWindow::add_mask(MaskPanel& panel) {
+  std::string typed = panel.edit->text().toStdString();
+  const auto outcome = editor_.add_mask(panel.list, typed);
+  panel.edit->setText(QString::fromStdString(typed));
+  switch (outcome) {
+    case SettingsEditor::AddOutcome::EmptyText:
+      env_.dialogs.inform(text(127), text(289), Dialogs::Icon::Information);
+      break;
+    case SettingsEditor::AddOutcome::AlreadyListed:
+      env_.dialogs.inform(text(127), text(290), Dialogs::Icon::Information);
+      break;
+    case SettingsEditor::AddOutcome::Added:
+      show_masks(panel, static_cast<int>(editor_.masks(panel.list).size()) - 1);
+      break;
+  }
+}
+
+void SettingsWindow::remove_mask(MaskPanel& panel) {
+  if (panel.masks->count() == 0) return;
+  if (panel.masks->currentRow() < 0) panel.masks->setCurrentRow(0);
+  if (!env_.dialogs.ask(text(126), text(288))) return;
+  const auto selected = editor_.remove_mask(panel.list, static_cast<std::size_t>(panel.masks->currentRow()));
+  show_masks(panel, selected ? static_cast<int>(*selected) : -1);
+}
+
+void SettingsWindow::mask_check_changed(MaskPanel& panel, QListWidgetItem* item) {
+  const int row = panel.masks->row(item);
+  if (row < 0) return;
+  panel.masks->setCurrentRow(row);
+  editor_.set_mask_checked(panel.list, static_cast<std::size_t>(row), item->checkState() == Qt::Checked);
+}
+
+void SettingsWindow::reset_masks(MaskPanel& panel) {
+  editor_.reset_masks(panel.list);
+  show_masks(panel, -1);
+}
+
+void SettingsWindow::check_all_masks(MaskPanel& panel) {
+  editor_.check_all_masks(panel.list);
+  show_masks(panel, panel.masks->currentRow());
+}
+
+void SettingsWindow::invert_masks(MaskPanel& panel) {
+  editor_.invert_masks(panel.list);
+  show_masks(panel, panel.masks->currentRow());
+}
+
+// ---- Page memory and keys ------------------------------------------------------------------
+
+int SettingsWindow::page() const { return tabs_->currentIndex(); }
+
+void SettingsWindow::set_page(int page) { tabs_->setCurrentIndex(page); }
+
+QString SettingsWindow::mask_text(MaskList list) const { return panel_of(list).edit->text(); }
+
+void SettingsWindow::set_mask_text(MaskList list, const QString& text) { panel_of(list).edit->setText(text); }
+
+// Esc closes without saving from the controls that take it. Enter presses a focused button and
+// adds from a mask edit (its own signal); elsewhere it does nothing.
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (escape_closes(focusWidget())) reject();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool SettingsWindow::escape_closes(const QWidget* focused) const {
+  if (!focused) return false;
+  for (const OptionRow& row : kOptionRows) {
+    if (option_boxes_[index_of(row.option)] == focused) return row.esc_closes;
+  }
+  if (focused == copy_folder_) return true;
+  for (const QPushButton* button : {reset_, mark_all_, save_, close_}) {
+    if (focused == button) return true;
+  }
+  for (const MaskPanel* panel : {&excluded_, &junk_}) {
+    if (focused == panel->masks) return true;
+    for (const QWidget* control : panel->edit_and_buttons()) {
+      if (focused == control) return true;
+    }
+  }
+  return false;
+}
+
+// Delete in a mask list removes its selected entry.
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    for (MaskPanel* panel : {&excluded_, &junk_}) {
+      if (watched == panel->masks) {
+        remove_mask(*panel);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vr::settings
