@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "common/hover_hints.h"
+#include "common/qt_paths.h"
 
 namespace vr::settings {
 namespace {
@@ -293,7 +294,12 @@ void SettingsWindow::option_toggled(Option option, bool on) {
 void SettingsWindow::browse_copy_folder() {
   const auto picked = env_.dialogs.browse_folder(text(286));
   if (!picked) return;
-  editor_.choose_copy_folder(picked->toStdString());
+  const auto folder = exact_path(*picked);
+  if (!folder) {
+    env_.show_error("Cannot open folder " + *picked);
+    return;
+  }
+  editor_.choose_copy_folder(*folder);
   copy_folder_->setText(QString::fromStdString(editor_.settings().copy_folder));
 }
 
