@@ -17,11 +17,11 @@ namespace vr::actions {
 namespace {
 
 constexpr std::array<std::string_view, 70> kPictureTypes = {
-    "acm",  "ani", "arj", "asf", "avi",  "ax",   "bak",  "bat", "bin", "bpl", "cab", "cat", "cfg", "chm",
-    "class", "cmd", "com", "cpl", "css", "cur",  "dat",  "data", "db", "divx", "diz", "dll", "doc", "dot",
-    "exe",  "vrl", "gid", "gif", "hlp", "htm",  "html", "inf",  "ini", "java", "key", "log", "mov", "mp3",
-    "mpeg", "mpg", "ms",  "nls", "obj", "ocx",  "old",  "pas",  "pcx", "pdf", "pic", "pif", "pkg", "rar",
-    "res",  "sav", "scr", "sys", "tmp", "txt",  "url",  "vxd",  "wav", "wmf", "wri", "x32", "xls", "zip"};
+    "acm",   "ani", "arj", "asf", "avi", "ax",  "bak",  "bat",  "bin", "bpl",  "cab", "cat", "cfg", "chm",
+    "class", "cmd", "com", "cpl", "css", "cur", "dat",  "data", "db",  "divx", "diz", "dll", "doc", "dot",
+    "exe",   "vrl", "gid", "gif", "hlp", "htm", "html", "inf",  "ini", "java", "key", "log", "mov", "mp3",
+    "mpeg",  "mpg", "ms",  "nls", "obj", "ocx", "old",  "pas",  "pcx", "pdf",  "pic", "pif", "pkg", "rar",
+    "res",   "sav", "scr", "sys", "tmp", "txt", "url",  "vxd",  "wav", "wmf",  "wri", "x32", "xls", "zip"};
 
 // Types the browser shows when show file content is on.
 constexpr std::array<std::string_view, 6> kContentTypes = {"vrl", "gif", "htm", "html", "txt", "url"};
@@ -62,7 +62,8 @@ std::string type_picture(const std::string& pictures_folder, std::string_view ty
 InfoDisplay choose_display(const std::string& path, bool show_content, const std::string& pictures_folder) {
   const std::string type = file_type(path);
   if (type == "bmp" || type == "ico") return {InfoLayout::Picture, path};
-  if (type == "jpg") return show_content ? InfoDisplay{InfoLayout::Browser, {}} : InfoDisplay{InfoLayout::Picture, path};
+  if (type == "jpg")
+    return show_content ? InfoDisplay{InfoLayout::Browser, {}} : InfoDisplay{InfoLayout::Picture, path};
   if (show_content && listed(kContentTypes, type)) return {InfoLayout::Browser, {}};
   if (listed(kPictureTypes, type)) return {InfoLayout::Picture, type_picture(pictures_folder, type)};
   return {InfoLayout::Picture, paths::join(pictures_folder, "About.jpg")};

@@ -185,9 +185,9 @@ void FileInfoWindow::add_hints() {
     path_box_->setToolTip(path_box_->toPlainText());
     return "  " + text(294);
   });
-  for (QWidget* neutral : std::initializer_list<QWidget*>{title_, path_caption_, size_caption_, date_caption_,
-                                                          time_caption_, size_value_, date_value_, time_value_,
-                                                          picture_frame_, picture_}) {
+  for (QWidget* neutral :
+       std::initializer_list<QWidget*>{title_, path_caption_, size_caption_, date_caption_, time_caption_,
+                                       size_value_, date_value_, time_value_, picture_frame_, picture_}) {
     hints_->add(neutral, [] { return QString(); });
   }
 }
@@ -264,7 +264,8 @@ std::optional<QString> FileInfoWindow::load_picture(const std::string& path) {
   QImageReader reader(&buffer);
   const QImage image = reader.read();
   if (image.isNull()) return QString("Cannot load picture %1: %2").arg(shown, reader.errorString());
-  picture_->setPixmap(QPixmap::fromImage(image.scaled(kPictureBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  picture_->setPixmap(
+      QPixmap::fromImage(image.scaled(kPictureBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   return std::nullopt;
 }
 
@@ -305,8 +306,7 @@ void FileInfoWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool FileInfoWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      (watched == previous_ || watched == next_ || watched == close_)) {
+  if (event->type() == QEvent::KeyPress && (watched == previous_ || watched == next_ || watched == close_)) {
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (is_letter_key(key, Qt::Key_N, 0x0422, kXkbKeyN)) {
       emit next_requested();

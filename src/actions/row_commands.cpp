@@ -34,13 +34,15 @@ void RowCommands::bind() {
                    [this, rows] { show_status_of(row_for_up(results_.current_row(), rows())); });
   QObject::connect(&results_, &ResultsView::down_pressed, &connections_,
                    [this, rows] { show_status_of(row_for_down(results_.current_row(), rows())); });
-  QObject::connect(&results_, &ResultsView::page_pressed, &connections_, [this] { view_.set_status(QString()); });
+  QObject::connect(&results_, &ResultsView::page_pressed, &connections_,
+                   [this] { view_.set_status(QString()); });
   QObject::connect(&results_, &ResultsView::enter_pressed, &connections_, [this] { open_file(); });
   QObject::connect(&results_, &ResultsView::delete_pressed, &connections_, [this] { delete_file(); });
   QObject::connect(&results_, &ResultsView::space_pressed, &connections_, [this] { file_info(); });
   QObject::connect(&results_, &ResultsView::backspace_pressed, &connections_, [this] { remove_row(); });
   QObject::connect(&results_, &ResultsView::clicked_in_view, &connections_, [this] { clicked(); });
-  QObject::connect(&results_, &ResultsView::double_clicked_in_view, &connections_, [this] { double_clicked(); });
+  QObject::connect(&results_, &ResultsView::double_clicked_in_view, &connections_,
+                   [this] { double_clicked(); });
 }
 
 std::string RowCommands::path_of(std::size_t row) const {
@@ -107,12 +109,13 @@ void RowCommands::clear_after_last_pair() {
 
 void RowCommands::remove_row() {
   if (results_.state().paths.empty()) return;
-  const auto removal = search::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
+  const auto removal =
+      search::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
   if (!removal.happened) return;
   results_.apply(removal);
   const auto rows_left = static_cast<std::size_t>(results_.rowCount());
-  view_.set_action(
-      QString::fromStdString(search::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
+  view_.set_action(QString::fromStdString(
+      search::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
   if (removal.view_empty) {
     view_.result_commands(false);
     if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
@@ -157,7 +160,8 @@ void RowCommands::double_clicked() {
 void RowCommands::file_info() {
   const auto row = results_.current_row();
   if (!current_path() || info_window_) return;
-  FileInfoWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); }, results_.window());
+  FileInfoWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, results_.window());
   if (info_place_) window.restore(*info_place_);
   QObject::connect(&window, &FileInfoWindow::next_requested, &window, [this, &window] { info_next(window); });
   QObject::connect(&window, &FileInfoWindow::previous_requested, &window,
@@ -181,7 +185,8 @@ void RowCommands::fill_info(FileInfoWindow& window, std::size_t row) {
 void RowCommands::info_next(FileInfoWindow& window) {
   const auto row = results_.current_row();
   if (!row) return;
-  if (*row + 1 >= static_cast<std::size_t>(results_.rowCount()) || *row + 1 >= results_.state().paths.size()) {
+  if (*row + 1 >= static_cast<std::size_t>(results_.rowCount()) ||
+      *row + 1 >= results_.state().paths.size()) {
     window.focus_previous_button();
     return;
   }

@@ -1,7 +1,5 @@
 // What the file information window shows: the type choice, the date in words, the value labels,
 // the label layout and the capped read.
-#include "actions/file_info.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -9,6 +7,7 @@
 #include <ctime>
 #include <map>
 
+#include "actions/file_info.h"
 #include "lang/default_language.h"
 #include "temp_dir.h"
 
@@ -34,7 +33,7 @@ TEST(DateWords, DayMonthAndYearFromTheTable) {
       {"31.12.69", "31 декабря 2069 года"},
       {"10.10.10", "10 октября 2010 года"},
       {"20.02.00", "20 февраля 2000 года"},
-      {"09.13.99", "9  1999 года"},  // no month 13: an empty month
+      {"09.13.99", "9  1999 года"},      // no month 13: an empty month
       {"09-06-99", "9 июня 1999 года"},  // the separators are not examined
   };
   for (const auto& [stamp, expected] : cases) EXPECT_EQ(date_words(stamp, russian), expected) << stamp;

@@ -1,5 +1,7 @@
 // The file information window through the real main window: both layouts, the labels, the
 // pictures, previous and next, the keys, the hints, and what it does with bad files.
+#include <utime.h>
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,12 +10,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <filesystem>
-#include <utime.h>
 
 #include "actions/file_info_window.h"
 #include "rows_fixture.h"
 
-using vr::actions::FileInfoWindow;
 using vr::test::qs;
 using vr::test::WindowHarness;
 
@@ -202,9 +202,9 @@ class FileInfoWindowTest : public QObject {
         QCOMPARE(window.status_text(), hint);
       }
       QCOMPARE(child<QWidget>(w, "PathBox")->toolTip(), qs(tree.data_b));
-      QCOMPARE(child<QWidget>(w, "NextButton")->toolTip(), QString("Для перехода на следующий файл жми \"N\""));
+      QCOMPARE(child<QWidget>(w, "NextButton")->toolTip(),
+               QString("Для перехода на следующий файл жми \"N\""));
       window.set_status("stale");
-      QTest::mouseMove(&w, QPoint(640, 40));  // the background
       QMouseEvent move(QEvent::MouseMove, QPointF(640, 40), QPointF(640, 40), Qt::NoButton, Qt::NoButton, {});
       QApplication::sendEvent(&w, &move);
       QCOMPARE(window.status_text(), QString());

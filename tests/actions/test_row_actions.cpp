@@ -1,7 +1,5 @@
 // The rename rule of the copy folder, the question texts, the delete that refuses a protected
 // file, and the rows the Up and Down keys point at.
-#include "actions/row_actions.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "actions/row_actions.h"
 #include "lang/default_language.h"
 #include "temp_dir.h"
 
@@ -19,9 +18,15 @@ const lang::LanguageTable texts = lang::default_language_table();
 
 TEST(ClashName, InsertsBeforeTheLastDotThatPrecedesTheLastCharacter) {
   const std::pair<const char*, const char*> cases[] = {
-      {"report.txt", "report_.txt"},   {"a.b.c", "a.b_.c"},      {"archive.tar.gz", "archive.tar_.gz"},
-      {"photo_.jpg", "photo__.jpg"},   {"README", "README_"},    {"name.", "name._"},
-      {"a..", "a_.."},                {".bashrc", "_.bashrc"},  {"x", "x_"},
+      {"report.txt", "report_.txt"},
+      {"a.b.c", "a.b_.c"},
+      {"archive.tar.gz", "archive.tar_.gz"},
+      {"photo_.jpg", "photo__.jpg"},
+      {"README", "README_"},
+      {"name.", "name._"},
+      {"a..", "a_.."},
+      {".bashrc", "_.bashrc"},
+      {"x", "x_"},
       {"фото.JPG", "фото_.JPG"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(clash_name(name), expected) << name;
@@ -51,7 +56,8 @@ TEST(NameTaken, SeesDanglingLinks) {
 TEST(Questions, NameTheFileAndFoldersInCapitals) {
   EXPECT_EQ(copy_question("/data/Фото/photo.jpg", "/home/u/VR_Files", texts),
             "Скопировать PHOTO.JPG  в  /HOME/U/VR_FILES/PHOTO.JPG?");
-  EXPECT_EQ(rename_question("photo_.jpg", texts), "Файл уже существет. Скопировать его под именем photo_.jpg?");
+  EXPECT_EQ(rename_question("photo_.jpg", texts),
+            "Файл уже существет. Скопировать его под именем photo_.jpg?");
   EXPECT_EQ(delete_question("/data/Фото/отчёт.doc", texts), "Удалить файл: ОТЧЁТ.DOC из папки ФОТО?");
   EXPECT_EQ(delete_question("/top.txt", texts), "Удалить файл: TOP.TXT из папки /?");
 }

@@ -17,7 +17,9 @@ using Kind = vr::test::ScriptedDialogs::Kind;
 // Two copies of photo.jpg, two of archive.tar.gz and three of notes.txt, each set alike.
 struct Tree {
   std::string photo_a, photo_b, archive_a, archive_b, notes_a, notes_b, notes_c;
-  std::vector<std::string> files() const { return {photo_a, photo_b, archive_a, archive_b, notes_a, notes_b, notes_c}; }
+  std::vector<std::string> files() const {
+    return {photo_a, photo_b, archive_a, archive_b, notes_a, notes_b, notes_c};
+  }
 };
 
 Tree make_tree(vr::test::TempDir& dir) {
@@ -89,7 +91,9 @@ class RowCommandsTest : public QObject {
       }
     }
     auto& window = vr::test::start_with_results(harness, tree.files());
-    vr::test::select(window, name == "photo.jpg" ? tree.photo_a : name == "notes.txt" ? tree.notes_a : tree.archive_a);
+    vr::test::select(window, name == "photo.jpg"   ? tree.photo_a
+                             : name == "notes.txt" ? tree.notes_a
+                                                   : tree.archive_a);
     const std::string source = window.results().paths[*window.results_view().current_row()];
 
     // No: nothing is written.
@@ -97,7 +101,8 @@ class RowCommandsTest : public QObject {
     harness.dialogs().expect_ask(false);
     QVERIFY(harness.trigger("Action13"));
     QCOMPARE(harness.dialogs().calls().back().caption, QString("Запрос"));
-    QCOMPARE(harness.dialogs().calls().back().text, "Файл уже существет. Скопировать его под именем " + offered + "?");
+    QCOMPARE(harness.dialogs().calls().back().text,
+             "Файл уже существет. Скопировать его под именем " + offered + "?");
     QVERIFY(!std::filesystem::exists(copies(harness) + "/" + offered.toStdString()));
 
     // Yes: the copy goes under the new name, every taken name keeps its file.
@@ -111,7 +116,8 @@ class RowCommandsTest : public QObject {
       if (existing.endsWith('/')) {
         QVERIFY(std::filesystem::is_directory(copies(harness) + "/" + existing.chopped(1).toStdString()));
       } else {
-        QCOMPARE(vr::test::read_file(copies(harness) + "/" + existing.toStdString()), "old " + existing.toStdString());
+        QCOMPARE(vr::test::read_file(copies(harness) + "/" + existing.toStdString()),
+                 "old " + existing.toStdString());
       }
     }
   }
@@ -157,7 +163,8 @@ class RowCommandsTest : public QObject {
     harness.dialogs().expect_error();
     QVERIFY(harness.trigger("Action13"));
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
-    QCOMPARE(harness.dialogs().calls().back().text, qs("Cannot create file " + blocker + "/VR_Files/photo.jpg"));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             qs("Cannot create file " + blocker + "/VR_Files/photo.jpg"));
     QCOMPARE(vr::test::read_file(blocker), std::string("a file, not a folder"));
   }
 
