@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "common/hover_hints.h"
@@ -28,7 +29,7 @@ constexpr QRect kPictureFrame(8, 34, 104, 144);
 constexpr QRect kPictureBox(4, 4, 96, 136);  // inside the frame
 constexpr int kCaptionLeftPictureMode = 124, kCaptionLeftBrowserMode = 8;
 constexpr int kRightEdge = 648;
-constexpr int kPathBoxTop = 34, kPathBoxHeight = 40;
+constexpr int kPathBoxTop = 34, kPathBoxLines = 2, kPathBoxMargin = 3;
 constexpr int kPathBoxWidthPictureMode = 457, kPathBoxWidthBrowserMode = 568;
 constexpr int kPathCaptionTop = 36, kSizeTop = 82, kDateTop = 106, kTimeTop = 130, kLabelHeight = 20;
 constexpr int kSizeGap = 5, kDateGap = 5, kTimeGap = 4;  // value label after its caption
@@ -142,6 +143,7 @@ void FileInfoWindow::build() {
   QFont path_font = path_box_->font();
   path_font.setPixelSize(kLabelPx - 1);
   path_box_->setFont(path_font);
+  path_box_->document()->setDocumentMargin(kPathBoxMargin);
 
   picture_frame_ = new QFrame(this);
   picture_frame_->setObjectName("PictureFrame");
@@ -215,7 +217,7 @@ void FileInfoWindow::apply_layout(InfoLayout layout) {
   layout_ = layout;
   const bool browser = layout == InfoLayout::Browser;
   const int path_width = browser ? kPathBoxWidthBrowserMode : kPathBoxWidthPictureMode;
-  path_box_->setGeometry(kRightEdge - path_width, kPathBoxTop, path_width, kPathBoxHeight);
+  path_box_->setGeometry(kRightEdge - path_width, kPathBoxTop, path_width, path_box_height());
   picture_frame_->setVisible(!browser);
   browser_->setVisible(browser);
   browser_->setGeometry(browser ? kBrowser : QRect(kBrowser.topLeft(), QSize(0, 0)));
@@ -229,6 +231,11 @@ void FileInfoWindow::apply_layout(InfoLayout layout) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+}
+
+// Exactly two lines show; a longer path scrolls instead of showing a cut third line.
+int FileInfoWindow::path_box_height() const {
+  return 2 * path_box_->frameWidth() + kPathBoxMargin + kPathBoxLines * path_box_->fontMetrics().lineSpacing() + 1;
 }
 
 void FileInfoWindow::restore(const Place& place) {

@@ -71,6 +71,7 @@ class FileInfoWindow : public QDialog {
   void build();
   void add_hints();
   void apply_layout(InfoLayout layout);
+  int path_box_height() const;
   // Places the labels by the length of their captions.
   void place_labels();
   std::optional<QString> load_picture(const std::string& path);
