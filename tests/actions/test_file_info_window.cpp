@@ -208,9 +208,14 @@ class FileInfoWindowTest : public QObject {
       QMouseEvent move(QEvent::MouseMove, QPointF(640, 40), QPointF(640, 40), Qt::NoButton, Qt::NoButton, {});
       QApplication::sendEvent(&w, &move);
       QCOMPARE(window.status_text(), QString());
-      w.reject();
+      // Escape in the path box closes the window.
+      auto* path = child<QPlainTextEdit>(w, "PathBox");
+      path->setFocus();
+      QTest::keyClick(path, Qt::Key_Escape);
+      QVERIFY(!w.isVisible());
     });
     QVERIFY(harness.trigger("Action11"));
+    QVERIFY(harness.windows().exhausted());
   }
 
   void theWindowKeepsItsPlaceBetweenOpenings() {
@@ -270,23 +275,28 @@ class FileInfoWindowTest : public QObject {
     QVERIFY(harness.windows().exhausted());
   }
 
-  void aHugeTextIsShownCut() {
+  void textsAreCutAndDecoded() {
     WindowHarness harness;
     const std::string line(99, 'x');
     std::string huge;
     while (huge.size() < 4 * 1024 * 1024) huge += line + "\n";
     const std::string a = harness.dir().write("tree/a/huge.txt", huge);
     const std::string b = harness.dir().write("tree/b/huge.txt", huge);
-    const std::string c = harness.dir().write("tree/a/x.dat", "x");
-    const std::string d = harness.dir().write("tree/b/x.dat", "x");
+    const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2\n";  // "Привет" in code page 1251
+    const std::string c = harness.dir().write("tree/a/old.txt", cp1251);
+    const std::string d = harness.dir().write("tree/b/old.txt", cp1251);
     vr::test::set_options(harness, true, harness.dir() / "copies");
     auto& window = vr::test::start_with_results(harness, {a, b, c, d});
     vr::test::select(window, a);
+    QCOMPARE(vr::test::row_of(window, d), vr::test::row_of(window, a) + 1);
     harness.windows().expect("FileInfoWindow", [&](QDialog& w) {
-      const QString shown = child<QTextBrowser>(w, "Browser")->toPlainText();
+      auto* browser = child<QTextBrowser>(w, "Browser");
+      const QString shown = browser->toPlainText();
       QVERIFY(shown.size() > 1000);
       QVERIFY(shown.size() <= 512 * 1024);
       QVERIFY(shown.startsWith(qs(line)));
+      child<QPushButton>(w, "NextButton")->click();
+      QCOMPARE(browser->toPlainText(), QString("Привет\n"));
       w.reject();
     });
     QVERIFY(harness.trigger("Action11"));
