@@ -1,28 +1,210 @@
 #include "actions/row_commands.h"
 
+#include "actions/file_info.h"
+#include "actions/row_actions.h"
+#include "common/file_copy.h"
 #include "common/paths.h"
 #include "search/results.h"
 #include "search/results_view.h"
 #include "settings/settings_store.h"
 
 namespace vr::actions {
+namespace {
+
+QString qt_text(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
 
 RowCommands::RowCommands(CommandEnv env, settings::SettingsStore& settings, search::ResultsView& results)
     : env_(env), view_(env.view), settings_(settings), results_(results) {}
 
-void RowCommands::bind() { view_.bind(Command::RemoveRow, [this] { remove_row(); }); }
+void RowCommands::bind() {
+  view_.bind(Command::CopyFile, [this] { copy_file(); });
+  view_.bind(Command::DeleteFile, [this] { delete_file(); });
+  view_.bind(Command::RemoveRow, [this] { remove_row(); });
+  view_.bind(Command::OpenFile, [this] { open_file(); });
+  view_.bind(Command::OpenFolder, [this] { open_folder(); });
+  view_.bind(Command::FileInfo, [this] { file_info(); });
+
+  using search::ResultsView;
+  const auto rows = [this] { return static_cast<std::size_t>(results_.rowCount()); };
+  QObject::connect(&results_, &ResultsView::up_pressed, &connections_,
+                   [this, rows] { show_status_of(row_for_up(results_.current_row(), rows())); });
+  QObject::connect(&results_, &ResultsView::down_pressed, &connections_,
+                   [this, rows] { show_status_of(row_for_down(results_.current_row(), rows())); });
+  QObject::connect(&results_, &ResultsView::page_pressed, &connections_,
+                   [this] { view_.set_status(QString()); });
+  QObject::connect(&results_, &ResultsView::enter_pressed, &connections_, [this] { open_file(); });
+  QObject::connect(&results_, &ResultsView::delete_pressed, &connections_, [this] { delete_file(); });
+  QObject::connect(&results_, &ResultsView::space_pressed, &connections_, [this] { file_info(); });
+  QObject::connect(&results_, &ResultsView::backspace_pressed, &connections_, [this] { remove_row(); });
+  QObject::connect(&results_, &ResultsView::clicked_in_view, &connections_, [this] { clicked(); });
+  QObject::connect(&results_, &ResultsView::double_clicked_in_view, &connections_,
+                   [this] { double_clicked(); });
+}
+
+std::string RowCommands::path_of(std::size_t row) const {
+  const auto& paths = results_.state().paths;
+  return row < paths.size() ? paths[row] : std::string();
+}
+
+std::optional<std::string> RowCommands::current_path() const {
+  const auto row = results_.current_row();
+  if (results_.rowCount() == 0 || !row || *row >= results_.state().paths.size()) return std::nullopt;
+  return results_.state().paths[*row];
+}
+
+void RowCommands::copy_file() {
+  const auto source = current_path();
+  if (!source) return;
+  const std::string folder = settings_.settings().copy_folder;
+  if (!env_.dialogs.ask(env_.text(126), qt_text(copy_question(*source, folder, env_.texts)))) return;
+  paths::make_directory(folder);  // a failure shows in the copy
+  const std::string name = paths::file_name(*source);
+  std::string target = paths::join(folder, name);
+  // A file is never replaced: a taken name is renamed until it is free, after the user's answer.
+  while (name_taken(target)) {
+    const std::string renamed = free_name(folder, name);
+    if (!env_.dialogs.ask(env_.text(126), qt_text(rename_question(renamed, env_.texts)))) return;
+    target = paths::join(folder, renamed);
+  }
+  copy_to(*source, target);
+}
+
+void RowCommands::copy_to(const std::string& source, const std::string& target) {
+  try {
+    vr::copy_file(source, target);
+  } catch (const CopyError& error) {
+    env_.show_error(QString::fromStdString(error.what()));
+    return;
+  }
+  if (!name_taken(target)) env_.dialogs.inform(env_.text(128), env_.text(239), Dialogs::Icon::Error);
+}
+
+void RowCommands::delete_file() {
+  const auto path = current_path();
+  if (!path) return;
+  if (!env_.dialogs.ask(env_.text(234), qt_text(delete_question(*path, env_.texts)))) return;
+  if (!actions::delete_file(*path)) {
+    env_.dialogs.inform(env_.text(128), env_.text(235), Dialogs::Icon::Error);
+    return;
+  }
+  if (results_.state().paths.size() == 2) {
+    clear_after_last_pair();
+  } else {
+    remove_row();
+  }
+}
+
+void RowCommands::clear_after_last_pair() {
+  results_.clear();
+  results_.state().paths.clear();
+  results_.state().marks.clear();
+  view_.set_action(env_.text(130));
+  view_.result_commands(false);
+  if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
+}
 
 void RowCommands::remove_row() {
-  const auto removal = search::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
+  if (results_.state().paths.empty()) return;
+  const auto removal =
+      search::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
   if (!removal.happened) return;
   results_.apply(removal);
   const auto rows_left = static_cast<std::size_t>(results_.rowCount());
-  view_.set_action(
-      QString::fromStdString(search::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
+  view_.set_action(QString::fromStdString(
+      search::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
   if (removal.view_empty) {
     view_.result_commands(false);
     if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
   }
+}
+
+void RowCommands::open_file() {
+  if (const auto path = current_path()) env_.dialogs.open_path(qt_text(*path));
+}
+
+void RowCommands::open_folder() {
+  if (const auto path = current_path()) env_.dialogs.open_path(qt_text(folder_of(*path)));
+}
+
+void RowCommands::show_status_of(std::optional<std::size_t> row) {
+  if (row) view_.set_status("  " + qt_text(path_of(*row)));
+}
+
+// The first row gets the focus mark without being selected.
+void RowCommands::mark_first_row() {
+  results_.selectionModel()->setCurrentIndex(results_.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void RowCommands::clicked() {
+  if (const auto row = results_.current_row()) {
+    show_status_of(row);
+  } else if (results_.rowCount() > 0) {
+    mark_first_row();
+  }
+}
+
+void RowCommands::double_clicked() {
+  if (results_.current_row()) {
+    open_file();
+  } else if (results_.rowCount() > 0) {
+    mark_first_row();
+  }
+}
+
+// ---- File information ----------------------------------------------------------------------
+
+void RowCommands::file_info() {
+  const auto row = results_.current_row();
+  if (!current_path() || info_window_) return;
+  FileInfoWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, results_.window());
+  if (info_place_) window.restore(*info_place_);
+  QObject::connect(&window, &FileInfoWindow::next_requested, &window, [this, &window] { info_next(window); });
+  QObject::connect(&window, &FileInfoWindow::previous_requested, &window,
+                   [this, &window] { info_previous(window); });
+  info_window_ = &window;
+  fill_info(window, *row);
+  env_.windows.run(window);
+  info_window_ = nullptr;
+  info_place_ = window.place();
+  results_.setFocus();
+}
+
+void RowCommands::fill_info(FileInfoWindow& window, std::size_t row) {
+  FileInfo info;
+  info.path = path_of(row);
+  info.texts = info_texts(info.path, env_.texts);
+  info.display = choose_display(info.path, settings_.settings().show_file_content, env_.files.pictures);
+  if (const auto error = window.show_file(info)) env_.show_error(*error);
+}
+
+void RowCommands::info_next(FileInfoWindow& window) {
+  const auto row = results_.current_row();
+  if (!row) return;
+  if (*row + 1 >= static_cast<std::size_t>(results_.rowCount()) ||
+      *row + 1 >= results_.state().paths.size()) {
+    window.focus_previous_button();
+    return;
+  }
+  results_.select_row(*row + 1);
+  fill_info(window, *row + 1);
+  window.focus_next_button();
+}
+
+void RowCommands::info_previous(FileInfoWindow& window) {
+  const auto row = results_.current_row();
+  if (!row) return;
+  if (*row == 0) {
+    window.focus_next_button();
+    return;
+  }
+  results_.select_row(*row - 1);
+  fill_info(window, *row - 1);
+  window.focus_previous_button();
 }
 
 }  // namespace vr::actions

@@ -1,6 +1,12 @@
 #pragma once
-// The commands on a row of the results view.
+// The commands on a row of the results view: copy to the copy folder, delete, remove row, open
+// the file or its folder, file information; and the view's keys and clicks that start them.
 
+#include <QObject>
+#include <optional>
+#include <string>
+
+#include "actions/file_info_window.h"
 #include "common/command_env.h"
 
 namespace vr::settings {
@@ -16,15 +22,42 @@ class RowCommands {
  public:
   RowCommands(CommandEnv env, settings::SettingsStore& settings, search::ResultsView& results);
 
+  // Binds the commands and connects the results view's keys and clicks.
   void bind();
 
+  void copy_file();
+  void delete_file();
   void remove_row();
+  void open_file();
+  void open_folder();
+  void file_info();
 
  private:
+  // The current row's path from the row path list; none without rows or a current row.
+  std::optional<std::string> current_path() const;
+  // The path of a row, or empty.
+  std::string path_of(std::size_t row) const;
+  // Copies source to target; the error box when the target is missing afterwards. A target
+  // that cannot be created ends the command in the standard error box.
+  void copy_to(const std::string& source, const std::string& target);
+  void show_status_of(std::optional<std::size_t> row);
+  void clear_after_last_pair();
+  void mark_first_row();
+  void clicked();
+  void double_clicked();
+
+  // The file information window while it is open.
+  void fill_info(FileInfoWindow& window, std::size_t row);
+  void info_next(FileInfoWindow& window);
+  void info_previous(FileInfoWindow& window);
+
   CommandEnv env_;
   MainView& view_;
   settings::SettingsStore& settings_;
   search::ResultsView& results_;
+  QObject connections_;  // the view's signals reach this object only while it lives
+  FileInfoWindow* info_window_ = nullptr;
+  std::optional<FileInfoWindow::Place> info_place_;  // where the window stood when it closed
 };
 
 }  // namespace vr::actions

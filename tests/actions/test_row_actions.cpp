@@ -1,0 +1,123 @@
+// The rename rule of the copy folder, the question texts, the delete that refuses a protected
+// file, and the rows the Up and Down keys point at.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "actions/row_actions.h"
+#include "lang/default_language.h"
+#include "temp_dir.h"
+
+namespace vr::actions {
+namespace {
+
+const lang::LanguageTable texts = lang::default_language_table();
+
+TEST(ClashName, InsertsBeforeTheLastDotThatPrecedesTheLastCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"report.txt", "report_.txt"},
+      {"a.b.c", "a.b_.c"},
+      {"archive.tar.gz", "archive.tar_.gz"},
+      {"photo_.jpg", "photo__.jpg"},
+      {"README", "README_"},
+      {"name.", "name._"},
+      {"a..", "a_.."},
+      {".bashrc", "_.bashrc"},
+      {"x", "x_"},
+      {"фото.JPG", "фото_.JPG"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(clash_name(name), expected) << name;
+}
+
+TEST(FreeName, AppliesTheRuleUntilTheNameIsFree) {
+  test::TempDir dir;
+  const std::string folder = dir.mkdir("copies");
+  EXPECT_EQ(free_name(folder, "photo.jpg"), "photo_.jpg");
+  dir.write("copies/photo_.jpg", "taken");
+  dir.write("copies/photo__.jpg", "taken too");
+  EXPECT_EQ(free_name(folder, "photo.jpg"), "photo___.jpg");
+  // A folder and a dangling link take a name as a file does.
+  dir.mkdir("copies/notes_");
+  ASSERT_EQ(::symlink((folder + "/nowhere").c_str(), (folder + "/notes__").c_str()), 0);
+  EXPECT_EQ(free_name(folder, "notes"), "notes___");
+}
+
+TEST(NameTaken, SeesDanglingLinks) {
+  test::TempDir dir;
+  const std::string link = dir / "link";
+  EXPECT_FALSE(name_taken(link));
+  ASSERT_EQ(::symlink((dir / "missing").c_str(), link.c_str()), 0);
+  EXPECT_TRUE(name_taken(link));
+}
+
+TEST(Questions, NameTheFileAndFoldersInCapitals) {
+  EXPECT_EQ(copy_question("/data/Фото/photo.jpg", "/home/u/VR_Files", texts),
+            "Скопировать PHOTO.JPG  в  /HOME/U/VR_FILES/PHOTO.JPG?");
+  EXPECT_EQ(rename_question("photo_.jpg", texts),
+            "Файл уже существет. Скопировать его под именем photo_.jpg?");
+  EXPECT_EQ(delete_question("/data/Фото/отчёт.doc", texts), "Удалить файл: ОТЧЁТ.DOC из папки ФОТО?");
+  EXPECT_EQ(delete_question("/top.txt", texts), "Удалить файл: TOP.TXT из папки /?");
+}
+
+TEST(DeleteFile, RemovesAWritableFileAndReportsAMissingOneAsGone) {
+  test::TempDir dir;
+  const std::string file = dir.write("a.txt", "x");
+  EXPECT_TRUE(delete_file(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(delete_file(file));  // nothing left at the path
+  const std::string folder = dir.mkdir("sub");
+  EXPECT_FALSE(delete_file(folder));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST(DeleteFile, LeavesAnImmutableFile) {
+  test::TempDir dir;
+  const std::string file = dir.write("locked.txt", "keep me");
+  if (std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is not available here";
+  }
+  const bool deleted = delete_file(file);
+  std::system(("chattr -i '" + file + "'").c_str());
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(test::read_file(file), "keep me");
+}
+
+TEST(DeleteFile, LeavesAWriteProtectedFileForAnOrdinaryUser) {
+  if (test::is_root()) GTEST_SKIP() << "root may write any file; the immutable case covers root";
+  test::TempDir dir;
+  const std::string file = dir.write("ro.txt", "keep me");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(delete_file(file));
+  EXPECT_EQ(test::read_file(file), "keep me");
+}
+
+TEST(FolderOf, IsThePathBeforeTheLastSlash) {
+  EXPECT_EQ(folder_of("/data/sub/a.txt"), "/data/sub");
+  EXPECT_EQ(folder_of("/a.txt"), "/");
+}
+
+TEST(UpAndDownRows, StopAtTheEnds) {
+  struct Case {
+    std::optional<std::size_t> current;
+    std::size_t rows;
+    std::optional<std::size_t> up, down;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, std::nullopt, std::nullopt},
+      {std::nullopt, 3, 0, 0},
+      {0, 3, 0, 1},
+      {1, 3, 0, 2},
+      {2, 3, 1, 2},
+      {0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(row_for_up(c.current, c.rows), c.up) << c.current.value_or(99) << " of " << c.rows;
+    EXPECT_EQ(row_for_down(c.current, c.rows), c.down) << c.current.value_or(99) << " of " << c.rows;
+  }
+}
+
+}  // namespace
+}  // namespace vr::actions

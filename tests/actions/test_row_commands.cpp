@@ -1,0 +1,340 @@
+// Copy, delete, remove row, open file and folder, and the keys and clicks of the results view,
+// through the real main window on small trees.
+#include <QAction>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "rows_fixture.h"
+
+using vr::test::qs;
+using vr::test::WindowHarness;
+
+namespace {
+
+using Kind = vr::test::ScriptedDialogs::Kind;
+
+// Two copies of photo.jpg, two of archive.tar.gz and three of notes.txt, each set alike.
+struct Tree {
+  std::string photo_a, photo_b, archive_a, archive_b, notes_a, notes_b, notes_c;
+  std::vector<std::string> files() const {
+    return {photo_a, photo_b, archive_a, archive_b, notes_a, notes_b, notes_c};
+  }
+};
+
+Tree make_tree(vr::test::TempDir& dir) {
+  Tree t;
+  t.photo_a = dir.write("tree/a/photo.jpg", "jpeg bytes\n");
+  t.photo_b = dir.write("tree/b/photo.jpg", "jpeg bytes\n");
+  t.archive_a = dir.write("tree/a/archive.tar.gz", "gz bytes\n");
+  t.archive_b = dir.write("tree/b/archive.tar.gz", "gz bytes\n");
+  t.notes_a = dir.write("tree/a/notes.txt", "three times\n");
+  t.notes_b = dir.write("tree/b/notes.txt", "three times\n");
+  t.notes_c = dir.write("tree/c/notes.txt", "three times\n");
+  return t;
+}
+
+std::string copies(WindowHarness& harness) { return harness.dir() / "home/VR_Files"; }
+
+bool result_commands_on(WindowHarness& harness) {
+  for (const char* name : {"Action10", "Action11", "Action12", "Action13", "Action18", "Action19"}) {
+    if (harness.action(name)->isEnabled()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class RowCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void copyIntoAMissingCopyFolder() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    QVERIFY(!std::filesystem::exists(copies(harness)));
+    vr::test::select(window, tree.photo_b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action13"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().size(), std::size_t{1});
+    const auto& question = harness.dialogs().calls().front();
+    QCOMPARE(question.caption, QString("Запрос"));
+    QCOMPARE(question.text, "Скопировать PHOTO.JPG  в  " + qs(copies(harness)).toUpper() + "/PHOTO.JPG?");
+    QCOMPARE(vr::test::read_file(copies(harness) + "/photo.jpg"), std::string("jpeg bytes\n"));
+  }
+
+  void copyOntoATakenNameAsksForANewName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("photo.jpg") << "photo.jpg" << QStringList{"photo.jpg"} << "photo_.jpg";
+    QTest::newRow("archive.tar.gz") << "archive.tar.gz" << QStringList{"archive.tar.gz"} << "archive.tar_.gz";
+    QTest::newRow("second clash") << "photo.jpg" << QStringList{"photo.jpg", "photo_.jpg"} << "photo__.jpg";
+    QTest::newRow("a folder takes the name") << "notes.txt" << QStringList{"notes.txt/"} << "notes_.txt";
+  }
+
+  void copyOntoATakenNameAsksForANewName() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, offered);
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    for (const QString& existing : taken) {
+      if (existing.endsWith('/')) {
+        harness.dir().mkdir("home/VR_Files/" + existing.chopped(1).toStdString());
+      } else {
+        harness.dir().write("home/VR_Files/" + existing.toStdString(), "old " + existing.toStdString());
+      }
+    }
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, name == "photo.jpg"   ? tree.photo_a
+                             : name == "notes.txt" ? tree.notes_a
+                                                   : tree.archive_a);
+    const std::string source = window.results().paths[*window.results_view().current_row()];
+
+    // No: nothing is written.
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action13"));
+    QCOMPARE(harness.dialogs().calls().back().caption, QString("Запрос"));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             "Файл уже существет. Скопировать его под именем " + offered + "?");
+    QVERIFY(!std::filesystem::exists(copies(harness) + "/" + offered.toStdString()));
+
+    // Yes: the copy goes under the new name, every taken name keeps its file.
+    harness.dialogs().clear();
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action13"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(vr::test::read_file(copies(harness) + "/" + offered.toStdString()), vr::test::read_file(source));
+    for (const QString& existing : taken) {
+      if (existing.endsWith('/')) {
+        QVERIFY(std::filesystem::is_directory(copies(harness) + "/" + existing.chopped(1).toStdString()));
+      } else {
+        QCOMPARE(vr::test::read_file(copies(harness) + "/" + existing.toStdString()),
+                 "old " + existing.toStdString());
+      }
+    }
+  }
+
+  void copyAnsweredNoWritesNothing() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.notes_c);
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action13"));
+    QVERIFY(harness.dialogs().exhausted());
+    QVERIFY(!std::filesystem::exists(copies(harness)));
+  }
+
+  void copyOfAVanishedFileShowsTheErrorBox() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    std::filesystem::remove(tree.photo_a);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action13"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto& box = harness.dialogs().calls().back();
+    QCOMPARE(box.caption, QString("Ошибка"));
+    QCOMPARE(box.text, QString("Невозможно скопировать файл"));
+    QVERIFY(box.icon == vr::Dialogs::Icon::Error);
+    QVERIFY(!std::filesystem::exists(copies(harness) + "/photo.jpg"));
+  }
+
+  void copyIntoAFolderThatCannotBeMadeEndsInTheErrorBox() {
+    WindowHarness harness;
+    const std::string blocker = harness.dir().write("home/blocker", "a file, not a folder");
+    vr::test::set_options(harness, true, blocker + "/VR_Files");
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger("Action13"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             qs("Cannot create file " + blocker + "/VR_Files/photo.jpg"));
+    QCOMPARE(vr::test::read_file(blocker), std::string("a file, not a folder"));
+  }
+
+  void deleteOfOneOfTwoRowsEmptiesTheView() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const std::string a = harness.dir().write("tree/a/twin.txt", "twin\n");
+    const std::string b = harness.dir().write("tree/b/twin.txt", "twin\n");
+    const std::string other = harness.dir().write("tree/c/other.txt", "other\n");
+    auto& window = vr::test::start_with_results(harness, {a, b, other});
+    QCOMPARE(window.results_view().rowCount(), 2);
+    vr::test::select(window, b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    const auto& question = harness.dialogs().calls().back();
+    QCOMPARE(question.caption, QString("Удаление файла"));
+    QCOMPARE(question.text, QString("Удалить файл: TWIN.TXT из папки B?"));
+    QVERIFY(!std::filesystem::exists(b));
+    QVERIFY(std::filesystem::exists(a));
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QVERIFY(window.results().paths.empty());
+    QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+    QVERIFY(!result_commands_on(harness));
+    QVERIFY(harness.action("Action7")->isEnabled());  // the copy list exists: reload is offered
+  }
+
+  void deleteOfARowAmongMoreRemovesThatRowOnly() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    QCOMPARE(window.results_view().rowCount(), 7);
+    vr::test::select(window, tree.notes_b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY(!std::filesystem::exists(tree.notes_b));
+    QCOMPARE(window.results_view().rowCount(), 6);
+    QCOMPARE(vr::test::row_of(window, tree.notes_b), std::size_t{6});
+    QVERIFY(window.action_line().startsWith("Найдено копий:  6  общим весом"));
+    QVERIFY(result_commands_on(harness));
+    for (const auto& kept : {tree.notes_a, tree.notes_c, tree.photo_a, tree.photo_b}) {
+      QVERIFY(std::filesystem::exists(kept));
+    }
+  }
+
+  void deleteAnsweredNoKeepsFileAndRow() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    harness.dialogs().expect_ask(false);
+    QTest::keyClick(&window.results_view(), Qt::Key_Delete);
+    QVERIFY(harness.dialogs().exhausted());
+    QCOMPARE(harness.dialogs().calls().back().caption, QString("Удаление файла"));
+    QVERIFY(std::filesystem::exists(tree.photo_a));
+    QCOMPARE(window.results_view().rowCount(), 7);
+  }
+
+  void deleteOfAProtectedFileShowsTheBoxAndKeepsTheRow() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    if (std::system(("chattr +i '" + tree.photo_a + "' 2>/dev/null").c_str()) != 0) {
+      QSKIP("chattr +i is not available here");
+    }
+    vr::test::select(window, tree.photo_a);
+    const auto row = window.results_view().current_row();
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    harness.trigger("Action10");
+    std::system(("chattr -i '" + tree.photo_a + "'").c_str());
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto& box = harness.dialogs().calls().back();
+    QCOMPARE(box.caption, QString("Ошибка"));
+    QCOMPARE(box.text, QString("Не могу удалить файл!!!"));
+    QVERIFY(box.icon == vr::Dialogs::Icon::Error);
+    QVERIFY(std::filesystem::exists(tree.photo_a));
+    QCOMPARE(window.results_view().rowCount(), 7);
+    QCOMPARE(window.results_view().current_row(), row);
+  }
+
+  void backspaceRemovesTheRowAndLeavesTheFile() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.notes_a);
+    QTest::keyClick(&window.results_view(), Qt::Key_Backspace);
+    QCOMPARE(window.results_view().rowCount(), 6);
+    QVERIFY(std::filesystem::exists(tree.notes_a));
+    QVERIFY(harness.dialogs().calls().empty());
+  }
+
+  void openFileAndFolder() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.archive_b);
+    auto& view = window.results_view();
+    for (int i = 0; i < 3; ++i) harness.dialogs().expect_open();
+    QTest::keyClick(&view, Qt::Key_Return);
+    QVERIFY(harness.trigger("Action18"));
+    QVERIFY(harness.trigger("Action19"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto& calls = harness.dialogs().calls();
+    QCOMPARE(calls.size(), std::size_t{3});
+    QVERIFY(calls[0].kind == Kind::Open);
+    QCOMPARE(calls[0].text, qs(tree.archive_b));
+    QCOMPARE(calls[1].text, qs(tree.archive_b));
+    QCOMPARE(calls[2].text, qs(harness.dir() / "tree/b"));
+
+    harness.dialogs().clear();
+    harness.dialogs().expect_open();
+    const QRect cell = view.visualItemRect(view.topLevelItem(static_cast<int>(*view.current_row())));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text, qs(tree.archive_b));
+  }
+
+  void upAndDownShowThePathOfTheNextRowAndStopAtTheEnds() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    auto& view = window.results_view();
+    const auto& paths = window.results().paths;
+    struct Step {
+      std::size_t from;
+      Qt::Key key;
+      std::size_t shown;
+    };
+    const Step steps[] = {{0, Qt::Key_Up, 0}, {6, Qt::Key_Down, 6}, {3, Qt::Key_Up, 2}, {3, Qt::Key_Down, 4}};
+    for (const Step& step : steps) {
+      view.select_row(step.from);
+      window.set_status(QString());
+      QTest::keyClick(&view, step.key);
+      QCOMPARE(window.status_text(), qs("  " + paths[step.shown]));
+    }
+    view.clearSelection();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(window.status_text(), qs("  " + paths[0]));
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(window.status_text(), QString());
+  }
+
+  void clickShowsThePathAndWithoutACurrentRowMarksTheFirstRow() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    auto& view = window.results_view();
+    const QRect third = view.visualItemRect(view.topLevelItem(2));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(view.current_row(), std::optional<std::size_t>(2));
+    QCOMPARE(window.status_text(), qs("  " + window.results().paths[2]));
+
+    // An empty area below the rows, with no current row: the first row gets the focus mark only.
+    view.clearSelection();
+    view.setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    const QPoint empty(20, view.viewport()->height() - 5);
+    QVERIFY(!view.itemAt(empty));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, empty);
+    QVERIFY(harness.dialogs().calls().empty());  // nothing opened
+    QCOMPARE(view.currentIndex().row(), 0);
+    QVERIFY(!view.current_row());
+  }
+};
+
+QTEST_MAIN(RowCommandsTest)
+#include "test_row_commands.moc"
