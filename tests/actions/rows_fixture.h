@@ -23,11 +23,13 @@ inline void set_options(WindowHarness& harness, bool show_content, const std::st
 
 // Starts the program on a file list of the files and runs the search.
 inline app::MainWindow& start_with_results(WindowHarness& harness, const std::vector<std::string>& files) {
-  vr::lines::write(harness.work("Report.vrl"), files);
-  vr::lines::write(harness.work("Report.txt"),
-                   {"Проверялась директория:", harness.dir() / "tree", "Поиск велся по расширению:", "*.*",
-                    "Проверено папок: 1", "Проверено файлов: " + std::to_string(files.size()), "",
-                    "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"});
+  const bool written =
+      vr::lines::write(harness.work("Report.vrl"), files) &&
+      vr::lines::write(harness.work("Report.txt"),
+                       {"Проверялась директория:", harness.dir() / "tree", "Поиск велся по расширению:", "*.*",
+                        "Проверено папок: 1", "Проверено файлов: " + std::to_string(files.size()), "",
+                        "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"});
+  if (!written) QTest::qFail("cannot lay out the work files", __FILE__, __LINE__);
   auto& window = harness.start();
   harness.trigger("Action2");
   return window;
