@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +39,8 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   name_box_->setEditable(true);
   name_box_->setInsertPolicy(QComboBox::NoInsert);
   name_box_->setMaxVisibleItems(kNameBoxLines);
+  // The completer would put the first saved name in place of the typed one on Enter.
+  name_box_->setCompleter(nullptr);
   save_ = new QPushButton(text(107), this);
   save_->setObjectName("SaveButton");
   save_->setGeometry(kSaveButton);
@@ -47,12 +48,12 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   cancel_->setObjectName("CancelButton");
   cancel_->setGeometry(kCancelButton);
 
-  // Enter goes to the name box's own signal or to the focused button; no button is the default.
+  // Enter in the name box presses Save, the default; on a focused button it presses that one.
+  save_->setDefault(true);
   save_->setAutoDefault(true);
   cancel_->setAutoDefault(true);
   connect(save_, &QPushButton::clicked, this, &SaveNameWindow::request_save);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(name_box_->lineEdit(), &QLineEdit::returnPressed, this, &SaveNameWindow::request_save);
   connect(name_box_, &QComboBox::editTextChanged, this, &SaveNameWindow::name_edited);
 
   const QString save_hint = "  " + text(317);
