@@ -1,8 +1,11 @@
 #include "search/saved_list_commands.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 
 #include "common/file_copy.h"
@@ -24,6 +27,9 @@ namespace {
 // Rows are drawn in batches, with the gauge refreshed and events let through between them.
 constexpr std::size_t kRowBatch = 256;
 
+// How long the main window may take to become active again after the saved-lists window closed.
+constexpr int kActivationWaitMs = 300;
+
 // The platform's error for a saved file that cannot be opened.
 const char* const kCannotOpenFile = "Cannot open file ";
 
@@ -36,6 +42,22 @@ QStringList qt_list(const std::vector<std::string>& texts) {
 }
 
 int percent(std::size_t done, std::size_t total) { return total == 0 ? 100 : static_cast<int>(100 * done / total); }
+
+// The window the program's windows belong to: the main window, active when a command runs.
+QWidget* owner() { return QApplication::activeWindow(); }
+
+// Lets the window system hand the activation back to the main window after a window closed, so
+// that the late re-activation, which forgets the recorded row count, comes before a reload.
+void let_activation_return() {
+  QElapsedTimer waited;
+  waited.start();
+  const auto active_shown = [] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); };
+  while (!active_shown() && waited.elapsed() < kActivationWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -85,7 +107,7 @@ void SavedListCommands::save_list() {
 void SavedListCommands::show_save_name_window() {
   const SavedLists saved(env_.files);
   saved.make_folder();
-  SaveNameWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); });
+  SaveNameWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
   window.set_name(qt_text(suggested_list_name(view_.search_folder().toStdString(), env_.texts)));
   window.set_saved_names(qt_list(saved.names()));
   QObject::connect(&window, &SaveNameWindow::save_requested, &window,
@@ -147,7 +169,7 @@ void SavedListCommands::open_saved_list() {
   keep_edits_prompt();
 
   entries_ = saved.openable_entries();
-  SavedListsWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); });
+  SavedListsWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
   window.set_entries(qt_list(entries_));
   window.set_tally("    " + env_.text(212) + " " + QString::number(entries_.size()));
   window.select(0);
@@ -217,6 +239,7 @@ void SavedListCommands::open_entry(const std::string& entry) {
     case OpenEnd::file_list_only:
       return;
     case OpenEnd::opened:
+      let_activation_return();
       reload_copy_list();
       return;
   }
