@@ -41,7 +41,8 @@ bool is_mark(std::string_view line) { return !line.empty() && (line[0] == '0' ||
 
 }  // namespace
 
-std::vector<std::string> copy_lines(const std::vector<std::string>& marks, const std::vector<std::string>& paths) {
+std::vector<std::string> copy_lines(const std::vector<std::string>& marks,
+                                    const std::vector<std::string>& paths) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < marks.size() && i < paths.size(); ++i) {
     if (writable_path(paths[i])) lines.push_back(marks[i] + "|" + paths[i]);

@@ -55,7 +55,8 @@ struct ReloadList {
 
 // The copy lines of rows (marks and paths run parallel): mark "|" path, leaving out rows whose
 // path is not absolute and longer than one character or holds a line break.
-std::vector<std::string> copy_lines(const std::vector<std::string>& marks, const std::vector<std::string>& paths);
+std::vector<std::string> copy_lines(const std::vector<std::string>& marks,
+                                    const std::vector<std::string>& paths);
 
 class CopyList {
  public:

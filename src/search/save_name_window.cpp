@@ -94,7 +94,9 @@ void SaveNameWindow::request_save() {
 }
 
 // A name that would leave the Saved folder cannot be saved.
-void SaveNameWindow::name_edited(const QString& name) { save_->setEnabled(is_valid_list_name(name.toStdString())); }
+void SaveNameWindow::name_edited(const QString& name) {
+  save_->setEnabled(is_valid_list_name(name.toStdString()));
+}
 
 void SaveNameWindow::mouseMoveEvent(QMouseEvent* event) {
   status_(QString());  // the background is neutral

@@ -41,7 +41,9 @@ QStringList qt_list(const std::vector<std::string>& texts) {
   return list;
 }
 
-int percent(std::size_t done, std::size_t total) { return total == 0 ? 100 : static_cast<int>(100 * done / total); }
+int percent(std::size_t done, std::size_t total) {
+  return total == 0 ? 100 : static_cast<int>(100 * done / total);
+}
 
 // The window the program's windows belong to: the main window, active when a command runs.
 QWidget* owner() { return QApplication::activeWindow(); }
@@ -51,7 +53,9 @@ QWidget* owner() { return QApplication::activeWindow(); }
 void let_activation_return() {
   QElapsedTimer waited;
   waited.start();
-  const auto active_shown = [] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); };
+  const auto active_shown = [] {
+    return QApplication::activeWindow() && QApplication::activeWindow()->isVisible();
+  };
   while (!active_shown() && waited.elapsed() < kActivationWaitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
@@ -107,7 +111,8 @@ void SavedListCommands::save_list() {
 void SavedListCommands::show_save_name_window() {
   const SavedLists saved(env_.files);
   saved.make_folder();
-  SaveNameWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
+  SaveNameWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
   window.set_name(qt_text(suggested_list_name(view_.search_folder().toStdString(), env_.texts)));
   window.set_saved_names(qt_list(saved.names()));
   QObject::connect(&window, &SaveNameWindow::save_requested, &window,
@@ -138,7 +143,8 @@ void SavedListCommands::save_edited(const SavedLists& saved, const std::string& 
   if (paths::exists(env_.files.file_list)) saved.save_file_list(name);
   // Without the copy list there is no header, and rows alone would not make a copy list.
   if (paths::exists(env_.files.copy_list)) {
-    const std::vector<std::string> marks(state.marks.begin(), state.marks.begin() + std::min(rows, state.marks.size()));
+    const std::vector<std::string> marks(state.marks.begin(),
+                                         state.marks.begin() + std::min(rows, state.marks.size()));
     const std::vector<std::string> row_paths(state.paths.begin(),
                                              state.paths.begin() + std::min(rows, state.paths.size()));
     saved.save_edited_copy_list(name, marks, row_paths);
@@ -169,11 +175,13 @@ void SavedListCommands::open_saved_list() {
   keep_edits_prompt();
 
   entries_ = saved.openable_entries();
-  SavedListsWindow window(env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
+  SavedListsWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
   window.set_entries(qt_list(entries_));
   window.set_tally("    " + env_.text(212) + " " + QString::number(entries_.size()));
   window.select(0);
-  QObject::connect(&window, &SavedListsWindow::delete_requested, &window, [this, &window] { delete_entry(window); });
+  QObject::connect(&window, &SavedListsWindow::delete_requested, &window,
+                   [this, &window] { delete_entry(window); });
   QObject::connect(&window, &SavedListsWindow::delete_all_requested, &window,
                    [this, &window] { delete_all_entries(window); });
   const bool open = env_.windows.run(window) == QDialog::Accepted;

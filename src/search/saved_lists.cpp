@@ -99,7 +99,9 @@ SavedLists::SavedLists(const vr::WorkFiles& files) : files_(files), folder_(file
 
 bool SavedLists::make_folder() const { return paths::make_directory(folder_); }
 
-std::string SavedLists::in_folder(std::string_view file_name) const { return paths::join(folder_, file_name); }
+std::string SavedLists::in_folder(std::string_view file_name) const {
+  return paths::join(folder_, file_name);
+}
 
 std::string SavedLists::list_path(std::string_view name) const {
   return in_folder(std::string(name) + std::string(kListSuffix));
@@ -132,7 +134,8 @@ std::vector<std::string> SavedLists::names() const {
 
 std::vector<std::string> SavedLists::openable_entries() const {
   std::vector<std::string> entries = list_files();
-  std::erase_if(entries, [this](const std::string& entry) { return !paths::exists(in_folder(companion_of(entry))); });
+  std::erase_if(entries,
+                [this](const std::string& entry) { return !paths::exists(in_folder(companion_of(entry))); });
   return entries;
 }
 

@@ -23,7 +23,8 @@ const char* const kCloseHint = "  Закрыть окно";
 
 }  // namespace
 
-SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status, QWidget* parent)
+SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status,
+                                   QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       status_(status),
       hints_(std::move(status), this) {

@@ -38,7 +38,8 @@ class SavedListsWindow : public QDialog {
 
  signals:
   // Open (button, double click, Enter in the list) closes the window accepted: the caller opens
-  // selected_entry(). Delete (button, Delete key in the list) and delete all; the receiver updates the window.
+  // selected_entry(). Delete (button, Delete key in the list) and delete all; the receiver updates the
+  // window.
   void delete_requested();
   void delete_all_requested();
 

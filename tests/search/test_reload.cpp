@@ -1,11 +1,11 @@
-#include "search/reload.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "search/reload.h"
 
 using vr::search::CopyLine;
 using vr::search::repair_lone_rows;
@@ -72,8 +72,7 @@ TEST(Reload, RepairRemovesRowsLeftAloneInTheirGroup) {
   const std::vector<Case> cases = {
       {"intact groups stay", "a0 b0 c1 d1 e0 f0", "a0 b0 c1 d1 e0 f0"},
       {"a group of three that lost a file keeps two", "a0 c0 d1 e1", "a0 c0 d1 e1"},
-      {"a lone middle row goes and the later groups swap marks", "a0 b0 c1 e0 f0 g1 h1",
-       "a0 b0 e1 f1 g0 h0"},
+      {"a lone middle row goes and the later groups swap marks", "a0 b0 c1 e0 f0 g1 h1", "a0 b0 e1 f1 g0 h0"},
       {"two lone rows in a row", "a0 b0 c1 e0 g1 h1", "a0 b0 g1 h1"},
       {"a lone first row goes, the marks stay", "a0 c1 d1 e0 f0", "c1 d1 e0 f0"},
       {"a lone last row goes", "a0 b0 c1", "a0 b0"},

@@ -27,13 +27,14 @@ std::vector<std::string> lines_of(const std::string& path) {
 
 std::vector<std::string> header(const std::string& folder = "/data") {
   return {"Проверялась директория:", folder, "Поиск велся по расширению:", "*.*", "Проверено папок: 2",
-          "Проверено файлов: 6", "", "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+          "Проверено файлов: 6",     "",     "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
 }
 
 // Files a to h of 100 bytes each under tree/; "x" and "y" name files that do not exist.
 std::string file(WindowHarness& harness, char letter) {
   const std::string path = harness.dir() / (std::string("tree/") + letter);
-  if (letter < 'x' && !vr::paths::exists(path)) harness.dir().write(std::string("tree/") + letter, std::string(100, letter));
+  if (letter < 'x' && !vr::paths::exists(path))
+    harness.dir().write(std::string("tree/") + letter, std::string(100, letter));
   return path;
 }
 
@@ -65,7 +66,8 @@ QString rows_of(vr::app::MainWindow& window) {
   for (int r = 0; r < window.results_view().rowCount(); ++r) {
     const std::string path = window.results_view().row_path(static_cast<std::size_t>(r));
     const auto k = static_cast<std::size_t>(r);
-    rows << QString::fromStdString((k < state.marks.size() ? state.marks[k] : "?") + path.substr(path.size() - 1));
+    rows << QString::fromStdString((k < state.marks.size() ? state.marks[k] : "?") +
+                                   path.substr(path.size() - 1));
   }
   return rows.join(' ');
 }
@@ -106,7 +108,8 @@ vr::test::ScriptedWindows::Step save_as(const QString& name) {
 const QString kNoCopies = "Ссылок на копии в списке копий не найдено";
 const QString kNotOurs = "Загружаемый файл Report.txt не является файлом Vantorel (или поврежден).";
 const QString kOldVersion =
-    "Файл списка файлов Report.vrl загружен. Файл списка копий Report.txt создан более ранней версией программы "
+    "Файл списка файлов Report.vrl загружен. Файл списка копий Report.txt создан более ранней версией "
+    "программы "
     "или поврежден.";
 const QString kNoneExist =
     "Указанных в списке файлов не существует. Возможно, нет доступа или папка(и) была(и) удалена(ы) или "
@@ -127,29 +130,55 @@ class SavedListCommandsTest : public QObject {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("commands");  // reload, clear, create, search
 
-    QTest::newRow("every line loaded") << "0a 0b 1c 1d" << "/data" << "0a 0b 1c 1d" << "" << true
-                                       << "В загруженном списке найдено ссылок на копии: 4. Общий вес: 400"
+    QTest::newRow("every line loaded")
+        << "0a 0b 1c 1d"
+        << "/data"
+        << "0a 0b 1c 1d"
+        << "" << true << "В загруженном списке найдено ссылок на копии: 4. Общий вес: 400"
+        << "off on on on";
+    QTest::newRow("a group of three loses a file")
+        << "0a 0b 0x 1c 1d"
+        << "/data"
+        << "0a 0b 1c 1d"
+        << "" << true << "Загружено: 4, не загружено: 1 ссылок на копии. Общий вес: 400."
+        << "off on on on";
+    QTest::newRow("a group of two loses a file")
+        << "0a 0b 1c 1x 0d 0e 1f 1g"
+        << "/data"
+        << "0a 0b 1d 1e 0f 0g"
+        << "" << true << "Загружено: 6, не загружено: 2 ссылок на копии. Общий вес: 600."
+        << "off on on on";
+    QTest::newRow("gone lines are skipped before their mark")
+        << "0a 0b 2x 7y"
+        << "/data"
+        << "0a 0b"
+        << "" << true
+        << "Загружено: 2, не загружено: 2 ссылок на копии. "
+           "Общий вес: 200."
+        << "off on on on";
+    QTest::newRow("one copy line") << "0a"
+                                   << "/data"
+                                   << ""
+                                   << "" << false << "Найдено копий: 0"
+                                   << "off on on on";
+    QTest::newRow("two groups of one") << "0a 1b"
+                                       << "/data"
+                                       << ""
+                                       << "" << false << "Найдено копий: 0"
                                        << "off on on on";
-    QTest::newRow("a group of three loses a file") << "0a 0b 0x 1c 1d" << "/data" << "0a 0b 1c 1d" << "" << true
-                                                   << "Загружено: 4, не загружено: 1 ссылок на копии. Общий вес: 400."
-                                                   << "off on on on";
-    QTest::newRow("a group of two loses a file") << "0a 0b 1c 1x 0d 0e 1f 1g" << "/data" << "0a 0b 1d 1e 0f 0g"
-                                                 << "" << true
-                                                 << "Загружено: 6, не загружено: 2 ссылок на копии. Общий вес: 600."
-                                                 << "off on on on";
-    QTest::newRow("gone lines are skipped before their mark") << "0a 0b 2x 7y" << "/data" << "0a 0b" << "" << true
-                                                              << "Загружено: 2, не загружено: 2 ссылок на копии. "
-                                                                 "Общий вес: 200."
-                                                              << "off on on on";
-    QTest::newRow("one copy line") << "0a" << "/data" << "" << "" << false << "Найдено копий: 0" << "off on on on";
-    QTest::newRow("two groups of one") << "0a 1b" << "/data" << "" << "" << false << "Найдено копий: 0"
-                                       << "off on on on";
-    QTest::newRow("every file gone") << "0x 0y" << "/data" << "" << kNoneExist << true
-                                     << "В загруженном списке найдено ссылок на копии: 0" << "off off on on";
-    QTest::newRow("fallback header") << "0a 0b" << "Не известно" << "" << kNotOurs << true
-                                     << "Загружается список копий..." << "off on on on";
-    QTest::newRow("mark of another version") << "0a 2b" << "/data" << "" << kOldVersion << false
-                                             << "Найдено копий: 0" << "off off on on";
+    QTest::newRow("every file gone") << "0x 0y"
+                                     << "/data"
+                                     << "" << kNoneExist << true
+                                     << "В загруженном списке найдено ссылок на копии: 0"
+                                     << "off off on on";
+    QTest::newRow("fallback header") << "0a 0b"
+                                     << "Не известно"
+                                     << "" << kNotOurs << true << "Загружается список копий..."
+                                     << "off on on on";
+    QTest::newRow("mark of another version") << "0a 2b"
+                                             << "/data"
+                                             << "" << kOldVersion << false << "Найдено копий: 0"
+                                             << "off off on on";
   }
 
   void reloadRepairsAndValidates() {
@@ -174,7 +203,8 @@ class SavedListCommandsTest : public QObject {
     QCOMPARE(window.action_line(), action);
     QCOMPARE(vr::paths::exists(harness.work("Report.txt")), kept);
     if (kept) QCOMPARE(lines_of(harness.work("Report.txt")), before);  // the reload never rewrites it
-    QCOMPARE(states(window, {Command::Reload, Command::Clear, Command::CreateList, Command::StartSearch}), commands);
+    QCOMPARE(states(window, {Command::Reload, Command::Clear, Command::CreateList, Command::StartSearch}),
+             commands);
     QCOMPARE(window.elapsed_text(), QString("Нет счета"));
     if (!rows.isEmpty()) {
       QCOMPARE(window.results().recorded_rows, static_cast<std::size_t>(window.results_view().rowCount()));
@@ -241,9 +271,12 @@ class SavedListCommandsTest : public QObject {
   void saveNameWindowSuggestsANameAndListsTheSavedNames_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("root folder") << "/" << "Диск";
-    QTest::newRow("folder path") << "/home/u/Music/Rock" << "Rock";
-    QTest::newRow("empty field") << "" << "Report";
+    QTest::newRow("root folder") << "/"
+                                 << "Диск";
+    QTest::newRow("folder path") << "/home/u/Music/Rock"
+                                 << "Rock";
+    QTest::newRow("empty field") << ""
+                                 << "Report";
   }
 
   void saveNameWindowSuggestsANameAndListsTheSavedNames() {
@@ -337,7 +370,8 @@ class SavedListCommandsTest : public QObject {
     const auto list_after = lines_of(harness.work("Saved/x.vrl"));
     umount(saved.c_str());
     QVERIFY(harness.dialogs().exhausted());
-    QCOMPARE(harness.dialogs().calls().back().text, QString::fromStdString("Cannot create file " + saved + "/x.vrl"));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Cannot create file " + saved + "/x.vrl"));
     QVERIFY(still_open);
     QCOMPARE(list_after, std::vector<std::string>{"old list"});
   }
@@ -376,10 +410,12 @@ class SavedListCommandsTest : public QObject {
     QVERIFY(harness.windows().exhausted());
     QStringList expected;
     if (asked) expected << "Сохранить изменения после редактирования?";
-    if (case_name == "no file list") expected << "Файл списка файлов Report.vrl не найден. Пересохранение невозможно.";
+    if (case_name == "no file list")
+      expected << "Файл списка файлов Report.vrl не найден. Пересохранение невозможно.";
     QCOMPARE(informed(harness), expected);
     QCOMPARE(window.results_view().rowCount(), 0);
-    if (case_name == "yes") QCOMPARE(lines_of(harness.work("Saved/kept.txt")), with_header(copy_lines(harness, "0b 0c 1d 1e")));
+    if (case_name == "yes")
+      QCOMPARE(lines_of(harness.work("Saved/kept.txt")), with_header(copy_lines(harness, "0b 0c 1d 1e")));
   }
 
   void keepEditsPromptRunsBeforeSearchAndExit() {
@@ -409,7 +445,8 @@ class SavedListCommandsTest : public QObject {
     WindowHarness harness;
     lay_out(harness, "0a 0b");
     harness.dir().mkdir("work/Saved");
-    vr::lines::write(harness.work("Saved/b.vrl"), {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')});
+    vr::lines::write(harness.work("Saved/b.vrl"),
+                     {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')});
     vr::lines::write(harness.work("Saved/b.txt"), with_header(copy_lines(harness, "0c 0d 0e"), "/saved"));
     vr::lines::write(harness.work("Saved/C.vrl"), {});
     vr::lines::write(harness.work("Saved/C.txt"), header());
@@ -453,7 +490,8 @@ class SavedListCommandsTest : public QObject {
   void deletingTheLastSavedListClosesTheWindow() {
     WindowHarness harness;
     lay_out(harness, "0a 0b");
-    for (const char* name : {"Saved/p.vrl", "Saved/p.txt", "Saved/q.vrl", "Saved/q.txt"}) harness.dir().write(std::string("work/") + name, "");
+    for (const char* name : {"Saved/p.vrl", "Saved/p.txt", "Saved/q.vrl", "Saved/q.txt"})
+      harness.dir().write(std::string("work/") + name, "");
     auto& window = harness.start();
     QStringList tallies, selected;
     bool closed_early = false;
@@ -474,8 +512,9 @@ class SavedListCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action3"));
     QVERIFY(harness.dialogs().exhausted());
     QVERIFY(!closed_early);
-    QCOMPARE(informed(harness), (QStringList{"Удалить сохраненный список p.vrl", "Удалить сохраненный список p.vrl",
-                                             "Удалить сохраненный список q.vrl"}));
+    QCOMPARE(informed(harness),
+             (QStringList{"Удалить сохраненный список p.vrl", "Удалить сохраненный список p.vrl",
+                          "Удалить сохраненный список q.vrl"}));
     QCOMPARE(selected, (QStringList{"p.vrl", "q.vrl"}));
     QCOMPARE(tallies, QStringList{"Сохраненных списков: 1"});
     QCOMPARE(vr::paths::count_files(harness.work("Saved")), std::size_t{0});
@@ -500,7 +539,8 @@ class SavedListCommandsTest : public QObject {
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) { click(w, "DeleteAllButton"); });
     QVERIFY(harness.trigger("Action3"));
     QCOMPARE(informed(harness), QStringList{"Удалить все сохраненные списки?"});
-    QCOMPARE(vr::paths::count_files(harness.work("Saved")), std::size_t{yes ? 1u : 5u});  // r.vrl was not listed
+    QCOMPARE(vr::paths::count_files(harness.work("Saved")),
+             std::size_t{yes ? 1u : 5u});  // r.vrl was not listed
     QCOMPARE(vr::test::command_on(window, Command::OpenSaved), !yes);
 
     // Only a list without its companion is left: nothing to open.

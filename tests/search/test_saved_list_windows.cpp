@@ -99,8 +99,9 @@ class SavedListWindowsTest : public QObject {
     widgets << window.findChild<QLabel*>("TallyLine");
     QCOMPARE(captions, (QStringList{"Открыть", "Удалить", "Удалить все", "Закрыть"}));
     QCOMPARE(hints_over(status, widgets),
-             (QStringList{"  Список сохраненных файлов", "  Открыть сохраненный список", "  Удалить сохраненный список",
-                          "  Удалить все сохраненные списки", "  Закрыть окно", ""}));
+             (QStringList{"  Список сохраненных файлов", "  Открыть сохраненный список",
+                          "  Удалить сохраненный список", "  Удалить все сохраненные списки",
+                          "  Закрыть окно", ""}));
     window.show();
     status = "before";
     QTest::mouseMove(&window, QPoint(2, 2));

@@ -1,5 +1,3 @@
-#include "search/saved_lists.h"
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "search/saved_lists.h"
 #include "temp_dir.h"
 
 using vr::search::OpenEnd;
@@ -38,7 +37,9 @@ struct Work {
     dir.write("work/Report.txt", kHeader + "0|/data/a\r\n0|/data/b\r\n");
   }
   std::string saved_file(const std::string& name) const { return vr::paths::join(files.saved, name); }
-  void lay(const std::string& name, const std::string& bytes) const { dir.write("work/Saved/" + name, bytes); }
+  void lay(const std::string& name, const std::string& bytes) const {
+    dir.write("work/Saved/" + name, bytes);
+  }
 };
 
 }  // namespace
@@ -113,7 +114,8 @@ TEST(SavedLists, EditedCopyListIsTheHeaderAndTheRows) {
   // A short copy list still gives eight header lines.
   work.dir.write("work/Report.txt", "L1\r\n/data\r\n");
   work.saved.save_edited_copy_list("x", {"0", "0"}, {"/data/a", "/data/b"});
-  EXPECT_EQ(read_file(work.saved_file("x.txt")), "L1\r\n/data\r\n\r\n\r\n\r\n\r\n\r\n\r\n0|/data/a\r\n0|/data/b\r\n");
+  EXPECT_EQ(read_file(work.saved_file("x.txt")),
+            "L1\r\n/data\r\n\r\n\r\n\r\n\r\n\r\n\r\n0|/data/a\r\n0|/data/b\r\n");
 }
 
 TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
@@ -132,7 +134,8 @@ TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
   const std::vector<std::string> many(1000, "/data/" + std::string(100, 'p'));
 
   EXPECT_THROW(work.saved.save_file_list("x"), vr::CopyError);
-  EXPECT_THROW(work.saved.save_edited_copy_list("x", std::vector<std::string>(1000, "0"), many), vr::CopyError);
+  EXPECT_THROW(work.saved.save_edited_copy_list("x", std::vector<std::string>(1000, "0"), many),
+               vr::CopyError);
   const std::string list_after = read_file(work.saved_file("x.vrl"));
   const std::string copies_after = read_file(work.saved_file("x.txt"));
   const std::size_t files_after = vr::paths::count_files(saved);
@@ -157,8 +160,8 @@ TEST(SavedLists, OpeningPutsBothFilesInPlace) {
 TEST(SavedLists, OpeningReplacesNothingWhenAPartFails) {
   struct Case {
     const char* what;
-    bool companion_is_folder;   // a companion that cannot be read
-    bool copy_list_is_folder;   // a copy list that cannot be deleted
+    bool companion_is_folder;  // a companion that cannot be read
+    bool copy_list_is_folder;  // a copy list that cannot be deleted
     OpenEnd end;
   };
   const std::vector<Case> cases = {
