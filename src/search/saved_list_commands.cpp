@@ -186,12 +186,12 @@ void SavedListCommands::open_saved_list() {
                    [this, &window] { delete_all_entries(window); });
   const bool open = env_.windows.run(window) == QDialog::Accepted;
   const auto chosen = window.selected();
+  std::string entry;
   if (open && chosen && static_cast<std::size_t>(*chosen) < entries_.size()) {
-    const std::string entry = entries_[static_cast<std::size_t>(*chosen)];
-    entries_.clear();
-    open_entry(entry);
+    entry = entries_[static_cast<std::size_t>(*chosen)];
   }
   entries_.clear();
+  if (!entry.empty()) open_entry(entry);
 }
 
 void SavedListCommands::delete_entry(SavedListsWindow& window) {
