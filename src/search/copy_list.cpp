@@ -42,6 +42,15 @@ bool is_mark(std::string_view line) { return !line.empty() && (line[0] == '0' ||
 
 }  // namespace
 
+std::vector<std::string> copy_lines(const std::vector<std::string>& marks,
+                                    const std::vector<std::string>& paths) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < marks.size() && i < paths.size(); ++i) {
+    if (writable_path(paths[i])) lines.push_back(marks[i] + "|" + paths[i]);
+  }
+  return lines;
+}
+
 CopyList::CopyList(const std::string& work_directory)
     : path_(vr::paths::join(work_directory, kFileName)) {}
 
@@ -83,11 +92,7 @@ CopyHeader CopyList::reset_to_header() {
 bool CopyList::append_rows(const std::vector<std::string>& marks,
                            const std::vector<std::string>& paths) {
   if (!exists()) return false;
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < marks.size() && i < paths.size(); ++i) {
-    if (writable_path(paths[i])) lines.push_back(marks[i] + "|" + paths[i]);
-  }
-  return vr::lines::append(path_, lines);
+  return vr::lines::append(path_, copy_lines(marks, paths));
 }
 
 bool CopyList::append_pair(const std::string& first, const std::string& second) {

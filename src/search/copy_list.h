@@ -53,6 +53,11 @@ struct ReloadList {
   bool too_many = false;         // reading stopped at kMaxReloadRows rows (text #210)
 };
 
+// The copy lines of rows (marks and paths run parallel): mark "|" path, leaving out rows whose
+// path is not absolute and longer than one character or holds a line break.
+std::vector<std::string> copy_lines(const std::vector<std::string>& marks,
+                                    const std::vector<std::string>& paths);
+
 // Writers return false on any failure and then keep the old file: a replacement is written to a
 // temporary file and renamed, an append that fails is cut back. A link at the path is replaced,
 // never followed.

@@ -1,15 +1,379 @@
 #include "search/saved_list_commands.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+#include <algorithm>
+
+#include "common/file_copy.h"
+#include "common/lines.h"
+#include "common/paths.h"
+#include "common/progress.h"
+#include "search/copy_list.h"
+#include "search/reload.h"
+#include "search/results.h"
 #include "search/results_view.h"
+#include "search/save_name_window.h"
+#include "search/saved_lists.h"
+#include "search/saved_lists_window.h"
 #include "settings/settings_store.h"
 
 namespace vr::search {
+namespace {
+
+// Rows are drawn in batches, with the gauge refreshed and events let through between them.
+constexpr std::size_t kRowBatch = 256;
+
+// How long the main window may take to become active again after the saved-lists window closed.
+constexpr int kActivationWaitMs = 300;
+
+// The platform's error for a saved file that cannot be opened.
+const char* const kCannotOpenFile = "Cannot open file ";
+
+QString qt_text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QStringList qt_list(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const auto& text : texts) list << qt_text(text);
+  return list;
+}
+
+int percent(std::size_t done, std::size_t total) {
+  return total == 0 ? 100 : static_cast<int>(100 * done / total);
+}
+
+// The window the program's windows belong to: the main window, active when a command runs.
+QWidget* owner() { return QApplication::activeWindow(); }
+
+// Lets the window system hand the activation back to the main window after a window closed, so
+// that the late re-activation, which forgets the recorded row count, comes before a reload.
+void let_activation_return() {
+  QElapsedTimer waited;
+  waited.start();
+  const auto active_shown = [] {
+    return QApplication::activeWindow() && QApplication::activeWindow()->isVisible();
+  };
+  while (!active_shown() && waited.elapsed() < kActivationWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
 
 SavedListCommands::SavedListCommands(CommandEnv env, settings::SettingsStore& settings, ResultsView& results)
     : env_(env), view_(env.view), settings_(settings), results_(results) {}
 
-void SavedListCommands::bind() {}
+void SavedListCommands::bind() {
+  view_.bind(Command::SaveList, [this] { save_list(); });
+  view_.bind(Command::OpenSaved, [this] { open_saved_list(); });
+  view_.bind(Command::Reload, [this] { reload_copy_list(); });
+}
 
-void SavedListCommands::keep_edits_prompt() {}
+void SavedListCommands::inform(int text) const {
+  env_.dialogs.inform(env_.text(127), env_.text(text), Dialogs::Icon::Information);
+}
+
+bool SavedListCommands::results_edited() const {
+  const ResultsState& state = results_.state();
+  const auto rows = static_cast<std::size_t>(results_.rowCount());
+  return rows >= 1 && rows < state.recorded_rows && !state.paths.empty() && !state.marks.empty();
+}
+
+// ---- Keep edits and save list --------------------------------------------------------------
+
+void SavedListCommands::keep_edits_prompt() {
+  if (!results_edited()) return;
+  if (!env_.dialogs.ask(env_.text(126), env_.text(171))) return;
+  if (!paths::exists(env_.files.file_list)) {
+    inform(172);
+  } else if (!paths::exists(env_.files.copy_list)) {
+    inform(173);
+  } else {
+    show_save_name_window();
+  }
+}
+
+void SavedListCommands::save_list() {
+  if (!paths::exists(env_.files.file_list)) {
+    inform(213);
+  } else if (!paths::exists(env_.files.copy_list)) {
+    inform(214);
+  } else {
+    show_save_name_window();
+  }
+}
+
+void SavedListCommands::show_save_name_window() {
+  const SavedLists saved(env_.files);
+  saved.make_folder();
+  SaveNameWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
+  window.set_name(qt_text(suggested_list_name(view_.search_folder().toStdString(), env_.texts)));
+  window.set_saved_names(qt_list(saved.names()));
+  QObject::connect(&window, &SaveNameWindow::save_requested, &window,
+                   [this, &window](const QString& name) { save_under_name(window, name); });
+  env_.windows.run(window);
+}
+
+void SavedListCommands::save_under_name(SaveNameWindow& window, const QString& name) {
+  const std::string typed = name.toStdString();
+  if (!is_valid_list_name(typed)) return;  // such a name would leave the folder
+  const SavedLists saved(env_.files);
+  try {
+    if (results_edited()) {
+      save_edited(saved, typed);
+    } else {
+      save_unedited(saved, typed);
+    }
+  } catch (const CopyError& error) {
+    env_.show_error(QString::fromStdString(error.what()));
+    return;
+  }
+  window.accept();
+}
+
+void SavedListCommands::save_edited(const SavedLists& saved, const std::string& name) {
+  ResultsState& state = results_.state();
+  const auto rows = static_cast<std::size_t>(results_.rowCount());
+  if (paths::exists(env_.files.file_list)) saved.save_file_list(name);
+  // Without the copy list there is no header, and rows alone would not make a copy list.
+  if (paths::exists(env_.files.copy_list)) {
+    const std::vector<std::string> marks(state.marks.begin(),
+                                         state.marks.begin() + std::min(rows, state.marks.size()));
+    const std::vector<std::string> row_paths(state.paths.begin(),
+                                             state.paths.begin() + std::min(rows, state.paths.size()));
+    saved.save_edited_copy_list(name, marks, row_paths);
+  }
+  view_.open_saved_group(true);
+  state.recorded_rows = rows;  // the edits count as saved
+}
+
+void SavedListCommands::save_unedited(const SavedLists& saved, const std::string& name) {
+  if (paths::exists(env_.files.file_list)) {
+    if (!paths::exists(saved.list_path(name)) || env_.dialogs.ask(env_.text(126), env_.text(272))) {
+      saved.save_file_list(name);
+      view_.open_saved_group(true);
+    }
+  }
+  if (paths::exists(env_.files.copy_list)) saved.save_copy_list(name);
+}
+
+// ---- Open saved list -------------------------------------------------------------------------
+
+void SavedListCommands::open_saved_list() {
+  const SavedLists saved(env_.files);
+  // A list whose copy list is gone cannot be opened: the window would show nothing.
+  if (saved.openable_entries().empty()) {
+    inform(211);
+    return;
+  }
+  keep_edits_prompt();
+
+  entries_ = saved.openable_entries();
+  SavedListsWindow window(
+      env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
+  window.set_entries(qt_list(entries_));
+  window.set_tally("    " + env_.text(212) + " " + QString::number(entries_.size()));
+  window.select(0);
+  QObject::connect(&window, &SavedListsWindow::delete_requested, &window,
+                   [this, &window] { delete_entry(window); });
+  QObject::connect(&window, &SavedListsWindow::delete_all_requested, &window,
+                   [this, &window] { delete_all_entries(window); });
+  const bool open = env_.windows.run(window) == QDialog::Accepted;
+  const auto chosen = window.selected();
+  std::string entry;
+  if (open && chosen && static_cast<std::size_t>(*chosen) < entries_.size()) {
+    entry = entries_[static_cast<std::size_t>(*chosen)];
+  }
+  entries_.clear();
+  if (!entry.empty()) open_entry(entry);
+}
+
+void SavedListCommands::delete_entry(SavedListsWindow& window) {
+  const auto chosen = window.selected();
+  if (!chosen || static_cast<std::size_t>(*chosen) >= entries_.size()) return;
+  const auto position = static_cast<std::size_t>(*chosen);
+  const SavedLists saved(env_.files);
+  const std::string entry = entries_[position];
+  if (paths::exists(paths::join(saved.folder(), entry)) &&
+      env_.dialogs.ask(env_.text(126), env_.text(305) + " " + qt_text(entry))) {
+    saved.remove(entry);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    window.remove_entry(*chosen);
+    window.set_tally(env_.text(306) + " " + QString::number(entries_.size()));
+  }
+  view_.open_saved_group(!entries_.empty());
+  if (entries_.empty()) {
+    window.reject();
+    return;
+  }
+  window.select(static_cast<int>(std::min(position, entries_.size() - 1)));
+}
+
+void SavedListCommands::delete_all_entries(SavedListsWindow& window) {
+  if (env_.dialogs.ask(env_.text(126), env_.text(310) + "?")) {
+    const SavedLists saved(env_.files);
+    while (!entries_.empty()) {
+      saved.remove(entries_.front());
+      entries_.erase(entries_.begin());
+      window.remove_entry(0);
+      window.set_tally(env_.text(306) + " " + QString::number(entries_.size()));
+    }
+    view_.open_saved_group(false);
+  }
+  window.reject();
+}
+
+void SavedListCommands::open_entry(const std::string& entry) {
+  OpenOutcome outcome;
+  try {
+    outcome = SavedLists(env_.files).open(entry);
+  } catch (const CopyError& error) {
+    env_.show_error(QString::fromStdString(error.what()));
+    return;
+  }
+  switch (outcome.end) {
+    case OpenEnd::unreadable:
+      env_.show_error(kCannotOpenFile + qt_text(outcome.unreadable));
+      return;
+    case OpenEnd::copy_list_kept:
+      env_.dialogs.inform(env_.text(128), env_.text(307), Dialogs::Icon::Error);
+      return;
+    case OpenEnd::file_list_only:
+      return;
+    case OpenEnd::opened:
+      let_activation_return();
+      reload_copy_list();
+      return;
+  }
+}
+
+// ---- Reload copy list ------------------------------------------------------------------------
+
+void SavedListCommands::refresh_command_state() { view_.refresh_after_search(); }
+
+void SavedListCommands::reload_copy_list() {
+  ResultsState& state = results_.state();
+  view_.reset_clock();
+  state.copies_total = 0;
+  view_.set_detail(QString());
+  CopyList copy_list(env_.files.work_dir);
+  if (lines::count(copy_list.path()) <= kHeaderLines) {
+    discard_copy_list_without_copies();
+    return;
+  }
+
+  view_.reset_results_view();
+  view_.result_commands(false);
+  view_.reload_group(true);
+  view_.set_action(env_.text(220));
+  view_.loading_state();
+  view_.set_action(env_.text(221));
+  view_.set_gauge(0);
+
+  Progress& progress = view_.progress();
+  ReloadList list = copy_list.read_for_reload([&progress](std::size_t done, std::size_t total) {
+    progress.set_gauge(percent(done, total));
+    progress.yield();
+  });
+  if (env_.session.closing) return;
+  if (list.check == ReloadCheck::not_vantorel) {
+    inform(222);
+    view_.result_commands(true);
+    refresh_command_state();
+    return;
+  }
+  show_header(list);
+  if (list.check == ReloadCheck::bad_mark) {
+    reject_bad_mark();
+    return;
+  }
+  if (list.too_many) inform(210);
+
+  repair_lone_rows(list.lines);
+  state.paths.clear();
+  state.marks.clear();
+  for (auto& line : list.lines) {
+    state.marks.push_back(std::move(line.mark));
+    state.paths.push_back(std::move(line.path));
+  }
+  if (!draw_rows()) return;
+  show_loaded_rows(list);
+}
+
+void SavedListCommands::discard_copy_list_without_copies() {
+  view_.reload_group(false);
+  inform(219);
+  paths::remove_file(env_.files.copy_list);
+  refresh_command_state();
+}
+
+void SavedListCommands::show_header(const ReloadList& list) {
+  view_.set_search_folder(qt_text(list.header.folder));
+  view_.set_mask_text(qt_text(list.header.mask));
+  view_.set_folder_count(qt_text(list.header.folder_count));
+  view_.set_file_count(qt_text(list.header.file_count));
+  view_.set_gauge(100);
+  view_.set_file_bar(100);
+}
+
+void SavedListCommands::reject_bad_mark() {
+  view_.reset_results_view();
+  view_.set_gauge(100);
+  view_.set_search_folder(QString());
+  view_.set_action(env_.text(130));
+  paths::remove_file(env_.files.copy_list);
+  refresh_command_state();
+  view_.result_commands(false);
+  inform(223);
+}
+
+bool SavedListCommands::draw_rows() {
+  ResultsState& state = results_.state();
+  const std::size_t rows = state.paths.size();
+  for (std::size_t r = 0; r < rows; r += kRowBatch) {
+    const std::size_t end = std::min(rows, r + kRowBatch);
+    results_.add_rows(state.paths, state.marks, r, end);
+    view_.set_gauge(percent(end, rows));
+    view_.progress().yield();
+    if (env_.session.closing) return false;
+  }
+  state.recorded_rows = rows;
+  view_.set_gauge(100);
+  return true;
+}
+
+void SavedListCommands::show_loaded_rows(const ReloadList& list) {
+  const ResultsState& state = results_.state();
+  const std::size_t rows = state.paths.size();
+  if (rows == 0) {
+    view_.set_action(env_.text(220));
+    view_.refresh_after_load();
+    inform(224);
+    return;
+  }
+  results_.setFocus();
+  view_.result_commands(true);
+  if (rows == 1) {
+    // A single file is not a copy.
+    paths::remove_file(env_.files.copy_list);
+    view_.set_action(env_.text(130));
+    refresh_command_state();
+    view_.reset_results_view();
+    view_.set_search_folder(QString());
+    view_.set_folder_count(QString());
+    view_.set_file_count(QString());
+    return;
+  }
+  view_.set_action(qt_text(reload_status_text(list.copy_line_count, rows, state.copies_total, env_.texts)));
+  view_.loaded_state();
+  view_.reload_group(false);
+  results_.select_row(0);
+}
 
 }  // namespace vr::search

@@ -1,0 +1,106 @@
+#include "search/save_name_window.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "search/saved_lists.h"
+
+namespace vr::search {
+namespace {
+
+constexpr QSize kClientSize(321, 105);
+constexpr QRect kPrompt(12, 10, 297, 18);
+constexpr QRect kNameBox(12, 32, 297, 24);
+constexpr QRect kSaveButton(60, 68, 95, 27);
+constexpr QRect kCancelButton(166, 68, 95, 27);
+constexpr int kNameBoxLines = 10;
+
+}  // namespace
+
+SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      status_(status),
+      hints_(std::move(status), this) {
+  const auto text = [&texts](int n) { return QString::fromStdString(texts.text(n)); };
+  setObjectName("SaveNameWindow");
+  setWindowTitle(text(105));
+  setFixedSize(kClientSize);
+  setMouseTracking(true);
+
+  prompt_ = new QLabel(text(106), this);
+  prompt_->setGeometry(kPrompt);
+  name_box_ = new QComboBox(this);
+  name_box_->setObjectName("NameBox");
+  name_box_->setGeometry(kNameBox);
+  name_box_->setEditable(true);
+  name_box_->setInsertPolicy(QComboBox::NoInsert);
+  name_box_->setMaxVisibleItems(kNameBoxLines);
+  // The completer would put the first saved name in place of the typed one on Enter.
+  name_box_->setCompleter(nullptr);
+  save_ = new QPushButton(text(107), this);
+  save_->setObjectName("SaveButton");
+  save_->setGeometry(kSaveButton);
+  cancel_ = new QPushButton(text(108), this);
+  cancel_->setObjectName("CancelButton");
+  cancel_->setGeometry(kCancelButton);
+
+  // Enter in the name box presses Save, the default; on a focused button it presses that one.
+  save_->setDefault(true);
+  save_->setAutoDefault(true);
+  cancel_->setAutoDefault(true);
+  connect(save_, &QPushButton::clicked, this, &SaveNameWindow::request_save);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(name_box_, &QComboBox::editTextChanged, this, &SaveNameWindow::name_edited);
+
+  const QString save_hint = "  " + text(317);
+  const QString close_hint = "  " + text(129);
+  hints_.add(prompt_, [] { return QString(); });
+  hints_.add(save_, [save_hint] { return save_hint; });
+  hints_.add(cancel_, [close_hint] { return close_hint; });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  name_box_->setFocus();
+}
+
+void SaveNameWindow::set_name(const QString& name) {
+  name_box_->setEditText(name);
+  name_edited(name);
+}
+
+void SaveNameWindow::set_saved_names(const QStringList& names) {
+  const QString typed = name_box_->currentText();
+  name_box_->clear();
+  name_box_->addItems(names);
+  name_box_->setEditText(typed);
+}
+
+QString SaveNameWindow::name() const { return name_box_->currentText(); }
+
+QStringList SaveNameWindow::saved_names() const {
+  QStringList names;
+  for (int i = 0; i < name_box_->count(); ++i) names << name_box_->itemText(i);
+  return names;
+}
+
+void SaveNameWindow::request_save() {
+  const QString typed = name();
+  if (is_valid_list_name(typed.toStdString())) emit save_requested(typed);
+}
+
+// A name that would leave the Saved folder cannot be saved.
+void SaveNameWindow::name_edited(const QString& name) {
+  save_->setEnabled(is_valid_list_name(name.toStdString()));
+}
+
+void SaveNameWindow::mouseMoveEvent(QMouseEvent* event) {
+  status_(QString());  // the background is neutral
+  QDialog::mouseMoveEvent(event);
+}
+
+}  // namespace vr::search

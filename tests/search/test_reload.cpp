@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/reload.h"
+
+using vr::search::CopyLine;
+using vr::search::repair_lone_rows;
+
+namespace {
+
+// Rows written as "a0 b0 c1": a path letter and its mark per row.
+std::vector<CopyLine> rows_of(const std::string& spec) {
+  std::vector<CopyLine> rows;
+  std::istringstream in(spec);
+  for (std::string row; in >> row;) rows.push_back({row.substr(1, 1), "/" + row.substr(0, 1)});
+  return rows;
+}
+
+std::string spec_of(const std::vector<CopyLine>& rows) {
+  std::string spec;
+  for (const auto& row : rows) spec += (spec.empty() ? "" : " ") + row.path.substr(1) + row.mark;
+  return spec;
+}
+
+// The repair as its steps read, one removal at a time with the same position examined again.
+void literal_repair(std::vector<CopyLine>& rows) {
+  if (rows.size() < 2) return;
+  const auto invert_from = [&rows](std::size_t p) {
+    for (std::size_t k = p; k < rows.size(); ++k) rows[k].mark = rows[k].mark == "1" ? "0" : "1";
+  };
+  std::size_t p = 0;
+  while (p < rows.size()) {
+    const std::size_t last = rows.size() - 1;
+    if (rows.size() < 2) break;
+    if (p == 0) {
+      if (rows[0].mark != rows[1].mark) {
+        rows.erase(rows.begin());
+        continue;
+      }
+    } else if (p < last) {
+      if (rows[p - 1].mark == rows[p + 1].mark && rows[p].mark != rows[p - 1].mark) {
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(p));
+        invert_from(p);
+        continue;
+      }
+    } else if (rows[p].mark != rows[p - 1].mark) {
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(p));
+      continue;
+    }
+    ++p;
+  }
+}
+
+// Text #n reads "T<n>".
+class NumberTexts : public vr::Texts {
+ public:
+  std::string text(int n) const override { return "T" + std::to_string(n); }
+};
+
+}  // namespace
+
+TEST(Reload, RepairRemovesRowsLeftAloneInTheirGroup) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    const char* repaired;
+  };
+  const std::vector<Case> cases = {
+      {"intact groups stay", "a0 b0 c1 d1 e0 f0", "a0 b0 c1 d1 e0 f0"},
+      {"a group of three that lost a file keeps two", "a0 c0 d1 e1", "a0 c0 d1 e1"},
+      {"a lone middle row goes and the later groups swap marks", "a0 b0 c1 e0 f0 g1 h1", "a0 b0 e1 f1 g0 h0"},
+      {"two lone rows in a row", "a0 b0 c1 e0 g1 h1", "a0 b0 g1 h1"},
+      {"a lone first row goes, the marks stay", "a0 c1 d1 e0 f0", "c1 d1 e0 f0"},
+      {"a lone last row goes", "a0 b0 c1", "a0 b0"},
+      {"two lone rows leave one", "a0 b1", "b1"},
+      {"three lone rows leave one", "a0 b1 c0", "c0"},
+      {"one row is left alone", "a1", "a1"},
+      {"no rows", "", ""},
+      {"one group of marks 1", "a1 b1 c1", "a1 b1 c1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rows = rows_of(c.rows);
+    repair_lone_rows(rows);
+    EXPECT_EQ(spec_of(rows), c.repaired);
+  }
+}
+
+TEST(Reload, RepairAgreesWithTheStepByStepRemoval) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<CopyLine> rows;
+    const int n = static_cast<int>(random() % 14);
+    for (int i = 0; i < n; ++i) rows.push_back({random() % 2 ? "1" : "0", "/" + std::to_string(i)});
+    auto expected = rows;
+    literal_repair(expected);
+    auto repaired = rows;
+    repair_lone_rows(repaired);
+    ASSERT_EQ(repaired, expected) << "rows " << spec_of(rows);
+  }
+}
+
+TEST(Reload, StatusTellsLoadedAndSkippedCopyLines) {
+  NumberTexts texts;
+  EXPECT_EQ(vr::search::reload_status_text(4, 4, 1536, texts), "T229 4. T322 1,50 T158");
+  EXPECT_EQ(vr::search::reload_status_text(7, 4, 100, texts), "T226 4, T227 3 T228 100.");
+  // Rows dropped by the repair count as not loaded.
+  EXPECT_EQ(vr::search::reload_status_text(5, 2, 0, texts), "T226 2, T227 3 T228 0.");
+}
