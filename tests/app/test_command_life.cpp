@@ -228,7 +228,9 @@ class CommandLifeTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 2);
     QVERIFY(window.action_line().startsWith("Найдено копий:"));
 
+    harness.dialogs().expect_ask(false);  // keep the edits? no
     QVERIFY(harness.trigger("Action8"));
+    QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(window.results_view().rowCount(), 0);
     QCOMPARE(window.action_line(), QString::fromStdString(harness.program().texts().text(130)));
     QVERIFY(window.status_text().isEmpty());

@@ -55,8 +55,8 @@ std::vector<std::string> with_header(std::vector<std::string> lines, const std::
 
 // File list and copy list in the work folder.
 void lay_out(WindowHarness& harness, const QString& spec, const std::string& folder = "/data") {
-  vr::lines::write(harness.work("Report.vrl"), {file(harness, 'a'), file(harness, 'b')});
-  vr::lines::write(harness.work("Report.txt"), with_header(copy_lines(harness, spec), folder));
+  QVERIFY(vr::lines::write(harness.work("Report.vrl"), {file(harness, 'a'), file(harness, 'b')}));
+  QVERIFY(vr::lines::write(harness.work("Report.txt"), with_header(copy_lines(harness, spec), folder)));
 }
 
 // The rows as "0a 0b 1c".
@@ -445,12 +445,12 @@ class SavedListCommandsTest : public QObject {
     WindowHarness harness;
     lay_out(harness, "0a 0b");
     harness.dir().mkdir("work/Saved");
-    vr::lines::write(harness.work("Saved/b.vrl"),
-                     {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')});
-    vr::lines::write(harness.work("Saved/b.txt"), with_header(copy_lines(harness, "0c 0d 0e"), "/saved"));
-    vr::lines::write(harness.work("Saved/C.vrl"), {});
-    vr::lines::write(harness.work("Saved/C.txt"), header());
-    vr::lines::write(harness.work("Saved/a.vrl"), {});  // no companion
+    QVERIFY(vr::lines::write(harness.work("Saved/b.vrl"),
+                     {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')}));
+    QVERIFY(vr::lines::write(harness.work("Saved/b.txt"), with_header(copy_lines(harness, "0c 0d 0e"), "/saved")));
+    QVERIFY(vr::lines::write(harness.work("Saved/C.vrl"), {}));
+    QVERIFY(vr::lines::write(harness.work("Saved/C.txt"), header()));
+    QVERIFY(vr::lines::write(harness.work("Saved/a.vrl"), {}));  // no companion
     auto& window = harness.start();
     QStringList entries;
     QString tally, title;
