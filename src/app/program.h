@@ -26,6 +26,9 @@ class SavedListCommands;
 namespace vr::actions {
 class RowCommands;
 }
+namespace vr::lang {
+class LanguageCommands;
+}
 
 namespace vr::app {
 
@@ -74,6 +77,7 @@ class Program {
   std::unique_ptr<search::SearchCommands> search_;
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
+  std::unique_ptr<lang::LanguageCommands> language_;
 };
 
 }  // namespace vr::app
