@@ -482,7 +482,11 @@ void MainWindow::apply_captions() {
   gauge_->setToolTip(text(320));
 }
 
-void MainWindow::apply_title() { setWindowTitle("Vantorel [" + text(176) + kVersion + text(180)); }
+// The menu bar's height follows its titles, so the fixed window size is taken again.
+void MainWindow::apply_title() {
+  setWindowTitle("Vantorel [" + text(176) + kVersion + text(180));
+  setFixedSize(sizeHint());
+}
 
 void MainWindow::add_status_hints() {
   hints_ = std::make_unique<HoverHints>([this](const QString& hint) { set_status(hint); });

@@ -20,7 +20,7 @@ constexpr QSize kClientSize(681, 435);
 constexpr QSize kBanner(529, 177);
 constexpr int kTextWidth = 529;
 constexpr int kButtonPanelLeft = 529, kButtonPanelWidth = 152;
-constexpr int kButtonLeft = 8, kButtonWidth = 136, kButtonHeight = 28;
+constexpr int kButtonLeft = 4, kButtonWidth = 144, kButtonHeight = 28;
 constexpr int kTopicTops[3] = {10, 44, 78};
 constexpr int kCloseTop = 398;
 constexpr int kTextPixels = 13, kRowPixels = 16, kSmallButtonPixels = 9;
