@@ -81,7 +81,8 @@ void HoverHints::show_hint_of(QObject* control) {
 }
 
 bool HoverHints::eventFilter(QObject* watched, QEvent* event) {
-  if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+  const bool move_or_enter = event->type() == QEvent::MouseMove || event->type() == QEvent::Enter;
+  if (!move_or_enter || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
   auto* widget = static_cast<QWidget*>(watched);
   if (event->type() == QEvent::MouseMove) {
     const auto* move = static_cast<QMouseEvent*>(event);
