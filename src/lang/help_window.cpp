@@ -20,10 +20,11 @@ constexpr QSize kClientSize(681, 435);
 constexpr QSize kBanner(529, 177);
 constexpr int kTextWidth = 529;
 constexpr int kButtonPanelLeft = 529, kButtonPanelWidth = 152;
-constexpr int kButtonLeft = 4, kButtonWidth = 144, kButtonHeight = 28;
+constexpr int kButtonLeft = 3, kButtonWidth = 146, kButtonHeight = 28;
 constexpr int kTopicTops[3] = {10, 44, 78};
 constexpr int kCloseTop = 398;
-constexpr int kTextPixels = 13, kRowPixels = 16, kSmallButtonPixels = 9;
+// Fonts of the topic buttons, the second one smaller; sized so the texts fit the panel.
+constexpr int kTextPixels = 13, kRowPixels = 16, kButtonPixels = 11, kSmallButtonPixels = 10;
 
 const char* const kTopicFiles[3] = {"About.txt", "Interface.txt", "Options.txt"};
 constexpr int kTopicTexts[3] = {115, 116, 117};
@@ -115,13 +116,14 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
     topics_[k]->setObjectName(QString("HelpTopic%1").arg(k + 1));
     topics_[k]->setGeometry(kButtonLeft, kTopicTops[k], kButtonWidth, kButtonHeight);
     topics_[k]->setAutoDefault(false);
+    topics_[k]->setStyleSheet("padding: 0px 2px;");
+    QFont font = topics_[k]->font();
+    font.setPixelSize(k == 1 ? kSmallButtonPixels : kButtonPixels);
+    topics_[k]->setFont(font);
     const QString topic = kTopicFiles[k];
     connect(topics_[k], &QPushButton::clicked, this, [this, topic] { emit topic_requested(topic); });
     hints_.add_text(topics_[k], texts_, kTopicHints[k]);
   }
-  QFont small = topics_[1]->font();
-  small.setPixelSize(kSmallButtonPixels + 2);
-  topics_[1]->setFont(small);
   close_ = new QPushButton(button_panel_);
   close_->setObjectName("HelpClose");
   close_->setGeometry(kButtonLeft, kCloseTop, kButtonWidth, kButtonHeight);

@@ -215,6 +215,7 @@ class LanguageCommandsTest : public QObject {
   void englishReachesEveryTextOfTheMainWindowAndTheNextStart() {
     WindowHarness harness;
     lay_in(harness, "Language/VR51_Eng.lvr");
+    lay_in(harness, "Help/English/About.txt");
     auto& window = harness.start();
     QCOMPARE(window.mask_box()->toolTip(), QString("Укажите расширение по которому будет идти поиск копий"));
     const std::string kept = harness.dir().write("tree/kept.txt", "a row that stays");
@@ -265,6 +266,29 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(window.status_text(), QString("  Create the file list"));
     hover(c(Command::Help).tool);
     QCOMPARE(window.status_text(), QString("  Open the help"));
+
+    // The windows made after the change speak it too.
+    harness.windows().expect("HelpWindow", [&](QDialog& dialog) {
+      auto& help = static_cast<HelpWindow&>(dialog);
+      QCOMPARE(help.windowTitle(), QString("Help"));
+      QCOMPARE(help.topic_button(0)->text(), QString("Program purpose"));
+      QCOMPARE(help.close_button()->text(), QString("Close"));
+      QVERIFY(!help.lines().isEmpty());
+      QCOMPARE(help.lines().first(), QString("VANTOREL 5.1 - A PROGRAM FOR FINDING COPIES OF FILES"));
+      hover(help.topic_button(0));
+      QCOMPARE(window.status_text(), QString("  What the program is for"));
+      help.reject();
+    });
+    harness.windows().expect("AboutWindow", [&](QDialog& dialog) {
+      auto& about = static_cast<AboutWindow&>(dialog);
+      QCOMPARE(about.windowTitle(), QString("About..."));
+      hover(about.close_button());
+      QCOMPARE(window.status_text(), QString("  Close window"));
+      about.reject();
+    });
+    run_command(harness, Command::Help);
+    run_command(harness, Command::About);
+    QVERIFY(harness.windows().exhausted());
 
     auto& again = harness.start();
     QCOMPARE(again.windowTitle(), QString(kEnglishTitle));
