@@ -78,7 +78,9 @@ void choose_icon_theme() {
   if (chosen) return;
   chosen = true;
   const QString current = QIcon::themeName();
-  if ((current.isEmpty() || current == "hicolor") && theme_installed("Adwaita")) QIcon::setThemeName("Adwaita");
+  if ((current.isEmpty() || current == "hicolor") && theme_installed("Adwaita")) {
+    QIcon::setThemeName("Adwaita");
+  }
 }
 
 QPixmap draw_icon(Art art, int size) {

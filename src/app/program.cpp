@@ -30,9 +30,10 @@ lang::LanguageStore language_store(settings::Registry& registry) {
             if (!registry.value_exists(settings::kMainKey, settings::kLanguageValue)) return std::nullopt;
             return registry.read_string(settings::kMainKey, settings::kLanguageValue);
           },
-          .write = [&registry](const std::string& path) {
-            registry.write_string(settings::kMainKey, settings::kLanguageValue, path);
-          }};
+          .write =
+              [&registry](const std::string& path) {
+                registry.write_string(settings::kMainKey, settings::kLanguageValue, path);
+              }};
 }
 
 }  // namespace

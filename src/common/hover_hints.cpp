@@ -21,7 +21,8 @@ bool is_inner_part(const QWidget* widget) {
   const QWidget* parent = widget->parentWidget();
   if (!parent || widget->isWindow()) return false;
   if (widget->objectName().startsWith("qt_")) return true;
-  if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent); area && area->viewport() == widget) {
+  if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
+      area && area->viewport() == widget) {
     return true;
   }
   return qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||

@@ -18,7 +18,7 @@ constexpr int kCloseFontPixels = 13;
 }  // namespace
 
 AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_status, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       texts_(texts),
       hints_(std::move(set_status)) {
   setObjectName("AboutWindow");

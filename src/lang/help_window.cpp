@@ -75,7 +75,7 @@ QFont text_font() {
 }  // namespace
 
 HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_status, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       texts_(texts),
       hints_(std::move(set_status)) {
   setObjectName("HelpWindow");

@@ -24,7 +24,10 @@ QStringList to_qt(const std::vector<std::string>& lines) {
 
 LanguageCommands::LanguageCommands(CommandEnv env, LanguageTable& table, LanguageStore store,
                                    std::function<void()> apply_to_every_window)
-    : env_(env), table_(table), store_(std::move(store)), apply_to_every_window_(std::move(apply_to_every_window)) {
+    : env_(env),
+      table_(table),
+      store_(std::move(store)),
+      apply_to_every_window_(std::move(apply_to_every_window)) {
   use_qt_translations(store_.read().value_or(std::string()));
 }
 
@@ -89,7 +92,8 @@ void LanguageCommands::use_qt_translations(const std::string& language_path) {
 void LanguageCommands::open_help() {
   HelpWindow window(env_.texts, [this](const QString& text) { set_status(text); });
   if (help_size_) window.resize(*help_size_);
-  QObject::connect(&window, &HelpWindow::opened, &window, [this, &window] { load_topic(window, "About.txt"); });
+  QObject::connect(&window, &HelpWindow::opened, &window,
+                   [this, &window] { load_topic(window, "About.txt"); });
   QObject::connect(&window, &HelpWindow::topic_requested, &window,
                    [this, &window](const QString& topic) { load_topic(window, topic); });
   env_.windows.run(window);

@@ -91,7 +91,8 @@ std::optional<std::string> help_folder_for(const std::string& language_value) {
   return std::nullopt;
 }
 
-std::string help_topic_path(const std::string& work_dir, const std::string& folder, const std::string& topic) {
+std::string help_topic_path(const std::string& work_dir, const std::string& folder,
+                            const std::string& topic) {
   return vr::paths::join(vr::paths::join(vr::paths::join(work_dir, "Help"), folder), topic);
 }
 

@@ -19,7 +19,7 @@ constexpr QRect kCloseButton(192, 130, 90, 27);
 }  // namespace
 
 LanguageWindow::LanguageWindow(const vr::Texts& texts, HoverHints::StatusSetter set_status, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       texts_(texts),
       hints_(std::move(set_status)) {
   setObjectName("LanguageWindow");
@@ -46,7 +46,8 @@ LanguageWindow::LanguageWindow(const vr::Texts& texts, HoverHints::StatusSetter 
   connect(apply_, &QPushButton::clicked, this, [this] { request_apply(); });
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
-  for (QWidget* neutral : std::initializer_list<QWidget*>{this, names_, apply_, close_}) hints_.add_neutral(neutral);
+  for (QWidget* neutral : std::initializer_list<QWidget*>{this, names_, apply_, close_})
+    hints_.add_neutral(neutral);
   apply_texts();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());

@@ -18,7 +18,8 @@ bool QtTranslations::use(const QString& language) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   // qt_<language> bundles qtbase and the other modules' catalogues.
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load("qt_" + language, folder) && !translator->load("qtbase_" + language, folder)) return false;
+  if (!translator->load("qt_" + language, folder) && !translator->load("qtbase_" + language, folder))
+    return false;
   QCoreApplication::installTranslator(translator.get());
   installed_.push_back(std::move(translator));
   return true;

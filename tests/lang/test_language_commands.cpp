@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -11,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -36,7 +36,8 @@ using vr::test::WindowHarness;
 namespace {
 
 const char* const kRussianTitle = "Vantorel [Версия 5.1 - Final Version] - программа для поиска копий файлов";
-const char* const kEnglishTitle = "Vantorel [Version 5.1 - Final Version] - a program for finding copies of files";
+const char* const kEnglishTitle =
+    "Vantorel [Version 5.1 - Final Version] - a program for finding copies of files";
 
 std::string shipped(const std::string& relative) { return std::string(VR_RESOURCES) + "/" + relative; }
 
@@ -107,8 +108,8 @@ void double_click(QListWidget* list, int row) {
   QWidget* viewport = list->viewport();
   const QPoint at = list->visualItemRect(list->item(row)).center();
   QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-  QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &twice);
 }
 
@@ -184,7 +185,8 @@ class LanguageCommandsTest : public QObject {
     QFETCH(bool, accepted);
     WindowHarness harness;
     // Named to stand first; its name line is that of the default file.
-    harness.dir().write("work/Language/AAA.lvr", default_file_with_entries(static_cast<std::size_t>(entries)));
+    harness.dir().write("work/Language/AAA.lvr",
+                        default_file_with_entries(static_cast<std::size_t>(entries)));
     auto& window = harness.start();
     const std::string default_path = language_path(harness, "VR51_Rus.lvr");
     window.set_action("before");
@@ -238,7 +240,9 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(menu_title(window, 0), QString("File"));
     QCOMPARE(menu_title(window, 1), QString("Edit"));
     QCOMPARE(menu_title(window, 2), QString("Options"));
-    const auto& c = [&](Command command) -> const vr::app::CommandControls& { return window.controls(command); };
+    const auto& c = [&](Command command) -> const vr::app::CommandControls& {
+      return window.controls(command);
+    };
     QCOMPARE(c(Command::CreateList).menu->text(), QString("Create list"));
     QCOMPARE(c(Command::Exit).menu->text(), QString("Exit"));
     QCOMPARE(c(Command::Language).menu->text(), QString("Language"));
@@ -248,7 +252,8 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(c(Command::CreateList).tool->toolTip(), QString("Create list"));
     QCOMPARE(c(Command::CreateList).image->toolTip(), QString("Create list"));
     QCOMPARE(c(Command::Stop).image->toolTip(), QString("Stop the search"));
-    QCOMPARE(c(Command::JunkReport).tool->toolTip(), QString("List of junk files deleted during earlier scans"));
+    QCOMPARE(c(Command::JunkReport).tool->toolTip(),
+             QString("List of junk files deleted during earlier scans"));
     QCOMPARE(window.mask_box()->toolTip(), QString("Enter the mask of the files to search for copies among"));
     QCOMPARE(window.elapsed_text(), QString("Not counting"));
     QCOMPARE(window.action_line(), QString("Copies found: 0"));
@@ -311,7 +316,9 @@ class LanguageCommandsTest : public QObject {
         chooser.reject();
       });
       run_command(harness, Command::Language);
-      QCOMPARE(harness.program().texts().name(), std::string(row == 0 ? "Deutsch" : row == 1 ? "English" : "Русский"));
+      QCOMPARE(harness.program().texts().name(), std::string(row == 0   ? "Deutsch"
+                                                             : row == 1 ? "English"
+                                                                        : "Русский"));
       QCOMPARE(qt_yes_text(), QString(yes));
     }
   }

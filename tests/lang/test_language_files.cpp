@@ -1,5 +1,3 @@
-#include "lang/language_files.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "common/text.h"
 #include "lang/default_language.h"
 #include "lang/language_file.h"
+#include "lang/language_files.h"
 #include "temp_dir.h"
 
 namespace vr::lang {
@@ -45,9 +44,12 @@ TEST(ListLanguageFiles, NothingWithoutTheFolder) {
 
 TEST(HelpFolderFor, ComparesTheFileNameInLowerCase) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"/opt/v/Language/VR51_Rus.lvr", "Russian"}, {"/opt/v/Language/vr51_eng.LVR", "English"},
-      {"VR51_Fra.lvr", "France"},                   {"/x/VR51_DEU.lvr", "Deutsch"},
-      {"/opt/v/Language/Copy_Rus.lvr", std::nullopt}, {"/opt/v/Language/VR51_Rus.lvr.bak", std::nullopt},
+      {"/opt/v/Language/VR51_Rus.lvr", "Russian"},
+      {"/opt/v/Language/vr51_eng.LVR", "English"},
+      {"VR51_Fra.lvr", "France"},
+      {"/x/VR51_DEU.lvr", "Deutsch"},
+      {"/opt/v/Language/Copy_Rus.lvr", std::nullopt},
+      {"/opt/v/Language/VR51_Rus.lvr.bak", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [value, folder] : cases) EXPECT_EQ(help_folder_for(value), folder) << value;
@@ -63,7 +65,8 @@ TEST(QtLanguageFor, ByTheFileNameElseByTheLanguageName) {
 
 TEST(ReadHelpText, CodePage1251OrUtf8AfterTheMarkWithEitherLineEnd) {
   TempDir dir;
-  const auto cp1251 = read_help_text(dir.write("ru.txt", vr::text::utf8_to_cp1251("Справка\r\n\r\nконец\r\n")));
+  const auto cp1251 =
+      read_help_text(dir.write("ru.txt", vr::text::utf8_to_cp1251("Справка\r\n\r\nконец\r\n")));
   EXPECT_EQ(cp1251, (std::vector<std::string>{"Справка", "", "конец"}));
   const auto utf8 = read_help_text(dir.write("fr.txt", kBom + "Aide générale\nfin"));
   EXPECT_EQ(utf8, (std::vector<std::string>{"Aide générale", "fin"}));

@@ -2,12 +2,12 @@
 // windows, on real pointer movements.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -70,7 +70,9 @@ class StatusHintsTest : public QObject {
   void mainWindowControls() {
     WindowHarness harness;
     auto& window = shown(harness);
-    const auto& c = [&](Command command) -> const vr::app::CommandControls& { return window.controls(command); };
+    const auto& c = [&](Command command) -> const vr::app::CommandControls& {
+      return window.controls(command);
+    };
     auto* results = &window.results_view();
     struct Row {
       const char* what;
@@ -82,31 +84,39 @@ class StatusHintsTest : public QObject {
         {"create tool button", c(Command::CreateList).tool, "  Создать список файлов"},
         {"create image button", c(Command::CreateList).image, "  Создать список файлов"},
         {"search image button, unavailable", c(Command::StartSearch).image, "  Начать поиск копий файлов"},
-        {"stop button, unavailable", c(Command::Stop).image, "  Остановить процесс создания списка или поиска копий файлов"},
+        {"stop button, unavailable", c(Command::Stop).image,
+         "  Остановить процесс создания списка или поиска копий файлов"},
         {"exit image button", c(Command::Exit).image, "  Выйти из программы"},
         {"neutral: the command group", window.findChild<QWidget*>("CommandGroup"), none},
         {"results view", results->viewport(), "  Окно результатов поиска"},
         {"results view header", results->header(), "  Окно результатов поиска"},
         {"clear bottom button", c(Command::Clear).bottom, "  Очистить окно результатов поиска"},
-        {"copy tool button", c(Command::CopyFile).tool, "  Скопировать выделенный в окне результатов поиска файл в папку, указанную в настройках"},
-        {"copy bottom button", c(Command::CopyFile).bottom, "  Скопировать файл в указанную в настройках директорию"},
+        {"copy tool button", c(Command::CopyFile).tool,
+         "  Скопировать выделенный в окне результатов поиска файл в папку, указанную в настройках"},
+        {"copy bottom button", c(Command::CopyFile).bottom,
+         "  Скопировать файл в указанную в настройках директорию"},
         {"delete bottom button", c(Command::DeleteFile).bottom, "  Удалить файл"},
         {"open file bottom button", c(Command::OpenFile).bottom, "  Загрузить файл"},
         {"file information bottom button", c(Command::FileInfo).bottom, "  Посмотреть информацию о файле"},
         {"neutral: a caption label", label_showing(window, "Найдено папок:"), none},
-        {"junk report tool button", c(Command::JunkReport).tool, "  Список мусорных файлов, удаленных ранее при сканировании"},
-        {"recovery tool button", c(Command::Recovery).tool, "  Восстановить удаленные при сканировании мусорные файлы"},
+        {"junk report tool button", c(Command::JunkReport).tool,
+         "  Список мусорных файлов, удаленных ранее при сканировании"},
+        {"recovery tool button", c(Command::Recovery).tool,
+         "  Восстановить удаленные при сканировании мусорные файлы"},
         {"help tool button", c(Command::Help).tool, "  Вызвать справку"},
         {"neutral: window background", window.centralWidget(), none},
         {"about tool button", c(Command::About).tool, "  Информация о программе"},
-        {"search folder field", child<QLineEdit>(window, "SearchFolder"), "  Окно, отображающее директорию текущего поиска"},
+        {"search folder field", child<QLineEdit>(window, "SearchFolder"),
+         "  Окно, отображающее директорию текущего поиска"},
         {"neutral: tool bar background", window.findChild<QToolBar*>(), none},
     };
     for (const Row& row : rows) {
       window.set_status("before");
-      const bool background = row.control == window.centralWidget() || row.control == window.findChild<QToolBar*>();
+      const bool background =
+          row.control == window.centralWidget() || row.control == window.findChild<QToolBar*>();
       hover(row.control, background ? QPoint(row.control->width() - 4, 3) : QPoint(-1, -1));
-      QVERIFY2(window.status_text() == row.status, qPrintable(QString("%1: %2").arg(row.what, window.status_text())));
+      QVERIFY2(window.status_text() == row.status,
+               qPrintable(QString("%1: %2").arg(row.what, window.status_text())));
     }
   }
 
@@ -115,9 +125,9 @@ class StatusHintsTest : public QObject {
     auto& window = shown(harness);
     QWidget* create = window.controls(Command::CreateList).tool;
     QComboBox* mask_box = window.mask_box();
-    for (QWidget* silent : std::initializer_list<QWidget*>{mask_box, mask_box->lineEdit(),
-                                                            window.findChild<QProgressBar*>(),
-                                                            child<QLabel>(window, "StatusPanel")}) {
+    for (QWidget* silent :
+         std::initializer_list<QWidget*>{mask_box, mask_box->lineEdit(), window.findChild<QProgressBar*>(),
+                                         child<QLabel>(window, "StatusPanel")}) {
       hover(create);
       QCOMPARE(window.status_text(), QString("  Создать список файлов"));
       hover(silent, QPoint(3, 3));
@@ -171,8 +181,8 @@ class StatusHintsTest : public QObject {
     harness.windows().expect("LanguageWindow", [&](QDialog& dialog) {
       auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
       QVERIFY(QTest::qWaitForWindowExposed(&chooser));
-      for (QWidget* neutral : std::initializer_list<QWidget*>{chooser.name_list()->viewport(), chooser.apply_button(),
-                                                               chooser.close_button()}) {
+      for (QWidget* neutral : std::initializer_list<QWidget*>{
+               chooser.name_list()->viewport(), chooser.apply_button(), chooser.close_button()}) {
         window.set_status("before");
         hover(neutral);
         QCOMPARE(window.status_text(), QString());
