@@ -106,11 +106,11 @@ std::optional<std::vector<std::string>> read_help_text(const std::string& path) 
 }
 
 std::string qt_language_for(const std::string& language_path, const std::string& language_name) {
-  if (const KnownLanguage* known = known_by_file(language_path)) return std::string(known->qt_language);
   const std::string name = vr::text::to_lower(language_name);
   for (const auto& known : kKnownLanguages) {
     if (known.name == name) return std::string(known.qt_language);
   }
+  if (const KnownLanguage* known = known_by_file(language_path)) return std::string(known->qt_language);
   return {};
 }
 

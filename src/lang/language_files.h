@@ -29,8 +29,9 @@ std::string help_topic_path(const std::string& work_dir, const std::string& fold
 // none when it is not a readable regular file.
 std::optional<std::vector<std::string>> read_help_text(const std::string& path);
 
-// The language Qt's own texts use for the language file in use ("ru", "en", "fr", "de"): by
-// the file name as for the help, else by the language name; empty when neither is known.
+// The language Qt's own texts use for the language table in use ("ru", "en", "fr", "de"): by its
+// language name (a copy of the default file is Russian), else by the file name as for the help;
+// empty when neither is known.
 std::string qt_language_for(const std::string& language_path, const std::string& language_name);
 
 }  // namespace vr::lang

@@ -55,11 +55,12 @@ TEST(HelpFolderFor, ComparesTheFileNameInLowerCase) {
   for (const auto& [value, folder] : cases) EXPECT_EQ(help_folder_for(value), folder) << value;
 }
 
-TEST(QtLanguageFor, ByTheFileNameElseByTheLanguageName) {
-  EXPECT_EQ(qt_language_for("/w/Language/VR51_Rus.lvr", "whatever"), "ru");
-  EXPECT_EQ(qt_language_for("/w/Language/VR51_Deu.lvr", "Русский"), "de");
+TEST(QtLanguageFor, ByTheLanguageNameElseByTheFileName) {
   EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Русский"), "ru");
   EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "FRANÇAIS"), "fr");
+  // The start-up fell back to the default table although another file is stored.
+  EXPECT_EQ(qt_language_for("/w/Language/VR51_Deu.lvr", "Русский"), "ru");
+  EXPECT_EQ(qt_language_for("/w/Language/vr51_deu.lvr", "Mein Deutsch"), "de");
   EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Klingon"), "");
 }
 
