@@ -2,7 +2,8 @@
 # Installs what the build and the tests need from Debian, where it is missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core python3 clang-format git)
+          libgtest-dev libgmock-dev fonts-dejavu-core python3 clang-format git qt6-translations-l10n
+          adwaita-icon-theme)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,7 @@
 #include "app/artwork.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +39,50 @@ Look look_of(Art art) {
   return {Qt::gray, ""};
 }
 
+// The freedesktop name of the picture in the desktop's icon theme.
+const char* theme_name(Art art) {
+  switch (art) {
+    case Art::CreateList: return "document-new";
+    case Art::StartSearch: return "system-search";
+    case Art::OpenSaved: return "document-open";
+    case Art::SaveList: return "document-save";
+    case Art::Settings: return "preferences-system";
+    case Art::AddFolder: return "list-add";
+    case Art::Undo: return "edit-undo";
+    case Art::Recovery: return "document-revert";
+    case Art::JunkReport: return "user-trash";
+    case Art::Reload: return "view-refresh";
+    case Art::Clear: return "edit-clear";
+    case Art::CopyFile: return "edit-copy";
+    case Art::DeleteFile: return "edit-delete";
+    case Art::RemoveRow: return "list-remove";
+    case Art::FileInfo: return "document-properties";
+    case Art::Help: return "help-contents";
+    case Art::About: return "help-about";
+    case Art::Exit: return "application-exit";
+    case Art::Stop: return "process-stop";
+  }
+  return "";
+}
+
+bool theme_installed(const QString& name) {
+  for (const QString& folder : QIcon::themeSearchPaths()) {
+    if (QFileInfo::exists(QDir(folder).filePath(name + "/index.theme"))) return true;
+  }
+  return false;
+}
+
+// Without a desktop that names its theme (a bare X server), Debian's Adwaita where installed.
+void choose_icon_theme() {
+  static bool chosen = false;
+  if (chosen) return;
+  chosen = true;
+  const QString current = QIcon::themeName();
+  if ((current.isEmpty() || current == "hicolor") && theme_installed("Adwaita")) {
+    QIcon::setThemeName("Adwaita");
+  }
+}
+
 QPixmap draw_icon(Art art, int size) {
   const Look look = look_of(art);
   QPixmap pixmap(size, size);
@@ -62,6 +108,12 @@ QPixmap draw_icon(Art art, int size) {
 }  // namespace
 
 QIcon icon(Art art, int size) {
+  choose_icon_theme();
+  if (QIcon themed = QIcon::fromTheme(theme_name(art)); !themed.isNull()) return themed;
+  return drawn_icon(art, size);
+}
+
+QIcon drawn_icon(Art art, int size) {
   QIcon result;
   result.addPixmap(draw_icon(art, size));
   // A greyed picture for the disabled state, so unavailable commands read as such.

@@ -1,5 +1,6 @@
 #pragma once
-// The program's own pictures, drawn in code: tool bar icons, large button pictures, the splash.
+// The program's pictures: tool bar icons and large button pictures (the desktop's icon theme,
+// drawn in code where it has none) and the splash, drawn in code.
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,7 +12,10 @@ enum class Art {
   Reload, Clear, CopyFile, DeleteFile, RemoveRow, FileInfo, Help, About, Exit, Stop
 };
 
+// The picture from the desktop's icon theme, else the program's own drawing.
 QIcon icon(Art art, int size = 20);
+// The program's own drawing.
+QIcon drawn_icon(Art art, int size = 20);
 QPixmap splash_picture(int width, int height);
 
 }  // namespace vr::app

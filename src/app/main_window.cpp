@@ -56,10 +56,6 @@ constexpr int kFirstClockTickMs = 1000, kClockTickMs = 985;
 const char* const kVersion = " 5.1 - Final Version] - ";
 // The reload menu entry keeps this caption in every language.
 const char* const kReloadCaption = "Загрузить список копий";
-// Tool tips of the mask box, the action line and the gauge until a language is applied.
-const char* const kMaskBoxTip = "Укажите расширение по которому будет идти поиск копий";
-const char* const kActionLineTip = "Полоса текущего действия";
-const char* const kGaugeTip = "Полоса статистики";
 
 enum Menu { kFile, kEdit, kOptions, kHelpMenu, kNoMenu };
 constexpr int kMenuTitles[4] = {0, 7, 22, 25};
@@ -168,6 +164,8 @@ struct MainWindow::CommandRow {
   int tool_tip = -1;  // tool button and image button
   int bottom_text = -1;
   int popup_text = -1;
+  int hint = -1;  // status hint of the tool button and the image button
+  int bottom_hint = -1;
   Art art = Art::Help;
   bool first_on = false;  // available before start-up derives the state
 };
@@ -177,53 +175,53 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
   // clang-format off
   static const std::vector<CommandRow> rows = {
       {.command = Command::CreateList, .object_name = "Action1", .menu = kFile, .menu_text = 1, .shortcut = "Ctrl+C",
-       .tool_slot = 0, .image_slot = 0, .tool_tip = 41, .art = Art::CreateList, .first_on = true},
+       .tool_slot = 0, .image_slot = 0, .tool_tip = 41, .hint = 244, .art = Art::CreateList, .first_on = true},
       {.command = Command::StartSearch, .object_name = "Action2", .menu = kFile, .menu_text = 2, .shortcut = "Ctrl+B",
-       .tool_slot = 1, .image_slot = 1, .tool_tip = 42, .art = Art::StartSearch},
+       .tool_slot = 1, .image_slot = 1, .tool_tip = 42, .hint = 245, .art = Art::StartSearch},
       {.command = Command::AddFolder, .object_name = "Action5", .menu = kFile, .menu_text = 3, .shortcut = "Ctrl+A",
-       .tool_slot = 5, .tool_separator_before = true, .tool_tip = 46, .art = Art::AddFolder},
+       .tool_slot = 5, .tool_separator_before = true, .tool_tip = 46, .hint = 255, .art = Art::AddFolder},
       {.command = Command::SaveList, .object_name = "Action4", .menu = kFile, .menu_text = 4, .shortcut = "Ctrl+S",
-       .tool_slot = 3, .tool_tip = 44, .art = Art::SaveList},
+       .tool_slot = 3, .tool_tip = 44, .hint = 253, .art = Art::SaveList},
       {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = 5, .shortcut = "Ctrl+O",
-       .tool_slot = 2, .tool_tip = 43, .art = Art::OpenSaved},
+       .tool_slot = 2, .tool_tip = 43, .hint = 252, .art = Art::OpenSaved},
       {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = 6, .menu_separator_before = true,
        .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = 58,
-       .art = Art::Exit, .first_on = true},
+       .hint = 247, .art = Art::Exit, .first_on = true},
       {.command = Command::Reload, .object_name = "Action7", .menu = kEdit, .shortcut = "F3",
-       .tool_slot = 9, .tool_separator_before = true, .tool_tip = 50, .art = Art::Reload},
+       .tool_slot = 9, .tool_separator_before = true, .tool_tip = 50, .hint = 258, .art = Art::Reload},
       {.command = Command::Clear, .object_name = "Action8", .menu = kEdit, .menu_text = 8, .shortcut = "F7",
        .tool_slot = 10, .bottom_slot = 0, .popup_slot = 0, .tool_tip = 51, .bottom_text = 36, .popup_text = 16,
-       .art = Art::Clear},
+       .hint = 251, .bottom_hint = 251, .art = Art::Clear},
       {.command = Command::Undo, .object_name = "Action9", .menu = kEdit, .menu_text = 9, .shortcut = "Ctrl+Z",
-       .tool_slot = 6, .tool_tip = 47, .art = Art::Undo},
+       .tool_slot = 6, .tool_tip = 47, .hint = 256, .art = Art::Undo},
       {.command = Command::OpenFile, .object_name = "Action18", .menu = kEdit, .menu_text = 10,
        .menu_separator_before = true, .bottom_slot = 3, .popup_slot = 1, .popup_separator_before = true,
-       .bottom_text = 39, .popup_text = 17, .art = Art::FileInfo},
+       .bottom_text = 39, .popup_text = 17, .bottom_hint = 273, .art = Art::FileInfo},
       {.command = Command::OpenFolder, .object_name = "Action19", .menu = kEdit, .menu_text = 11, .shortcut = "F6",
        .popup_slot = 4, .popup_text = 20, .art = Art::OpenSaved},
       {.command = Command::CopyFile, .object_name = "Action13", .menu = kEdit, .menu_text = 12, .shortcut = "F5",
        .tool_slot = 11, .bottom_slot = 1, .popup_slot = 2, .tool_tip = 52, .bottom_text = 37, .popup_text = 18,
-       .art = Art::CopyFile},
+       .hint = 259, .bottom_hint = 266, .art = Art::CopyFile},
       {.command = Command::DeleteFile, .object_name = "Action10", .menu = kEdit, .menu_text = 13,
        .tool_slot = 12, .bottom_slot = 2, .popup_slot = 3, .tool_tip = 53, .bottom_text = 38, .popup_text = 19,
-       .art = Art::DeleteFile},
+       .hint = 260, .bottom_hint = 260, .art = Art::DeleteFile},
       {.command = Command::RemoveRow, .object_name = "Action12", .menu = kEdit, .menu_text = 14,
-       .tool_slot = 13, .tool_tip = 54, .art = Art::RemoveRow},
+       .tool_slot = 13, .tool_tip = 54, .hint = 261, .art = Art::RemoveRow},
       {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = 15,
        .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = 55,
-       .bottom_text = 40, .popup_text = 21, .art = Art::FileInfo},
+       .bottom_text = 40, .popup_text = 21, .hint = 262, .bottom_hint = 267, .art = Art::FileInfo},
       {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = 48,
-       .art = Art::Recovery},
+       .hint = 257, .art = Art::Recovery},
       {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = 49,
-       .art = Art::JunkReport},
+       .hint = 269, .art = Art::JunkReport},
       {.command = Command::Language, .menu = kOptions, .menu_text = 23, .art = Art::Settings, .first_on = true},
       {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = 24, .shortcut = "F2",
-       .tool_slot = 4, .tool_separator_before = true, .tool_tip = 45, .art = Art::Settings, .first_on = true},
+       .tool_slot = 4, .tool_separator_before = true, .tool_tip = 45, .hint = 254, .art = Art::Settings, .first_on = true},
       {.command = Command::Help, .menu = kHelpMenu, .menu_text = 26, .shortcut = "F1",
-       .tool_slot = 15, .tool_separator_before = true, .tool_tip = 56, .art = Art::Help, .first_on = true},
+       .tool_slot = 15, .tool_separator_before = true, .tool_tip = 56, .hint = 274, .art = Art::Help, .first_on = true},
       {.command = Command::About, .object_name = "Action15", .menu = kHelpMenu, .menu_text = 27,
-       .tool_slot = 16, .tool_tip = 57, .art = Art::About, .first_on = true},
-      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = 59, .art = Art::Stop},
+       .tool_slot = 16, .tool_tip = 57, .hint = 263, .art = Art::About, .first_on = true},
+      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = 59, .hint = 246, .art = Art::Stop},
   };
   // clang-format on
   return rows;
@@ -247,6 +245,7 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
   build_results(central);
   create_commands();
   set_first_state();
+  add_status_hints();
 
   clock_timer_.setInterval(kFirstClockTickMs);
   connect(&clock_timer_, &QTimer::timeout, this, &MainWindow::clock_tick);
@@ -297,7 +296,6 @@ void MainWindow::build_top_groups(QWidget* central) {
   mask_box_->setEditable(true);
   mask_box_->setMaxVisibleItems(kMaskBoxLines);
   mask_box_->setInsertPolicy(QComboBox::NoInsert);
-  mask_box_->setToolTip(kMaskBoxTip);
   // The mask stays as typed: no case-insensitive completion or match against the list.
   mask_box_->completer()->setCaseSensitivity(Qt::CaseSensitive);
 
@@ -326,7 +324,6 @@ void MainWindow::build_statistics(QWidget* central) {
   file_count_ = counter_field(statistics_group_, kFileCount, Qt::blue, false);
   elapsed_ = counter_field(statistics_group_, kElapsed, Qt::red, true);
   action_line_ = strip(statistics_group_, kActionLine, true, palette().color(QPalette::WindowText));
-  action_line_->setToolTip(kActionLineTip);
   detail_line_ = strip(statistics_group_, kDetailLine, false, Qt::red);
 
   gauge_ = new QProgressBar(statistics_group_);
@@ -334,7 +331,6 @@ void MainWindow::build_statistics(QWidget* central) {
   gauge_->setRange(0, 100);
   gauge_->setValue(0);
   gauge_->setAlignment(Qt::AlignCenter);
-  gauge_->setToolTip(kGaugeTip);
   QPalette gauge_palette = gauge_->palette();
   gauge_palette.setColor(QPalette::Base, QColor(255, 246, 234));
   gauge_palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
@@ -455,6 +451,17 @@ void MainWindow::set_first_state() {
 }
 
 void MainWindow::apply_texts() {
+  apply_captions();
+  apply_title();
+}
+
+void MainWindow::apply_texts_to_every_window() {
+  apply_captions();
+  results_view_->set_headers(texts_);
+  apply_title();
+}
+
+void MainWindow::apply_captions() {
   for (int m = 0; m < 4; ++m) menus_[m]->setTitle(text(kMenuTitles[m]));
   for (const CommandRow& row : command_table()) {
     CommandControls& c = commands_[int(row.command)];
@@ -473,7 +480,39 @@ void MainWindow::apply_texts() {
   files_label_->setText(text(32));
   elapsed_label_->setText(text(33));
   elapsed_->setText(text(183));
+  mask_box_->setToolTip(text(318));
+  action_line_->setToolTip(text(319));
+  gauge_->setToolTip(text(320));
+}
+
+// The menu bar's height follows its titles, so the fixed window size is taken again.
+void MainWindow::apply_title() {
   setWindowTitle("Vantorel [" + text(176) + kVersion + text(180));
+  setFixedSize(sizeHint());
+}
+
+void MainWindow::add_status_hints() {
+  hints_ = std::make_unique<HoverHints>([this](const QString& hint) { set_status(hint); });
+  for (const CommandRow& row : command_table()) {
+    const CommandControls& c = commands_[int(row.command)];
+    if (row.hint >= 0) {
+      hints_->add_text(c.tool, texts_, row.hint);
+      hints_->add_text(c.image, texts_, row.hint);
+    }
+    if (row.bottom_hint >= 0) hints_->add_text(c.bottom, texts_, row.bottom_hint);
+  }
+  hints_->add(folder_field_, [this] {
+    folder_field_->setToolTip(folder_field_->text());
+    return HoverHints::hint_text(texts_, 243);
+  });
+  hints_->add_text(results_view_, texts_, 250);
+  hints_->add_text(action_line_, texts_, 264);
+  hints_->add_text(detail_line_, texts_, 265);
+  for (QWidget* neutral : std::initializer_list<QWidget*>{
+           centralWidget(), tool_bar_, folder_group_, command_group_, statistics_group_, folders_label_,
+           files_label_, elapsed_label_, folder_count_, file_count_, elapsed_}) {
+    hints_->add_neutral(neutral);
+  }
 }
 
 void MainWindow::reset_results_view() {

@@ -14,6 +14,7 @@
 
 #include "common/command_id.h"
 #include "common/dialogs.h"
+#include "common/hover_hints.h"
 #include "common/main_view.h"
 #include "common/texts.h"
 #include "common/window_host.h"
@@ -66,8 +67,10 @@ class MainWindow : public QMainWindow, public MainView {
   search::ResultsState& results();
   search::ResultsView& results_view() { return *results_view_; }
 
-  // Captions, menus, tool tips and the title in the language in use.
+  // Captions, menus, tool tips and the title in the language in use (start-up).
   void apply_texts();
+  // The same after another language was chosen, with the results view's headers.
+  void apply_texts_to_every_window();
   // The search masks offered by the mask box; the box shows "*.*".
   void set_search_masks(const std::vector<std::string>& masks);
 
@@ -136,6 +139,9 @@ class MainWindow : public QMainWindow, public MainView {
   void create_controls(const CommandRow& row);
   void place_controls();
   void set_first_state();
+  void add_status_hints();
+  void apply_captions();
+  void apply_title();
 
   QString text(int n) const;
   // The stop button: the request rises on its press, the stop command runs on its release.
@@ -151,6 +157,7 @@ class MainWindow : public QMainWindow, public MainView {
   std::unique_ptr<Progress> progress_;
   std::unique_ptr<ProgramDialogs> dialogs_;
   std::unique_ptr<ProgramWindows> windows_;
+  std::unique_ptr<HoverHints> hints_;
 
   std::array<CommandControls, kCommandCount> commands_{};
   std::array<std::function<void()>, kCommandCount> handlers_{};

@@ -6,6 +6,7 @@
 #include "app/app_commands.h"
 #include "app/main_window.h"
 #include "app/work_directory.h"
+#include "lang/language_commands.h"
 #include "lang/startup_language.h"
 #include "scan/scan_commands.h"
 #include "search/results_view.h"
@@ -16,6 +17,27 @@
 #include "settings/settings_store.h"
 
 namespace vr::app {
+namespace {
+
+lang::LanguageStore language_store(settings::Registry& registry) {
+  return {.ensure_main_key =
+              [&registry] {
+                if (registry.key_exists(settings::kMainKey)) return true;
+                registry.create_key("\\Software\\Vantorel");
+                registry.create_key(settings::kMainKey);
+                return false;
+              },
+          .read = [&registry]() -> std::optional<std::string> {
+            if (!registry.value_exists(settings::kMainKey, settings::kLanguageValue)) return std::nullopt;
+            return registry.read_string(settings::kMainKey, settings::kLanguageValue);
+          },
+          .write =
+              [&registry](const std::string& path) {
+                registry.write_string(settings::kMainKey, settings::kLanguageValue, path);
+              }};
+}
+
+}  // namespace
 
 Program::Program(Context context) : context_(std::move(context)), files_(context_.work_dir) {
   if (!context_.terminate) context_.terminate = [](int code) { QCoreApplication::exit(code); };
@@ -35,12 +57,15 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
+  language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*context_.registry),
+                                                       [this] { window_->apply_texts_to_every_window(); });
   app_commands_->bind();
   saved_lists_->bind();
   search_->bind();
   scan_->bind();
   rows_->bind();
   settings_commands_->bind();
+  language_->bind();
 
   view.apply_texts();
   view.reset_results_view();

@@ -27,6 +27,9 @@ class SavedListCommands;
 namespace vr::actions {
 class RowCommands;
 }
+namespace vr::lang {
+class LanguageCommands;
+}
 
 namespace vr::app {
 
@@ -76,6 +79,7 @@ class Program {
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
   std::unique_ptr<settings::SettingsCommands> settings_commands_;
+  std::unique_ptr<lang::LanguageCommands> language_;
 };
 
 }  // namespace vr::app

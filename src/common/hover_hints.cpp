@@ -1,30 +1,106 @@
 #include "common/hover_hints.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
+#include "common/texts.h"
+
 namespace vr {
+namespace {
+
+// A part that Qt builds inside a control: hovering it is hovering the control.
+bool is_inner_part(const QWidget* widget) {
+  const QWidget* parent = widget->parentWidget();
+  if (!parent || widget->isWindow()) return false;
+  if (widget->objectName().startsWith("qt_")) return true;
+  if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
+      area && area->viewport() == widget) {
+    return true;
+  }
+  return qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
+         qobject_cast<const QHeaderView*>(widget) || qobject_cast<const QScrollBar*>(widget);
+}
+
+}  // namespace
 
 HoverHints::HoverHints(StatusSetter set_status, QObject* parent)
-    : QObject(parent), set_status_(std::move(set_status)) {}
+    : QObject(parent), set_status_(std::move(set_status)) {
+  // Movements reach the application's filters also over controls that do not track the mouse.
+  qApp->installEventFilter(this);
+}
+
+HoverHints::~HoverHints() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+QString HoverHints::hint_text(const Texts& texts, int n) {
+  return "  " + QString::fromStdString(texts.text(n));
+}
 
 void HoverHints::add(QWidget* control, Hint hint) {
   if (!control) return;
-  if (hints_.emplace(control, std::move(hint)).second) {
+  const bool added = !hints_.count(control);
+  hints_[control] = std::move(hint);
+  if (added) {
     control->installEventFilter(this);
     connect(control, &QObject::destroyed, this, [this](QObject* gone) { hints_.erase(gone); });
   }
+}
+
+void HoverHints::add_text(QWidget* control, const Texts& texts, int n) {
+  add(control, [&texts, n] { return hint_text(texts, n); });
+}
+
+void HoverHints::add_neutral(QWidget* control) {
+  add(control, [] { return QString(); });
 }
 
 void HoverHints::remove(QWidget* control) {
   if (hints_.erase(control)) control->removeEventFilter(this);
 }
 
+QWidget* HoverHints::control_at(QWidget* widget) const {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (hints_.count(w)) return w;
+    if (!is_inner_part(w)) return nullptr;
+  }
+  return nullptr;
+}
+
+void HoverHints::show_hint_of(QObject* control) {
+  const auto found = hints_.find(control);
+  if (found == hints_.end()) return;
+  set_status_(found->second ? found->second() : QString());
+}
+
 bool HoverHints::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter) {
-    if (const auto found = hints_.find(watched); found != hints_.end() && found->second) {
-      set_status_(found->second());
+  const bool move_or_enter = event->type() == QEvent::MouseMove || event->type() == QEvent::Enter;
+  if (!move_or_enter || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+  auto* widget = static_cast<QWidget*>(watched);
+  if (event->type() == QEvent::MouseMove) {
+    const auto* move = static_cast<QMouseEvent*>(event);
+    // A movement not taken by a control travels on to its parents: only the widget under the
+    // pointer counts.
+    if (!widget->childAt(move->position().toPoint())) {
+      if (QWidget* control = control_at(widget)) show_hint_of(control);
     }
+  } else if (event->type() == QEvent::Enter && hints_.count(watched)) {
+    // Entering counts as a movement over the control, unless the pointer is on a child of it
+    // that is a control of its own.
+    QWidget* under = nullptr;
+    if (event->spontaneous()) {
+      const auto* enter = static_cast<QEnterEvent*>(event);
+      under = widget->childAt(enter->position().toPoint());
+    }
+    if (!under || control_at(under) == widget) show_hint_of(watched);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Shows a control's hint in a status bar while the pointer is over the control. Controls with
-// no hint are silent: the status bar keeps what it shows.
+// Status hints: while the pointer moves over a control, its hint is written to a status bar.
+// A control added with a hint is a hint control (its text, usually two blanks and a text of
+// the language table) or, with an empty hint, a neutral control (the status bar is emptied);
+// every other control is silent: the status bar keeps what it shows. The inner parts of a
+// control (the viewport of a list, the edit field of a combo box, scroll bars) count as the
+// control itself.
 
 #include <QObject>
 #include <QString>
@@ -11,22 +15,36 @@ class QWidget;
 
 namespace vr {
 
+class Texts;
+
 class HoverHints : public QObject {
  public:
   using StatusSetter = std::function<void(const QString&)>;
   using Hint = std::function<QString()>;
 
   explicit HoverHints(StatusSetter set_status, QObject* parent = nullptr);
+  ~HoverHints() override;
 
-  // The hint is fetched each time the pointer enters the control, so it follows the language.
+  // The hint is fetched at each movement over the control, so it follows the language.
   void add(QWidget* control, Hint hint);
+  // Hint control showing two blanks and text #n of the language in use.
+  void add_text(QWidget* control, const Texts& texts, int n);
+  // Neutral control: a movement over it empties the status bar.
+  void add_neutral(QWidget* control);
   // The control becomes silent.
   void remove(QWidget* control);
+
+  // Two blanks and text #n: the form of every status hint.
+  static QString hint_text(const Texts& texts, int n);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The control of this set that a movement over the widget belongs to, or none.
+  QWidget* control_at(QWidget* widget) const;
+  void show_hint_of(QObject* control);
+
   StatusSetter set_status_;
   std::unordered_map<QObject*, Hint> hints_;
 };

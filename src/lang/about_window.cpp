@@ -1,0 +1,55 @@
+#include "lang/about_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/texts.h"
+
+namespace vr::lang {
+namespace {
+
+constexpr QSize kClientSize(359, 503);
+constexpr QRect kCloseButton(120, 410, 120, 28);
+constexpr int kCloseFontPixels = 13;
+
+}  // namespace
+
+AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_status, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      texts_(texts),
+      hints_(std::move(set_status)) {
+  setObjectName("AboutWindow");
+  setFixedSize(kClientSize);
+  picture_ = new QLabel(this);
+  picture_->setObjectName("AboutPicture");
+  picture_->setGeometry(rect());
+  picture_->setAlignment(Qt::AlignCenter);
+  close_ = new QPushButton(this);
+  close_->setObjectName("AboutClose");
+  close_->setGeometry(kCloseButton);
+  QFont font = close_->font();
+  font.setPixelSize(kCloseFontPixels);
+  close_->setFont(font);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  hints_.add_text(close_, texts_, 129);
+  hints_.add_neutral(picture_);
+  apply_texts();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void AboutWindow::apply_texts() {
+  if (texts_.text(80).empty() && texts_.text(81).empty()) return;
+  setWindowTitle(QString::fromStdString(texts_.text(80)));
+  close_->setText(QString::fromStdString(texts_.text(81)));
+}
+
+void AboutWindow::set_picture(const QPixmap& picture) {
+  picture_->setPixmap(picture.scaled(kClientSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+}
+
+}  // namespace vr::lang

@@ -1,0 +1,117 @@
+#include "language_files.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "default_language.h"
+#include "language_file.h"
+
+namespace vr::lang {
+namespace {
+
+struct KnownLanguage {
+  std::string_view file_name;  // lower case
+  std::string_view help_folder;
+  std::string_view qt_language;
+  std::string_view name;  // language name, lower case
+};
+
+constexpr std::array<KnownLanguage, 4> kKnownLanguages = {{
+    {"vr51_rus.lvr", "Russian", "ru", "русский"},
+    {"vr51_eng.lvr", "English", "en", "english"},
+    {"vr51_fra.lvr", "France", "fr", "français"},
+    {"vr51_deu.lvr", "Deutsch", "de", "deutsch"},
+}};
+
+const KnownLanguage* known_by_file(const std::string& language_path) {
+  const std::string name = vr::text::to_lower(vr::paths::file_name(language_path));
+  for (const auto& known : kKnownLanguages) {
+    if (known.file_name == name) return &known;
+  }
+  return nullptr;
+}
+
+bool has_language_suffix(const std::string& name) {
+  constexpr std::string_view kSuffix = ".lvr";
+  return name.size() > kSuffix.size() &&
+         vr::text::equal_ci(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix);
+}
+
+std::vector<std::string> language_file_names(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (has_language_suffix(name) && vr::paths::is_regular_file(vr::paths::join(folder, name))) {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return vr::text::compare_ci(a, b) < 0; });
+  return names;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<LanguageFileEntry> list_language_files(const std::string& work_dir) {
+  const std::string folder = language_folder(work_dir);
+  std::vector<LanguageFileEntry> entries;
+  for (const std::string& name : language_file_names(folder)) {
+    const std::string path = vr::paths::join(folder, name);
+    entries.push_back({read_language_name(path).value_or(std::string()), path});
+  }
+  return entries;
+}
+
+std::optional<std::string> help_folder_for(const std::string& language_value) {
+  if (const KnownLanguage* known = known_by_file(language_value)) return std::string(known->help_folder);
+  return std::nullopt;
+}
+
+std::string help_topic_path(const std::string& work_dir, const std::string& folder,
+                            const std::string& topic) {
+  return vr::paths::join(vr::paths::join(vr::paths::join(work_dir, "Help"), folder), topic);
+}
+
+std::optional<std::vector<std::string>> read_help_text(const std::string& path) {
+  if (!vr::paths::is_regular_file(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return std::nullopt;
+  return split_lines(decode_language_bytes(std::move(bytes)));
+}
+
+std::string qt_language_for(const std::string& language_path, const std::string& language_name) {
+  const std::string name = vr::text::to_lower(language_name);
+  for (const auto& known : kKnownLanguages) {
+    if (known.name == name) return std::string(known.qt_language);
+  }
+  if (const KnownLanguage* known = known_by_file(language_path)) return std::string(known->qt_language);
+  return {};
+}
+
+}  // namespace vr::lang

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/lines.h"
+#include "common/text.h"
+#include "lang/default_language.h"
+#include "lang/language_file.h"
+#include "lang/language_files.h"
+#include "temp_dir.h"
+
+namespace vr::lang {
+namespace {
+
+using vr::test::read_file;
+using vr::test::TempDir;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string shipped(const std::string& relative) { return std::string(VR_RESOURCES) + "/" + relative; }
+
+TEST(ListLanguageFiles, SortsByFileNameWithoutRegardToCaseAndReadsEachName) {
+  TempDir dir;
+  dir.write("Language/b_second.LVR", kBom + "Zweite\r\nrest\r\n");
+  dir.write("Language/A_first.lvr", vr::text::utf8_to_cp1251("Первый\r\n"));
+  dir.write("Language/c_empty.lvr", "\r\nno name above\r\n");
+  dir.write("Language/notes.txt", "Not a language\r\n");
+  dir.write("Language/VR51_Rus.lvr.new", "Temporary\r\n");
+  dir.mkdir("Language/folder.lvr");
+  const auto entries = list_language_files(dir.path());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "Первый");
+  EXPECT_EQ(entries[0].path, dir / "Language/A_first.lvr");
+  EXPECT_EQ(entries[1].name, "Zweite");
+  EXPECT_EQ(entries[1].path, dir / "Language/b_second.LVR");
+  EXPECT_EQ(entries[2].name, "");
+}
+
+TEST(ListLanguageFiles, NothingWithoutTheFolder) {
+  TempDir dir;
+  EXPECT_TRUE(list_language_files(dir.path()).empty());
+}
+
+TEST(HelpFolderFor, ComparesTheFileNameInLowerCase) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"/opt/v/Language/VR51_Rus.lvr", "Russian"},
+      {"/opt/v/Language/vr51_eng.LVR", "English"},
+      {"VR51_Fra.lvr", "France"},
+      {"/x/VR51_DEU.lvr", "Deutsch"},
+      {"/opt/v/Language/Copy_Rus.lvr", std::nullopt},
+      {"/opt/v/Language/VR51_Rus.lvr.bak", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [value, folder] : cases) EXPECT_EQ(help_folder_for(value), folder) << value;
+}
+
+TEST(QtLanguageFor, ByTheLanguageNameElseByTheFileName) {
+  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Русский"), "ru");
+  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "FRANÇAIS"), "fr");
+  // The start-up fell back to the default table although another file is stored.
+  EXPECT_EQ(qt_language_for("/w/Language/VR51_Deu.lvr", "Русский"), "ru");
+  EXPECT_EQ(qt_language_for("/w/Language/vr51_deu.lvr", "Mein Deutsch"), "de");
+  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Klingon"), "");
+}
+
+TEST(ReadHelpText, CodePage1251OrUtf8AfterTheMarkWithEitherLineEnd) {
+  TempDir dir;
+  const auto cp1251 =
+      read_help_text(dir.write("ru.txt", vr::text::utf8_to_cp1251("Справка\r\n\r\nконец\r\n")));
+  EXPECT_EQ(cp1251, (std::vector<std::string>{"Справка", "", "конец"}));
+  const auto utf8 = read_help_text(dir.write("fr.txt", kBom + "Aide générale\nfin"));
+  EXPECT_EQ(utf8, (std::vector<std::string>{"Aide générale", "fin"}));
+  EXPECT_EQ(read_help_text(dir / "missing.txt"), std::nullopt);
+  EXPECT_EQ(read_help_text(dir.mkdir("folder.txt")), std::nullopt);
+}
+
+// Marks of the lines, the section lines and the line count: what makes a file keep the default
+// file's layout, so every text lands at its number.
+std::vector<std::string> layout_of(const std::string& utf8) {
+  std::vector<std::string> layout;
+  for (const std::string& line : vr::lines::split(utf8)) {
+    layout.push_back(line.empty() ? "" : line.front() == '@' ? "@" : vr::text::left(line, 1));
+  }
+  return layout;
+}
+
+TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
+  const std::vector<std::string> default_layout =
+      layout_of(vr::text::cp1251_to_utf8(default_language_file_bytes()));
+  const LanguageTable russian = default_language_table();
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"VR51_Eng.lvr", "English"}, {"VR51_Fra.lvr", "Français"}, {"VR51_Deu.lvr", "Deutsch"}};
+  for (const auto& [file, name] : files) {
+    SCOPED_TRACE(file);
+    const std::string path = shipped("Language/" + file);
+    const std::string bytes = read_file(path);
+    ASSERT_FALSE(bytes.empty());
+    const std::string utf8 = decode_language_bytes(bytes);
+    auto layout = layout_of(utf8);
+    layout.front() = default_layout.front();  // the name line
+    EXPECT_EQ(layout, default_layout);
+    const auto table = load_language_file(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->name(), name);
+    EXPECT_EQ(read_language_name(path), name);
+    ASSERT_EQ(table->size(), kMinEntries);
+    for (int n = 0; n < static_cast<int>(kMinEntries); ++n) {
+      EXPECT_FALSE(table->text(n).empty()) << "#" << n;
+      // Translated: no Cyrillic letter left.
+      const std::string text = table->text(n);
+      EXPECT_EQ(text.find_first_of("\xD0\xD1"), std::string::npos) << "#" << n << " " << text;
+    }
+    // Texts that the program composes or compares keep their form.
+    EXPECT_EQ(table->text(25), "?");
+    EXPECT_NE(table->text(130), russian.text(130));
+  }
+  // Letters that code page 1251 lacks survive in the UTF-8 files.
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(114), "Aide");
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(7), "Édition");
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Deu.lvr"))->text(3), "Ordner hinzufügen");
+  EXPECT_EQ(read_file(shipped("Language/VR51_Fra.lvr")).substr(0, 3), kBom);
+  EXPECT_EQ(read_file(shipped("Language/VR51_Deu.lvr")).substr(0, 3), kBom);
+}
+
+TEST(ShippedHelpTexts, EveryTopicInEveryLanguageReadsWithItsLetters) {
+  const std::vector<std::pair<std::string, std::string>> folders = {
+      {"Russian", "копии"}, {"English", "copies"}, {"France", "é"}, {"Deutsch", "ü"}};
+  for (const auto& [folder, sample] : folders) {
+    std::string all;
+    for (const char* topic : {"About.txt", "Interface.txt", "Options.txt"}) {
+      const auto lines = read_help_text(shipped("Help/" + folder + "/" + topic));
+      ASSERT_TRUE(lines) << folder << "/" << topic;
+      EXPECT_GT(lines->size(), 20u) << folder << "/" << topic;
+      for (const auto& line : *lines) all += line + "\n";
+    }
+    EXPECT_NE(all.find(sample), std::string::npos) << folder;
+  }
+}
+
+}  // namespace
+}  // namespace vr::lang

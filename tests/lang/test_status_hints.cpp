@@ -1,0 +1,202 @@
+// Status hints: hint, neutral and silent controls of the main window and of the language
+// windows, on real pointer movements.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "lang/about_window.h"
+#include "lang/help_window.h"
+#include "lang/language_window.h"
+#include "search/results_view.h"
+#include "window_harness.h"
+
+using vr::app::Command;
+using vr::test::WindowHarness;
+
+namespace {
+
+// A movement of the pointer to a point of the widget, delivered to the widget under it as the
+// window system's would be.
+void hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+  QVERIFY(widget);
+  if (at == QPoint(-1, -1)) at = widget->rect().center();
+  QWidget* top = widget->window();
+  const QPoint in_top = widget->mapTo(top, at);
+  QWidget* target = top->childAt(in_top);
+  if (!target) target = top;
+  const QPoint local = target->mapFrom(top, in_top);
+  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+}
+
+vr::app::MainWindow& shown(WindowHarness& harness) {
+  auto& window = harness.start();
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) QTest::qFail("window not exposed", __FILE__, __LINE__);
+  return window;
+}
+
+template <typename T>
+T* child(QWidget& parent, const char* name) {
+  return parent.findChild<T*>(name);
+}
+
+// The label of the statistics group that shows this text.
+QLabel* label_showing(QWidget& window, const QString& text) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text() == text) return label;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class StatusHintsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mainWindowControls() {
+    WindowHarness harness;
+    auto& window = shown(harness);
+    const auto& c = [&](Command command) -> const vr::app::CommandControls& {
+      return window.controls(command);
+    };
+    auto* results = &window.results_view();
+    struct Row {
+      const char* what;
+      QWidget* control;
+      QString status;
+    };
+    const QString none;
+    const std::vector<Row> rows = {
+        {"create tool button", c(Command::CreateList).tool, "  Создать список файлов"},
+        {"create image button", c(Command::CreateList).image, "  Создать список файлов"},
+        {"search image button, unavailable", c(Command::StartSearch).image, "  Начать поиск копий файлов"},
+        {"stop button, unavailable", c(Command::Stop).image,
+         "  Остановить процесс создания списка или поиска копий файлов"},
+        {"exit image button", c(Command::Exit).image, "  Выйти из программы"},
+        {"neutral: the command group", window.findChild<QWidget*>("CommandGroup"), none},
+        {"results view", results->viewport(), "  Окно результатов поиска"},
+        {"results view header", results->header(), "  Окно результатов поиска"},
+        {"clear bottom button", c(Command::Clear).bottom, "  Очистить окно результатов поиска"},
+        {"copy tool button", c(Command::CopyFile).tool,
+         "  Скопировать выделенный в окне результатов поиска файл в папку, указанную в настройках"},
+        {"copy bottom button", c(Command::CopyFile).bottom,
+         "  Скопировать файл в указанную в настройках директорию"},
+        {"delete bottom button", c(Command::DeleteFile).bottom, "  Удалить файл"},
+        {"open file bottom button", c(Command::OpenFile).bottom, "  Загрузить файл"},
+        {"file information bottom button", c(Command::FileInfo).bottom, "  Посмотреть информацию о файле"},
+        {"neutral: a caption label", label_showing(window, "Найдено папок:"), none},
+        {"junk report tool button", c(Command::JunkReport).tool,
+         "  Список мусорных файлов, удаленных ранее при сканировании"},
+        {"recovery tool button", c(Command::Recovery).tool,
+         "  Восстановить удаленные при сканировании мусорные файлы"},
+        {"help tool button", c(Command::Help).tool, "  Вызвать справку"},
+        {"neutral: window background", window.centralWidget(), none},
+        {"about tool button", c(Command::About).tool, "  Информация о программе"},
+        {"search folder field", child<QLineEdit>(window, "SearchFolder"),
+         "  Окно, отображающее директорию текущего поиска"},
+        {"neutral: tool bar background", window.findChild<QToolBar*>(), none},
+    };
+    for (const Row& row : rows) {
+      window.set_status("before");
+      const bool background =
+          row.control == window.centralWidget() || row.control == window.findChild<QToolBar*>();
+      hover(row.control, background ? QPoint(row.control->width() - 4, 3) : QPoint(-1, -1));
+      QVERIFY2(window.status_text() == row.status,
+               qPrintable(QString("%1: %2").arg(row.what, window.status_text())));
+    }
+  }
+
+  void aSilentControlKeepsTheLastHint() {
+    WindowHarness harness;
+    auto& window = shown(harness);
+    QWidget* create = window.controls(Command::CreateList).tool;
+    QComboBox* mask_box = window.mask_box();
+    for (QWidget* silent :
+         std::initializer_list<QWidget*>{mask_box, mask_box->lineEdit(), window.findChild<QProgressBar*>(),
+                                         child<QLabel>(window, "StatusPanel")}) {
+      hover(create);
+      QCOMPARE(window.status_text(), QString("  Создать список файлов"));
+      hover(silent, QPoint(3, 3));
+      QCOMPARE(window.status_text(), QString("  Создать список файлов"));
+    }
+    // A neutral control after it empties the panel.
+    hover(window.centralWidget(), QPoint(window.centralWidget()->width() - 4, 3));
+    QCOMPARE(window.status_text(), QString());
+  }
+
+  void theSearchFolderShowsItsPathAsToolTip() {
+    WindowHarness harness;
+    auto& window = shown(harness);
+    auto* field = child<QLineEdit>(window, "SearchFolder");
+    for (const QString& folder : {QString("/tmp/first"), QString("/tmp/second folder")}) {
+      window.set_search_folder(folder);
+      hover(field);
+      QCOMPARE(field->toolTip(), folder);
+    }
+  }
+
+  void theLanguageWindowsHints() {
+    WindowHarness harness;
+    auto& window = shown(harness);
+    harness.windows().expect("HelpWindow", [&](QDialog& dialog) {
+      auto& help = static_cast<vr::lang::HelpWindow&>(dialog);
+      QVERIFY(QTest::qWaitForWindowExposed(&help));
+      const std::pair<QWidget*, QString> rows[] = {
+          {help.topic_button(0), "  Назначение программы"},
+          {help.text_list()->viewport(), ""},
+          {help.topic_button(1), "  Здесь можно найти описание всех кнопок"},
+          {help.button_panel(), ""},
+          {help.topic_button(2), "  Здесь можно найти описание всех действий"},
+          {help.close_button(), "  Закрыть справку"},
+      };
+      for (const auto& [control, status] : rows) {
+        hover(control, control == help.button_panel() ? QPoint(70, 200) : QPoint(-1, -1));
+        QCOMPARE(window.status_text(), status);
+      }
+      help.reject();
+    });
+    harness.windows().expect("AboutWindow", [&](QDialog& dialog) {
+      auto& about = static_cast<vr::lang::AboutWindow&>(dialog);
+      QVERIFY(QTest::qWaitForWindowExposed(&about));
+      hover(about.close_button());
+      QCOMPARE(window.status_text(), QString("  Закрыть окно"));
+      hover(about.picture(), QPoint(10, 10));
+      QCOMPARE(window.status_text(), QString());
+      about.reject();
+    });
+    harness.windows().expect("LanguageWindow", [&](QDialog& dialog) {
+      auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
+      QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+      for (QWidget* neutral : std::initializer_list<QWidget*>{
+               chooser.name_list()->viewport(), chooser.apply_button(), chooser.close_button()}) {
+        window.set_status("before");
+        hover(neutral);
+        QCOMPARE(window.status_text(), QString());
+      }
+      chooser.reject();
+    });
+    for (Command command : {Command::Help, Command::About, Command::Language}) {
+      window.controls(command).menu->trigger();
+    }
+    QVERIFY(harness.windows().exhausted());
+    // Closing a window leaves the last text.
+    QCOMPARE(window.status_text(), QString());
+  }
+};
+
+QTEST_MAIN(StatusHintsTest)
+#include "test_status_hints.moc"
