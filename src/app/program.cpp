@@ -6,6 +6,7 @@
 #include "app/app_commands.h"
 #include "app/main_window.h"
 #include "app/work_directory.h"
+#include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
 #include "scan/scan_commands.h"
@@ -66,6 +67,8 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
   rows_->bind();
   settings_commands_->bind();
   language_->bind();
+  junk_ = std::make_unique<junk::JunkCommands>(env);
+  junk_->bind();
 
   view.apply_texts();
   view.reset_results_view();

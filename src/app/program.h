@@ -30,6 +30,9 @@ class RowCommands;
 namespace vr::lang {
 class LanguageCommands;
 }
+namespace vr::junk {
+class JunkCommands;
+}
 
 namespace vr::app {
 
@@ -80,6 +83,7 @@ class Program {
   std::unique_ptr<actions::RowCommands> rows_;
   std::unique_ptr<settings::SettingsCommands> settings_commands_;
   std::unique_ptr<lang::LanguageCommands> language_;
+  std::unique_ptr<junk::JunkCommands> junk_;
 };
 
 }  // namespace vr::app

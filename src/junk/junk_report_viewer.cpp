@@ -1,0 +1,146 @@
+#include "junk/junk_report_viewer.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "common/hover_hints.h"
+
+namespace vr::junk {
+namespace {
+
+constexpr QSize kClientSize(744, 227);
+constexpr QRect kGrid(2, 2, 740, 178);
+constexpr QRect kCountLabel(8, 190, 300, 20);
+constexpr QRect kEraseButton(468, 188, 170, 28);
+constexpr QRect kCloseButton(644, 188, 92, 28);
+constexpr int kColumnWidths[] = {23, 502, 65, 65, 65};
+constexpr int kColumns = 5;
+constexpr int kRowHeight = 17;
+constexpr int kFontPx = 11;
+const QColor kSkyBlue(166, 202, 240);
+
+QString qt_text(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QStringList header_texts(const Texts& texts) {
+  return {" №", QString(64, ' ') + qt_text(texts.text(167)), QString(3, ' ') + qt_text(texts.text(168)),
+          " " + qt_text(texts.text(169)), qt_text(texts.text(170))};
+}
+
+}  // namespace
+
+JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      set_status_(std::move(set_status)) {
+  setObjectName("JunkReportViewer");
+  setWindowTitle(qt_text(texts.text(123)));
+  setFixedSize(kClientSize);
+  setMouseTracking(true);
+  auto* hints = new HoverHints(set_status_, this);
+  const auto neutral = [] { return QString(); };
+  hints->add(this, neutral);
+
+  grid_ = new QTableWidget(1, kColumns, this);
+  grid_->setObjectName("ReportGrid");
+  grid_->setGeometry(kGrid);
+  QFont small = grid_->font();
+  small.setPixelSize(kFontPx);
+  grid_->setFont(small);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setWordWrap(false);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  QHeaderView* head = grid_->horizontalHeader();
+  head->setFont(small);
+  head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  head->setHighlightSections(false);
+  head->setSectionsClickable(false);
+  head->setStretchLastSection(false);
+  head->setMinimumSectionSize(kColumnWidths[0]);
+  for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, kColumnWidths[c]);
+  grid_->setHorizontalHeaderLabels(header_texts(texts));
+  QPalette colours = grid_->palette();
+  colours.setColor(QPalette::Base, kSkyBlue);
+  grid_->setPalette(colours);
+  hints->add(grid_, neutral);
+  set_row(0, {});
+
+  count_label_ = new QLabel(this);
+  count_label_->setObjectName("CountLabel");
+  count_label_->setGeometry(kCountLabel);
+  count_label_->setTextFormat(Qt::PlainText);
+  hints->add(count_label_, neutral);
+
+  auto* erase = new QPushButton(qt_text(texts.text(124)), this);
+  erase->setObjectName("EraseButton");
+  erase->setGeometry(kEraseButton);
+  erase->setAutoDefault(false);
+  hints->add(erase, [&texts] { return "  " + qt_text(texts.text(316)); });
+  connect(erase, &QPushButton::clicked, this, &JunkReportViewer::erase_requested);
+
+  auto* close = new QPushButton(qt_text(texts.text(125)), this);
+  close->setObjectName("CloseButton");
+  close->setGeometry(kCloseButton);
+  close->setAutoDefault(false);
+  hints->add(close, [&texts] { return "  " + qt_text(texts.text(129)); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void JunkReportViewer::set_row(int row, const QStringList& texts) {
+  for (int c = 0; c < kColumns; ++c) {
+    auto* item = new QTableWidgetItem(c < texts.size() ? texts[c] : QString());
+    if (c == 0) {
+      // The number column stays put like the header row.
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setBackground(grid_->palette().button());
+    }
+    grid_->setItem(row, c, item);
+  }
+}
+
+void JunkReportViewer::set_lines(const std::vector<ReportLine>& lines) {
+  grid_->setRowCount(std::max<int>(1, static_cast<int>(lines.size())));
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const ReportLine& line = lines[r];
+    set_row(static_cast<int>(r), {QString::number(r + 1), qt_text(line.path), qt_text(line.size),
+                                  qt_text(line.date), qt_text(line.time)});
+  }
+  if (lines.empty()) set_row(0, {});
+}
+
+void JunkReportViewer::set_count_label(const QString& text) { count_label_->setText(text); }
+
+int JunkReportViewer::data_rows() const { return grid_->rowCount(); }
+
+QString JunkReportViewer::cell(int row, int column) const {
+  const QTableWidgetItem* item = grid_->item(row, column);
+  return item ? item->text() : QString();
+}
+
+QString JunkReportViewer::header(int column) const {
+  const QTableWidgetItem* item = grid_->horizontalHeaderItem(column);
+  return item ? item->text() : QString();
+}
+
+QString JunkReportViewer::count_label() const { return count_label_->text(); }
+
+void JunkReportViewer::mouseMoveEvent(QMouseEvent* event) {
+  // Moves over the buttons reach the window too; only the bare background clears the panel.
+  if (!childAt(event->position().toPoint())) set_status_(QString());
+  QDialog::mouseMoveEvent(event);
+}
+
+}  // namespace vr::junk

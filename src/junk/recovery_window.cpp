@@ -1,0 +1,202 @@
+#include "junk/recovery_window.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/hover_hints.h"
+
+namespace vr::junk {
+namespace {
+
+// Client area; the list with the count line under it on the left, the buttons on the right.
+constexpr QSize kClientSize(348, 272);
+constexpr QRect kList(8, 8, 204, 226);
+constexpr QRect kCountLine(8, 240, 204, 24);
+constexpr int kButtonLeft = 220, kButtonWidth = 120, kButtonHeight = 26, kButtonTop = 8, kButtonStep = 33;
+// The close button stands level with the count line.
+constexpr int kCloseTop = 239;
+
+// The context menu keeps these captions in every language.
+const char* const kMenuErase = "Удалить файл (Del)";
+const char* const kMenuRestore = "Восстановить файл";
+const char* const kMenuRemoveRow = "Убрать строку (BackSpace)";
+const char* const kMenuProperties = "Свойства (Пробел)";
+const char* const kMenuEraseAll = "Удалить все";
+const char* const kMenuRestoreAll = "Восстановить все";
+
+QString qt_text(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      texts_(texts),
+      set_status_(std::move(set_status)) {
+  setObjectName("RecoveryWindow");
+  setWindowTitle(qt_text(texts_.text(93)));
+  setFixedSize(kClientSize);
+  setMouseTracking(true);
+  hints_ = new HoverHints(set_status_, this);
+  hints_->add(this, [] { return QString(); });
+
+  list_ = new QListWidget(this);
+  list_->setObjectName("RecoveryList");
+  list_->setGeometry(kList);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setUniformItemSizes(true);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  list_->installEventFilter(this);
+  hints_->add(list_, [this] { return "  " + qt_text(texts_.text(297)); });
+
+  count_line_ = new QLineEdit(this);
+  count_line_->setObjectName("CountLine");
+  count_line_->setGeometry(kCountLine);
+  count_line_->setReadOnly(true);
+
+  const struct {
+    const char* object_name;
+    int text, hint;
+    RecoveryRequest request;
+  } buttons[] = {
+      {"EraseButton", 94, 298, RecoveryRequest::erase},
+      {"RestoreButton", 95, 299, RecoveryRequest::restore},
+      {"PropertiesButton", 96, 300, RecoveryRequest::properties},
+      {"RemoveRowButton", 97, 301, RecoveryRequest::remove_row},
+      {"EraseAllButton", 98, 302, RecoveryRequest::erase_all},
+      {"RestoreAllButton", 99, 303, RecoveryRequest::restore_all},
+  };
+  int top = kButtonTop;
+  for (const auto& b : buttons) {
+    QPushButton* button = add_button(b.object_name, b.text, b.hint, top);
+    connect(button, &QPushButton::clicked, this, [this, request = b.request] { emit requested(request); });
+    top += kButtonStep;
+  }
+  QPushButton* close = add_button("CloseButton", 100, 129, kCloseTop);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName("RecoveryMenu");
+  add_menu_entry(kMenuErase, RecoveryRequest::erase_unreported);
+  add_menu_entry(kMenuRestore, RecoveryRequest::restore);
+  add_menu_entry(kMenuRemoveRow, RecoveryRequest::remove_row);
+  add_menu_entry(kMenuProperties, RecoveryRequest::properties);
+  menu_->addSeparator();
+  add_menu_entry(kMenuEraseAll, RecoveryRequest::erase_all_unreported);
+  add_menu_entry(kMenuRestoreAll, RecoveryRequest::restore_all);
+  connect(list_, &QListWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
+
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!selecting_ && row >= 0) emit row_chosen(static_cast<std::size_t>(row));
+  });
+  connect(list_, &QListWidget::itemPressed, this,
+          [this](QListWidgetItem* item) { emit row_chosen(static_cast<std::size_t>(list_->row(item))); });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+RecoveryWindow::~RecoveryWindow() = default;
+
+QPushButton* RecoveryWindow::add_button(const char* object_name, int text, int hint, int top) {
+  auto* button = new QPushButton(qt_text(texts_.text(text)), this);
+  button->setObjectName(object_name);
+  button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
+  hints_->add(button, [this, hint] { return "  " + qt_text(texts_.text(hint)); });
+  return button;
+}
+
+void RecoveryWindow::add_menu_entry(const char* caption, RecoveryRequest request) {
+  QAction* entry = menu_->addAction(QString::fromUtf8(caption));
+  connect(entry, &QAction::triggered, this, [this, request] { emit requested(request); });
+}
+
+void RecoveryWindow::set_rows(const QStringList& names) {
+  selecting_ = true;
+  list_->clear();
+  list_->addItems(names);
+  selecting_ = false;
+}
+
+void RecoveryWindow::remove_row(std::size_t row) {
+  selecting_ = true;
+  delete list_->takeItem(static_cast<int>(row));
+  selecting_ = false;
+}
+
+void RecoveryWindow::select_row(std::optional<std::size_t> row) {
+  selecting_ = true;
+  if (row && static_cast<int>(*row) < list_->count()) {
+    list_->setCurrentRow(static_cast<int>(*row));
+  } else {
+    list_->setCurrentRow(-1);
+  }
+  selecting_ = false;
+}
+
+void RecoveryWindow::set_count_line(const QString& text) { count_line_->setText(text); }
+
+int RecoveryWindow::row_count() const { return list_->count(); }
+
+QString RecoveryWindow::row_text(int row) const {
+  const QListWidgetItem* item = list_->item(row);
+  return item ? item->text() : QString();
+}
+
+std::optional<std::size_t> RecoveryWindow::selected_row() const {
+  const int row = list_->currentRow();
+  if (row < 0 || !list_->item(row)->isSelected()) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+QString RecoveryWindow::count_line() const { return count_line_->text(); }
+
+bool RecoveryWindow::list_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit requested(RecoveryRequest::restore_key);
+      return true;
+    case Qt::Key_Delete:
+      emit requested(RecoveryRequest::erase_key);
+      return true;
+    case Qt::Key_Backspace:
+      emit requested(RecoveryRequest::remove_row);
+      return true;
+    case Qt::Key_Space:
+      emit requested(RecoveryRequest::properties_key);
+      return true;
+    case Qt::Key_Escape:
+      reject();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RecoveryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+      if (list_key(key->key())) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RecoveryWindow::mouseMoveEvent(QMouseEvent* event) {
+  // Moves over the buttons reach the window too; only the bare background clears the panel.
+  if (!childAt(event->position().toPoint())) set_status_(QString());
+  QDialog::mouseMoveEvent(event);
+}
+
+}  // namespace vr::junk
