@@ -50,8 +50,10 @@ void JunkCommands::open_recovery() {
   shown = &window;
   window.set_rows(row_names(recovery));
   show_list(recovery, window);
-  QObject::connect(&window, &RecoveryWindow::row_chosen, &window,
-                   [this](std::size_t row) { saved_row_ = row; });
+  QObject::connect(&window, &RecoveryWindow::row_chosen, &window, [this, &recovery](std::size_t row) {
+    saved_row_ = row;
+    recovery.select(row);
+  });
   QObject::connect(&window, &RecoveryWindow::requested, &window,
                    [&](RecoveryRequest request) { carry_out(request, recovery, window); });
   env_.windows.run(window);
