@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "common/hover_hints.h"
 
@@ -20,6 +21,9 @@ constexpr QRect kEraseButton(468, 188, 170, 28);
 constexpr QRect kCloseButton(644, 188, 92, 28);
 constexpr int kColumnWidths[] = {23, 502, 65, 65, 65};
 constexpr int kColumns = 5;
+// The columns share this width; the path column gives up what the others need beyond their
+// widths to show their texts whole, down to its minimum.
+constexpr int kGridWidth = 720, kMinPathWidth = 200;
 constexpr int kRowHeight = 17;
 constexpr int kFontPx = 11;
 const QColor kSkyBlue(166, 202, 240);
@@ -73,6 +77,7 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   grid_->setPalette(colours);
   hints->add(grid_, neutral);
   set_row(0, {});
+  fit_columns();
 
   count_label_ = new QLabel(this);
   count_label_->setObjectName("CountLabel");
@@ -119,6 +124,18 @@ void JunkReportViewer::set_lines(const std::vector<ReportLine>& lines) {
                                   qt_text(line.date), qt_text(line.time)});
   }
   if (lines.empty()) set_row(0, {});
+  fit_columns();
+}
+
+void JunkReportViewer::fit_columns() {
+  int others = 0;
+  for (int c : {0, 2, 3, 4}) {
+    grid_->resizeColumnToContents(c);
+    const int width = std::max(kColumnWidths[c], grid_->columnWidth(c));
+    grid_->setColumnWidth(c, width);
+    others += width;
+  }
+  grid_->setColumnWidth(1, std::max(kMinPathWidth, kGridWidth - others));
 }
 
 void JunkReportViewer::set_count_label(const QString& text) { count_label_->setText(text); }

@@ -43,6 +43,8 @@ class JunkReportViewer : public QDialog {
 
  private:
   void set_row(int row, const QStringList& texts);
+  // Widths that show the number, size, date and time whole.
+  void fit_columns();
 
   StatusSetter set_status_;
   QTableWidget* grid_ = nullptr;

@@ -16,9 +16,9 @@ namespace {
 
 // Client area; the list with the count line under it on the left, the buttons on the right.
 constexpr QSize kClientSize(348, 272);
-constexpr QRect kList(8, 8, 204, 226);
-constexpr QRect kCountLine(8, 240, 204, 24);
-constexpr int kButtonLeft = 220, kButtonWidth = 120, kButtonHeight = 26, kButtonTop = 8, kButtonStep = 33;
+constexpr QRect kList(8, 8, 192, 226);
+constexpr QRect kCountLine(8, 240, 192, 24);
+constexpr int kButtonLeft = 208, kButtonWidth = 132, kButtonHeight = 26, kButtonTop = 8, kButtonStep = 33;
 // The close button stands level with the count line.
 constexpr int kCloseTop = 239;
 
@@ -51,7 +51,8 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   list_->setObjectName("RecoveryList");
   list_->setGeometry(kList);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setUniformItemSizes(true);
+  list_->setTextElideMode(Qt::ElideNone);  // long names scroll instead of being cut
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->installEventFilter(this);
   hints_->add(list_, [this] { return "  " + qt_text(texts_.text(297)); });
@@ -100,6 +101,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   connect(list_, &QListWidget::itemPressed, this,
           [this](QListWidgetItem* item) { emit row_chosen(static_cast<std::size_t>(list_->row(item))); });
 
+  list_->setFocus();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -111,6 +113,8 @@ QPushButton* RecoveryWindow::add_button(const char* object_name, int text, int h
   auto* button = new QPushButton(qt_text(texts_.text(text)), this);
   button->setObjectName(object_name);
   button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
+  // Enter in the window never presses a button of its own accord: one of them erases for good.
+  button->setAutoDefault(false);
   hints_->add(button, [this, hint] { return "  " + qt_text(texts_.text(hint)); });
   return button;
 }
