@@ -326,6 +326,19 @@ class JunkCommandsTest : public QObject {
     QVERIFY(lines_of(s.harness.work("Restored.txt")).empty());
   }
 
+  void enterOutsideTheListPressesNoButton() {
+    ScannedStore s;
+    QStringList rows;
+    s.recover([&](RecoveryWindow& w) {
+      QTest::keyClick(w.findChild<QWidget*>("CountLine"), Qt::Key_Return);
+      QTest::keyClick(&w, Qt::Key_Enter);
+      rows = rows_of(w);
+    });
+    QCOMPARE(rows, (QStringList{"a.old", "b.old", "c.old"}));
+    QVERIFY(vr::paths::exists(s.copy(0)));
+    QVERIFY(lines_of(s.harness.work("Restored.txt")).empty());
+  }
+
   void theSavedRowPositionOutlivesTheWindow() {
     ScannedStore s({"d.old", "e.old"});
     s.recover([](RecoveryWindow& w) { pick(w, 3); });  // closed by Escape
