@@ -37,6 +37,8 @@ void AppCommands::stop() {
   view_.reload_group_from_copy_list();
   view_.set_menus_on(true);
   view_.set_mask_box_on(true);
+  // The busy state took the junk report away; a scan that ends here gives it back too.
+  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
 }
 
 }  // namespace vr::app

@@ -587,6 +587,22 @@ class JunkCommandsTest : public QObject {
     QVERIFY(s.report_on());
   }
 
+  void aScanThatTakesNoFileGivesTheJunkReportBack() {
+    WindowHarness harness;
+    harness.registry().write_string(kOptionsKey, "MainOptions", "10111001");
+    harness.dir().write("work/Restored.txt", "/t/a.old|5|01.02.2026|10:11:12|\r\n");
+    const std::string tree = harness.dir().mkdir("tree");
+    harness.dir().write("tree/only.old", "junk");
+    auto& window = harness.start();
+    QVERIFY(vr::test::command_on(window, Command::JunkReport));
+    harness.dialogs().expect_browse(q(tree));
+    harness.dialogs().expect_inform();  // no file taken
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY(harness.dialogs().exhausted());
+    QVERIFY(vr::test::command_on(window, Command::JunkReport));
+    QVERIFY(vr::test::command_on(window, Command::Recovery));
+  }
+
   void brokenReportLinesFillOnlyTheirColumns() {
     WindowHarness harness;
     harness.dir().write("work/Restored.txt",
