@@ -70,6 +70,9 @@ std::int64_t Recovery::selected_copy_size() const {
 
 RestoreResult Recovery::restore_row(std::size_t row, const Confirm& confirm) {
   const StoreEntry& entry = rows_[row];
+  // An index line edited by hand into a relative path names no place of its own: nothing is
+  // written relative to wherever the program was started.
+  if (entry.source_path.empty() || entry.source_path.front() != '/') return RestoreResult::failed;
   // A stored copy that has gone since the list was read: the file counts as back when one is
   // at its path. Nothing is copied or deleted either way.
   if (!paths::is_regular_file(store_.copy_path(entry.number))) {

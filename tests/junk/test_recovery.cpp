@@ -171,6 +171,27 @@ TEST(Recovery, RestoreWhoseCopyHasGoneCountsOnlyAFileAtThePath) {
   EXPECT_EQ(names(recovery), std::vector<std::string>{"b.old"});
 }
 
+TEST(Recovery, AHandEditedIndexIsListedAsItStandsAndNeverRestoredRelatively) {
+  vr::test::TempDir dir;
+  Store store(dir);
+  store.deposit("a.old");
+  store.deposit("b.old");
+  store.deposit("c.old");
+  // Line 1 made relative, line 2 emptied (its copy has no source path), a line added without copy.
+  ASSERT_TRUE(
+      vr::lines::write(store.files.junk_index, {store.tree + "/a.old", "b.old", "", "/nowhere/d.old"}));
+  Recovery recovery(store.files, texts);
+  ASSERT_TRUE(recovery.open());
+  EXPECT_EQ(names(recovery), (std::vector<std::string>{"a.old", "b.old"}));
+  recovery.select(1);
+  EXPECT_EQ(recovery.restore_selected(0, no_question), RestoreResult::failed);
+  EXPECT_TRUE(vr::paths::exists(store.copy(1)));
+  EXPECT_FALSE(vr::paths::exists("b.old"));
+  EXPECT_TRUE(recovery.erase_selected(0, true));
+  EXPECT_EQ(store.report().size(), 1u);
+  EXPECT_EQ(store.report()[0].substr(0, 8), "b.old|5|");
+}
+
 TEST(Recovery, RestoreIntoAFolderThatIsGoneRaisesAndKeepsEverything) {
   vr::test::TempDir dir;
   Store store(dir);
