@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "common/fd_io.h"
 #include "common/lines.h"
 
@@ -15,28 +13,12 @@ namespace {
 constexpr char kSeparator = '|';
 constexpr std::size_t kFields = 4;
 
-// Opens an existing regular file (never a FIFO or device, which could block); -1 otherwise.
-int open_regular(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return -1;
+// Opens an existing regular file for writing, never a link, FIFO or device; invalid otherwise.
+Fd open_existing_for_writing(const std::string& path, int flags) {
+  Fd fd(::open(path.c_str(), O_WRONLY | flags | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
+  if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
   return fd;
-}
-
-std::optional<std::string> read_all(int fd) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 // The texts between separators; a separator at the end closes the last field.
@@ -82,27 +64,27 @@ ReportLine parse_report_line(std::string_view line) {
 }
 
 bool append_report_line(const std::string& report, const ReportLine& line) {
-  const int fd = open_regular(report, O_WRONLY | O_APPEND);
-  if (fd < 0) return false;
-  const bool written = write_all(fd, report_line(line) + "\r\n");
-  return (::close(fd) == 0) && written;
+  Fd fd = open_existing_for_writing(report, O_APPEND);
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0) return false;
+  if (!write_all(fd.get(), report_line(line) + "\r\n")) {
+    // A line cut short would merge with the next one: the report keeps what it held.
+    [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
+    return false;
+  }
+  return fd.close();
 }
 
 std::optional<std::vector<std::string>> read_report(const std::string& report) {
-  const int fd = open_regular(report, O_RDONLY);
-  if (fd < 0) return std::nullopt;
-  const auto bytes = read_all(fd);
-  ::close(fd);
+  const auto bytes = read_file(report, static_cast<std::size_t>(-1), Links::refuse);
   if (!bytes) return std::nullopt;
   if (bytes->empty()) return std::vector<std::string>{};
   return lines::split(*bytes);
 }
 
 bool erase_report(const std::string& report) {
-  const int fd = open_regular(report, O_WRONLY);
-  if (fd < 0) return false;
-  const bool emptied = ::ftruncate(fd, 0) == 0;
-  return (::close(fd) == 0) && emptied;
+  Fd fd = open_existing_for_writing(report, 0);
+  return fd && ::ftruncate(fd.get(), 0) == 0 && fd.close();
 }
 
 }  // namespace vr::junk

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,4 +84,18 @@ TEST(JunkReport, EraseEmptiesTheFileAndKeepsIt) {
   EXPECT_EQ(vr::paths::entry_size(report), 0);
   EXPECT_FALSE(vr::junk::erase_report(dir / "Missing.txt"));
   EXPECT_FALSE(vr::paths::exists(dir / "Missing.txt"));
+}
+
+TEST(JunkReport, AppendOnAFullDiskKeepsTheReportAsItWas) {
+  if (!vr::test::is_root()) GTEST_SKIP() << "a tmpfs can be mounted only as root";
+  vr::test::TempDir dir;
+  const std::string disk = dir.mkdir("disk");
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  const std::string full(64 * 1024, 'r');
+  const std::string report = dir.write("disk/Restored.txt", full);
+  const bool appended = vr::junk::append_report_line(report, {"/t/a.old", "1", "d", "t"});
+  const std::string after = read_file(report);
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(after, full);
 }
