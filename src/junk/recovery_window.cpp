@@ -100,6 +100,12 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   });
   connect(list_, &QListWidget::itemPressed, this,
           [this](QListWidgetItem* item) { emit row_chosen(static_cast<std::size_t>(list_->row(item))); });
+  // A click beside the rows or Ctrl with a click leaves the row selected: the commands work on it.
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (QListWidgetItem* current = list_->currentItem(); current && list_->selectedItems().isEmpty()) {
+      current->setSelected(true);
+    }
+  });
 
   list_->setFocus();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -339,6 +339,30 @@ class JunkCommandsTest : public QObject {
     QVERIFY(lines_of(s.harness.work("Restored.txt")).empty());
   }
 
+  void escapeClosesTheWindowsAndTheSelectionStays() {
+    ScannedStore s;
+    bool list_closes = false;
+    std::optional<std::size_t> after_ctrl_click;
+    s.recover([&](RecoveryWindow& w) {
+      pick(w, 1);
+      QListWidget* list = w.list();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        list->visualItemRect(list->item(1)).center());
+      after_ctrl_click = w.selected_row();
+      QTest::keyClick(list, Qt::Key_Escape);
+      list_closes = !w.isVisible();
+    });
+    QVERIFY(list_closes);
+    QCOMPARE(after_ctrl_click, std::optional<std::size_t>(1));
+    s.recover([](RecoveryWindow& w) { QTest::keyClick(w.list(), Qt::Key_Delete); });
+    bool grid_closes = false;
+    s.view_report([&](JunkReportViewer& v) {
+      QTest::keyClick(v.findChild<QWidget*>("ReportGrid"), Qt::Key_Escape);
+      grid_closes = !v.isVisible();
+    });
+    QVERIFY(grid_closes);
+  }
+
   void theSavedRowPositionOutlivesTheWindow() {
     ScannedStore s({"d.old", "e.old"});
     s.recover([](RecoveryWindow& w) { pick(w, 3); });  // closed by Escape
