@@ -131,6 +131,7 @@ void JunkCommands::erase(Recovery& recovery, RecoveryWindow& window, std::size_t
 }
 
 void JunkCommands::restore_all(Recovery& recovery, RecoveryWindow& window) {
+  if (recovery.empty()) return;
   try {
     recovery.restore_all(saved_row_, [this](const std::string& path) { return confirm_replace(path); });
   } catch (const CopyError& error) {
