@@ -37,11 +37,10 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
   setWindowTitle(qt_text(texts.text(101)));
   setFixedSize(kClientSize);
   auto* hints = new HoverHints(std::move(set_status), this);
-  const auto neutral = [] { return QString(); };
 
   auto* path_caption = new QLabel(qt_text(texts.text(102)), this);
   path_caption->setGeometry(kPathCaption);
-  hints->add(path_caption, neutral);
+  hints->add_neutral(path_caption);
 
   path_box_ = new QPlainTextEdit(this);
   path_box_->setObjectName("PathBox");
@@ -52,12 +51,12 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
 
   size_caption_ = new QLabel(qt_text(texts.text(103)), this);
   size_caption_->move(kSizeCaption);
-  hints->add(size_caption_, neutral);
+  hints->add_neutral(size_caption_);
 
   size_label_ = new QLabel(this);
   size_label_->setObjectName("SizeLabel");
   size_label_->setTextFormat(Qt::PlainText);
-  hints->add(size_label_, neutral);
+  hints->add_neutral(size_label_);
   place_size_label();
 
   auto* close = new QPushButton(qt_text(texts.text(104)), this);

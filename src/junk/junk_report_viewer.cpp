@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -40,15 +39,12 @@ QStringList header_texts(const Texts& texts) {
 }  // namespace
 
 JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      set_status_(std::move(set_status)) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("JunkReportViewer");
   setWindowTitle(qt_text(texts.text(123)));
   setFixedSize(kClientSize);
-  setMouseTracking(true);
-  auto* hints = new HoverHints(set_status_, this);
-  const auto neutral = [] { return QString(); };
-  hints->add(this, neutral);
+  auto* hints = new HoverHints(std::move(set_status), this);
+  hints->add_neutral(this);
 
   grid_ = new QTableWidget(1, kColumns, this);
   grid_->setObjectName("ReportGrid");
@@ -75,7 +71,7 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   QPalette colours = grid_->palette();
   colours.setColor(QPalette::Base, kSkyBlue);
   grid_->setPalette(colours);
-  hints->add(grid_, neutral);
+  hints->add_neutral(grid_);
   set_row(0, {});
   fit_columns();
 
@@ -83,20 +79,20 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   count_label_->setObjectName("CountLabel");
   count_label_->setGeometry(kCountLabel);
   count_label_->setTextFormat(Qt::PlainText);
-  hints->add(count_label_, neutral);
+  hints->add_neutral(count_label_);
 
   auto* erase = new QPushButton(qt_text(texts.text(124)), this);
   erase->setObjectName("EraseButton");
   erase->setGeometry(kEraseButton);
   erase->setAutoDefault(false);
-  hints->add(erase, [&texts] { return "  " + qt_text(texts.text(316)); });
+  hints->add_text(erase, texts, 316);
   connect(erase, &QPushButton::clicked, this, &JunkReportViewer::erase_requested);
 
   auto* close = new QPushButton(qt_text(texts.text(125)), this);
   close->setObjectName("CloseButton");
   close->setGeometry(kCloseButton);
   close->setAutoDefault(false);
-  hints->add(close, [&texts] { return "  " + qt_text(texts.text(129)); });
+  hints->add_text(close, texts, 129);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -153,11 +149,5 @@ QString JunkReportViewer::header(int column) const {
 }
 
 QString JunkReportViewer::count_label() const { return count_label_->text(); }
-
-void JunkReportViewer::mouseMoveEvent(QMouseEvent* event) {
-  // Moves over the buttons reach the window too; only the bare background clears the panel.
-  if (!childAt(event->position().toPoint())) set_status_(QString());
-  QDialog::mouseMoveEvent(event);
-}
 
 }  // namespace vr::junk

@@ -38,15 +38,11 @@ class JunkReportViewer : public QDialog {
   // The erase button was pressed.
   void erase_requested();
 
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-
  private:
   void set_row(int row, const QStringList& texts);
   // Widths that show the number, size, date and time whole.
   void fit_columns();
 
-  StatusSetter set_status_;
   QTableWidget* grid_ = nullptr;
   QLabel* count_label_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,13 +38,11 @@ QString qt_text(const std::string& utf8) {
 RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       texts_(texts),
-      set_status_(std::move(set_status)) {
+      hints_(new HoverHints(std::move(set_status), this)) {
   setObjectName("RecoveryWindow");
   setWindowTitle(qt_text(texts_.text(93)));
   setFixedSize(kClientSize);
-  setMouseTracking(true);
-  hints_ = new HoverHints(set_status_, this);
-  hints_->add(this, [] { return QString(); });
+  hints_->add_neutral(this);
 
   list_ = new QListWidget(this);
   list_->setObjectName("RecoveryList");
@@ -55,7 +52,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->installEventFilter(this);
-  hints_->add(list_, [this] { return "  " + qt_text(texts_.text(297)); });
+  hints_->add_text(list_, texts_, 297);
 
   count_line_ = new QLineEdit(this);
   count_line_->setObjectName("CountLine");
@@ -121,7 +118,7 @@ QPushButton* RecoveryWindow::add_button(const char* object_name, int text, int h
   button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
   // Enter in the window never presses a button of its own accord: one of them erases for good.
   button->setAutoDefault(false);
-  hints_->add(button, [this, hint] { return "  " + qt_text(texts_.text(hint)); });
+  hints_->add_text(button, texts_, hint);
   return button;
 }
 
@@ -201,12 +198,6 @@ bool RecoveryWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void RecoveryWindow::mouseMoveEvent(QMouseEvent* event) {
-  // Moves over the buttons reach the window too; only the bare background clears the panel.
-  if (!childAt(event->position().toPoint())) set_status_(QString());
-  QDialog::mouseMoveEvent(event);
 }
 
 }  // namespace vr::junk

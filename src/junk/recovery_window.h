@@ -68,7 +68,6 @@ class RecoveryWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   QPushButton* add_button(const char* object_name, int text, int hint, int top);
@@ -76,7 +75,6 @@ class RecoveryWindow : public QDialog {
   bool list_key(int key);
 
   const Texts& texts_;
-  StatusSetter set_status_;
   HoverHints* hints_ = nullptr;
   QListWidget* list_ = nullptr;
   QLineEdit* count_line_ = nullptr;

@@ -536,7 +536,10 @@ class JunkCommandsTest : public QObject {
       main.set_status("before");
       hover(w.findChild<QWidget*>("CountLine"));
       QCOMPARE(main.status_text(), QString("before"));  // silent
-      hover(&w);
+      // Movements over the bare background, between the buttons, clear the panel.
+      const QPoint gap(w.width() - 20, 220);
+      QVERIFY(!w.childAt(gap));
+      QTest::mouseMove(&w, gap);
       QCOMPARE(main.status_text(), QString());
     });
     s.harness.windows().expect(
