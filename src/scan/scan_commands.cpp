@@ -11,6 +11,14 @@
 #include "settings/settings_store.h"
 
 namespace vr::scan {
+namespace {
+
+// Not a text of the language table: files whose names cannot be kept in the file list.
+const char* const kFilesLeftAlone =
+    "Файлов оставлено на месте: %1. Их имена содержат перевод строки или их пути длиннее 4095 байт, "
+    "поэтому в список они не взяты.";
+
+}  // namespace
 
 ScanCommands::ScanCommands(CommandEnv env, settings::SettingsStore& settings, std::function<void()> keep_edits)
     : env_(env), view_(env.view), settings_(settings), keep_edits_(std::move(keep_edits)) {}
@@ -36,6 +44,7 @@ bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
                       [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);
   run.folders = outcome.folder_count;
+  run.left_alone = outcome.left_alone;
   return !outcome.stopped;
 }
 
@@ -98,6 +107,7 @@ void ScanCommands::create_list() {
       view_.create_group(true);
       return;
     }
+    report_files_left_alone(run);
     finish_scan(folder, run);
   } catch (const CopyError& error) {
     // The run ends with nothing written; the stop button stays to restore the commands.
@@ -176,6 +186,11 @@ void ScanCommands::offer_commands_after_walk() {
   view_.set_on(Command::Stop, kImageButton, false);
 }
 
+void ScanCommands::report_files_left_alone(const WalkRun& run) {
+  if (run.left_alone == 0) return;
+  env_.dialogs.inform(env_.text(127), QString(kFilesLeftAlone).arg(run.left_alone), Dialogs::Icon::Information);
+}
+
 void ScanCommands::report_no_file_taken() {
   view_.set_action(env_.text(130));
   env_.dialogs.inform(env_.text(127), env_.text(188), Dialogs::Icon::Information);
@@ -251,6 +266,7 @@ void ScanCommands::add_folder() {
   addition_guard(false);
   if (!completed) return;  // a stopped addition leaves the file list as it was
   try {
+    report_files_left_alone(run);
     finish_addition(run);
   } catch (const CopyError& error) {
     env_.show_error(QString::fromStdString(error.what()));

@@ -30,6 +30,7 @@ class ScanCommands {
   struct WalkRun {
     std::vector<std::string> files;
     std::size_t folders = 0;
+    std::size_t left_alone = 0;  // files no line file or path could name
   };
 
   // The walk shared by create list and add folder; false when it was stopped.
@@ -41,6 +42,8 @@ class ScanCommands {
   void finish_scan(const std::string& folder, const WalkRun& run);
   void finish_addition(const WalkRun& run);
   void report_no_file_taken();
+  // Says how many files the walk had to leave where they are, if any.
+  void report_files_left_alone(const WalkRun& run);
   // The action line after the list was written: with the junk count when junk was moved.
   void show_list_written(int with_junk_text, int plain_text);
   // Commands a completed walk that took files makes available again.

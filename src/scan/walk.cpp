@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <limits>
 
 #include "common/fd_io.h"
@@ -22,6 +23,8 @@ std::string without_trailing_slash(std::string folder) {
 bool has_line_break(const std::string& name) { return name.find_first_of("\r\n") != std::string::npos; }
 
 constexpr std::size_t kChosen = std::numeric_limits<std::size_t>::max();
+// The length at which a path can no longer be opened, nor written to a file list that others open.
+constexpr std::size_t kPathLimit = PATH_MAX;
 
 // A folder of the folder list: its path, and how to reach it from its parent.
 struct Queued {
@@ -60,7 +63,7 @@ class Walker {
       progress_.set_file_count(std::to_string(files_.size()));
       raise_gauge(i);
     }
-    return {std::move(files_), folders_.size(), false, untaken_};
+    return {std::move(files_), folders_.size(), false, untaken_, left_alone_};
   }
 
  private:
@@ -93,6 +96,7 @@ class Walker {
       const ListingEntry& entry = found.entry;
       if (has_line_break(entry.name)) {
         ++untaken_;
+        ++left_alone_;
       } else if (entry.is_folder) {
         folders_.push_back(paths::join(folder, entry.name));
         queue_.push_back({index, entry.name, found.device, found.inode});
@@ -105,6 +109,11 @@ class Walker {
   }
 
   void examine_file(const std::string& folder, const std::string& name) {
+    if (folder.size() + 1 + name.size() >= kPathLimit) {
+      ++untaken_;
+      ++left_alone_;
+      return;
+    }
     switch (entry_rules_.judge(name)) {
       case Verdict::junk:
         // Never taken, whether or not the store managed to move it.
@@ -127,7 +136,7 @@ class Walker {
     if (progress_.gauge() < percent) progress_.set_gauge(percent);
   }
 
-  WalkOutcome stopped() { return {{}, folders_.size(), true, untaken_}; }
+  WalkOutcome stopped() { return {{}, folders_.size(), true, untaken_, left_alone_}; }
 
   const WalkRules& rules_;
   const EntryRules entry_rules_;
@@ -137,6 +146,7 @@ class Walker {
   std::vector<Queued> queue_;  // parallel to folders_
   std::vector<std::string> files_;
   std::size_t untaken_ = 0;
+  std::size_t left_alone_ = 0;
   Fd chosen_fd_;
   Fd parent_fd_;
   std::size_t parent_index_ = kChosen;

@@ -30,6 +30,9 @@ struct WalkOutcome {
   // such a file is neither listed nor deposited, such a folder not entered), and a listed
   // subfolder that could not be opened, or was no longer the folder listed (swapped for a link).
   std::size_t untaken = 0;
+  // Files left where they are because no line file or path could name them: a name holding CR or
+  // LF, or a full path as long as the system's path limit or longer (neither listed nor deposited).
+  std::size_t left_alone = 0;
 };
 
 // Walks the chosen folder and its subfolders level by level, in listing order: junk files go to

@@ -278,6 +278,24 @@ class ScanCommandsTest : public QObject {
     QVERIFY(window.action_line() != QString("Список файлов создан."));
   }
 
+  // A name no line file can keep is left where it is, and the scan says how many there were.
+  void filesLeftAloneAreCounted() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = harness.dir().mkdir("odd");
+    const std::string kept = harness.dir().write("odd/kept.txt", "k");
+    harness.dir().write("odd/x\nnotes.txt", "n");
+    harness.dir().write("odd/y\r.tmp", "junk");
+    harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(harness.dialogs().calls().back().text.startsWith("Файлов оставлено на месте: 2."));
+    QCOMPARE(lines_of(harness.work("Report.vrl")), std::vector<std::string>{kept});
+    QVERIFY(vr::paths::exists(root + "/y\r.tmp"));
+  }
+
   void addWithoutFileListRefuses() {
     WindowHarness harness;
     scan_only(harness);

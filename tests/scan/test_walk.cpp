@@ -1,6 +1,7 @@
 #include "scan/walk.h"
 
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,18 +373,24 @@ void remove_deep_tree(int parent, const std::string& name) {
 
 }  // namespace
 
-TEST(Walk, PathsBeyondThePathLimitAreWalked) {
+// Folders beyond the path limit are walked; their files, which nothing could open by path, are
+// left alone and counted.
+TEST(Walk, FilesBeyondThePathLimitAreLeftAndCounted) {
   TempDir dir;
   const std::string name(250, 'n');
   ASSERT_EQ(make_deep_tree(dir.path(), name, 20), 21);
+  std::size_t reachable = 0;
+  for (std::size_t level = 0; level <= 20; ++level) {
+    if (dir.path().size() + level * (name.size() + 1) + std::string("/f.txt").size() < PATH_MAX) ++reachable;
+  }
+  ASSERT_GT(reachable, 1u);
+  ASSERT_LT(reachable, 21u);
   RecordingProgress progress;
   const WalkOutcome outcome = walk_all(dir.path(), progress);
-  std::size_t longest = 0;
-  for (const auto& file : outcome.files) longest = std::max(longest, file.size());
-  EXPECT_EQ(outcome.files.size(), 21u);
-  EXPECT_GT(longest, 4096u);
+  EXPECT_EQ(outcome.files.size(), reachable);
+  for (const auto& file : outcome.files) EXPECT_LT(file.size(), std::size_t{PATH_MAX});
   EXPECT_EQ(outcome.folder_count, 20u);
-  EXPECT_EQ(outcome.untaken, 0u);
+  EXPECT_EQ(outcome.left_alone, 21u - reachable);
   const int top = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   remove_deep_tree(top, name);
   ::close(top);
@@ -400,5 +407,6 @@ TEST(Walk, NamesWithLineBreaksAreNeitherListedNorDeposited) {
   EXPECT_EQ(outcome.files, under(dir, {"ok.mp3", "h/i.mp3"}));
   EXPECT_TRUE(deposited.empty());
   EXPECT_EQ(outcome.untaken, 4u);  // three files and a folder
+  EXPECT_EQ(outcome.left_alone, 4u);
   EXPECT_EQ(outcome.folder_count, 1u);
 }
