@@ -4,7 +4,10 @@
 // folder and appends its files, as the add-folder command does (paths listed twice when the folder
 // lies inside FOLDER).
 //
-//   vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] FOLDER
+//   vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--threads N]
+//                  [--work DIR] FOLDER
+//
+// Folders are taken as absolute paths (the search ignores lines that are not absolute).
 
 #include <stdlib.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/mask_entry.h"
@@ -30,6 +34,7 @@ struct Arguments {
   std::vector<std::string> excluded;
   std::vector<std::string> added;
   bool byte_mode = false;
+  unsigned threads = 0;
   std::string work;
   bool ok = false;
 };
@@ -37,8 +42,15 @@ struct Arguments {
 void usage() {
   std::fprintf(
       stderr,
-      "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] "
-      "FOLDER\n");
+      "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--threads N] "
+      "[--work DIR] FOLDER\n");
+}
+
+// The folder as an absolute path without a trailing '/' (the root stays "/").
+std::string absolute_folder(const std::string& folder) {
+  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 Arguments parse(int argc, char** argv) {
@@ -54,6 +66,8 @@ Arguments parse(int argc, char** argv) {
       a.added.push_back(argv[++k]);
     } else if (arg == "--work" && has_value) {
       a.work = argv[++k];
+    } else if (arg == "--threads" && has_value) {
+      a.threads = static_cast<unsigned>(std::stoul(argv[++k]));
     } else if (arg == "--byte") {
       a.byte_mode = true;
     } else if (!arg.empty() && arg[0] != '-' && a.folder.empty()) {
@@ -63,6 +77,8 @@ Arguments parse(int argc, char** argv) {
     }
   }
   a.ok = !a.folder.empty();
+  if (a.ok) a.folder = absolute_folder(a.folder);
+  for (std::string& folder : a.added) folder = absolute_folder(folder);
   return a;
 }
 
@@ -162,6 +178,7 @@ int main(int argc, char** argv) {
   copy_list.reset_to_header();
   vr::search::SearchOptions options;
   options.byte_mode = args.byte_mode;
+  options.threads = args.threads;
   const vr::search::SearchOutcome out = vr::search::run_search(lines, options, progress, texts);
   const double search_time = watch.lap();
   write_copy_lines(copy_list, out);
@@ -169,7 +186,8 @@ int main(int argc, char** argv) {
 
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
-  std::printf("mode              %s\n", args.byte_mode ? "byte" : "block");
+  std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block",
+              args.threads ? args.threads : std::max(1u, std::thread::hardware_concurrency()));
   std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, folder_count, walked_files);
   std::printf("file list         %8.3f s  (written and read back)\n", list_time);
   std::printf("search            %8.3f s\n", search_time);

@@ -14,66 +14,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // The last line of a file that cannot be opened.
 constexpr const char* kUnopenedLine = "Нет";
 
-// Buffered byte reader with one byte of look-ahead; polls the stop request at every refill.
-class ByteReader {
- public:
-  ByteReader(int fd, SearchContext& context) : fd_(fd), context_(context), buffer_(kReadChunk) {}
-
-  // Next byte, or -1 at the end (or on a read error or a stop).
-  int peek() {
-    if (at_ == size_ && !refill()) return -1;
-    return buffer_[at_];
-  }
-  int get() {
-    const int c = peek();
-    if (c >= 0) ++at_;
-    return c;
-  }
-  bool stopped() const { return stopped_; }
-
- private:
-  bool refill() {
-    if (ended_) return false;
-    if (refills_++ > 0 && context_.stop_requested()) {
-      stopped_ = ended_ = true;
-      return false;
-    }
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-    if (got <= 0) {
-      ended_ = true;
-      return false;
-    }
-    at_ = 0;
-    size_ = static_cast<std::size_t>(got);
-    return true;
-  }
-
-  int fd_;
-  SearchContext& context_;
-  std::vector<unsigned char> buffer_;
-  std::size_t at_ = 0;
-  std::size_t size_ = 0;
-  std::size_t refills_ = 0;
-  bool ended_ = false;
-  bool stopped_ = false;
-};
-
-// One line: up to LF or CR LF, a lone CR dropped, cut to the limit.
-std::string read_line(ByteReader& in) {
-  std::string line;
-  for (int c = in.get(); c >= 0 && c != '\n'; c = in.get()) {
-    if (c == '\r') {
-      if (in.peek() == '\n') {
-        in.get();
-        break;
-      }
-      continue;
-    }
-    if (line.size() < kSignatureLineLimit) line.push_back(static_cast<char>(c));
-  }
-  return line;
-}
-
 std::uint64_t pairs_of(std::uint64_t n) { return n * (n - 1) / 2; }
 
 // A group of paths whose files agree in size and signature; bytes_equal when it is one class of
@@ -130,11 +70,22 @@ class PairCounter {
     for (const SizeContents* sc : open) total += sc->classes.size();
     for (std::size_t g = 0; g < open.size(); ++g) {
       std::map<TextSignature, std::vector<const Group*>> by_signature;
-      for (const Group& c : open[g]->classes) {
+      const SizeContents& sc = *open[g];
+      for (std::size_t k = 0; k < sc.classes.size(); ++k) {
+        const Group& c = sc.classes[k];
         const std::string& path = table_.path(c[0]);
         report_reading(total - done, total, path);
         ++done;
-        const std::optional<TextSignature> sig = read_signature(path, context_);
+        std::optional<TextSignature> sig;
+        const SignatureReader* known = sc.signatures.empty() ? nullptr : sc.signatures[k].reader.get();
+        if (!known) {
+          sig = read_signature(path, context_);
+        } else if (known->done()) {
+          sig = known->signature();
+          context_.add_memory(static_cast<std::int64_t>(sig->last.size()));
+        } else {
+          sig = read_signature(path, *known, sc.signatures[k].offset, context_);
+        }
         if (!sig || context_.stop_requested()) return false;
         by_signature[*sig].push_back(&c);
       }
@@ -210,23 +161,31 @@ class PairCounter {
 }  // namespace
 
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context) {
-  TextSignature sig;
+  return read_signature(path, SignatureReader{}, 0, context);
+}
+
+std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
+                                            SearchContext& context) {
   const int fd = open_regular_file(path);
-  if (fd < 0) {
-    sig.lines = 1;
-    sig.last = kUnopenedLine;
-    sig.unopened = true;
-    return sig;
-  }
-  ByteReader in(fd, context);
-  while (true) {
-    sig.last = read_line(in);
-    ++sig.lines;
-    const int next = in.peek();
-    if (next < 0 || next == '\r' || next == 0x1A) break;
+  if (fd < 0) return TextSignature{1, kUnopenedLine, true};
+  std::vector<unsigned char> buffer(kReadChunk);
+  bool stopped = false;
+  for (std::size_t chunks = 0; !reader.done(); ++chunks) {
+    if (chunks > 0 && context.stop_requested()) {
+      stopped = true;
+      break;
+    }
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got <= 0) {
+      reader.finish();
+      break;
+    }
+    offset += got;
+    reader.feed(buffer.data(), static_cast<std::size_t>(got));
   }
   ::close(fd);
-  if (in.stopped()) return std::nullopt;
+  if (stopped) return std::nullopt;
+  const TextSignature sig = reader.signature();
   context.add_memory(static_cast<std::int64_t>(sig.last.size()));
   return sig;
 }
