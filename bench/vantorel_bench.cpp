@@ -116,6 +116,19 @@ const char* ending_name(vr::search::SearchEnd end) {
   return "?";
 }
 
+// Peak resident memory so far (VmHWM), KiB; 0 when unknown.
+long peak_kib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
 // A fresh folder under the system's temporary folder.
 std::string make_temporary_work_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
@@ -162,6 +175,7 @@ int main(int argc, char** argv) {
     walked.folder_count += more.folder_count;
   }
   const double walk_time = watch.lap();
+  const long walk_peak = peak_kib();
 
   vr::scan::FileList file_list(work);
   vr::search::CopyList copy_list(work);
@@ -173,6 +187,7 @@ int main(int argc, char** argv) {
   const std::size_t walked_files = walked.files.size();
   walked = {};  // the search reads the file list back, as the program does
   const double list_time = watch.lap();
+  const long list_peak = peak_kib();
 
   const std::vector<std::string> lines = file_list.read();
   copy_list.reset_to_header();
@@ -181,6 +196,7 @@ int main(int argc, char** argv) {
   options.threads = args.threads;
   const vr::search::SearchOutcome out = vr::search::run_search(lines, options, progress, texts);
   const double search_time = watch.lap();
+  const long search_peak = peak_kib();
   write_copy_lines(copy_list, out);
   const double copy_list_time = watch.lap();
 
@@ -188,9 +204,10 @@ int main(int argc, char** argv) {
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
   std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block",
               args.threads ? args.threads : std::max(1u, std::thread::hardware_concurrency()));
-  std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, folder_count, walked_files);
-  std::printf("file list         %8.3f s  (written and read back)\n", list_time);
-  std::printf("search            %8.3f s\n", search_time);
+  std::printf("walk              %8.3f s  (%zu folders, %zu files; peak %ld KiB)\n", walk_time, folder_count,
+              walked_files, walk_peak);
+  std::printf("file list         %8.3f s  (written and read back; peak %ld KiB)\n", list_time, list_peak);
+  std::printf("search            %8.3f s  (peak %ld KiB)\n", search_time, search_peak);
   std::printf("  size            %8.3f s  (%zu lines, %zu existing)\n", out.times.size, out.lines,
               out.existing_lines);
   std::printf("  contents        %8.3f s\n", out.times.contents);

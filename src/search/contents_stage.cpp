@@ -90,17 +90,38 @@ class BlockIndex {
   std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
 };
 
-// A worker's round buffer, kept from round to round and never cleared (every byte used is read).
-unsigned char* thread_buffer(std::size_t bytes) {
-  thread_local std::unique_ptr<unsigned char[]> data;
-  thread_local std::size_t capacity = 0;
-  if (bytes > capacity) {
-    data.reset();
-    data = std::make_unique_for_overwrite<unsigned char[]>(bytes);
-    capacity = bytes;
+// Round buffers kept for reuse while the stage runs (every byte used is read, none is cleared).
+class BufferPool {
+ public:
+  struct Buffer {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t capacity = 0;
+  };
+  Buffer take(std::size_t bytes) {
+    Buffer b;
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        b = std::move(free_.back());
+        free_.pop_back();
+      }
+    }
+    if (b.capacity < bytes) {
+      b.data.reset();
+      b.data = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+      b.capacity = bytes;
+    }
+    return b;
   }
-  return data.get();
-}
+  void give(Buffer b) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(b));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Buffer> free_;
+};
 
 std::int64_t nanoseconds(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -141,6 +162,7 @@ struct Round {
   std::shared_ptr<Subgroup> sub;
   std::size_t length = 0;
   unsigned char* buffer = nullptr;
+  BufferPool::Buffer small;              // for rounds one worker reads
   std::unique_ptr<unsigned char[]> own;  // for rounds shared out among workers
   std::vector<Read> status;
   std::atomic<std::size_t> chunks_left{0};
@@ -264,9 +286,12 @@ class Comparison {
     r->status.assign(n, Read::ok);
     r->sub = std::move(sub);
     if (n <= kChunk) {
-      r->buffer = thread_buffer(std::max<std::size_t>(1, n * r->length));
+      r->small = buffers_.take(std::max<std::size_t>(1, n * r->length));
+      r->buffer = r->small.data.get();
       read_members(*r, 0, n);
-      return after_round(*r);
+      std::shared_ptr<Subgroup> next = after_round(*r);
+      buffers_.give(std::move(r->small));
+      return next;
     }
     r->own = std::make_unique_for_overwrite<unsigned char[]>(n * r->length);
     r->buffer = r->own.get();
@@ -377,6 +402,7 @@ class Comparison {
     const bool signatures = signatures_needed_.load(std::memory_order_relaxed);
     std::vector<std::vector<std::size_t>> parts;
     std::vector<FileId> unopenable;
+    bool dropped = false;  // a class of one file left out
     std::vector<Group> classes;
     std::vector<ClassSignature> class_signatures;
     BlockIndex index(r.buffer, r.length);
@@ -384,8 +410,12 @@ class Comparison {
       if (r.status[k] == Read::unopenable) {
         unopenable.push_back(sub.members[k].id);
       } else if (r.status[k] == Read::changed) {
-        classes.push_back({sub.members[k].id});
-        if (signatures) class_signatures.push_back({nullptr, 0});
+        if (signatures) {
+          classes.push_back({sub.members[k].id});
+          class_signatures.push_back({nullptr, 0});
+        } else {
+          dropped = true;
+        }
       } else {
         const std::size_t part = index.part_of(k);
         if (part == parts.size()) parts.emplace_back();
@@ -405,6 +435,11 @@ class Comparison {
           reader.feed(r.buffer + part[0] * r.length, r.length);
           if (at_end) reader.finish();
         }
+      }
+      if (part.size() == 1 && !signatures) {
+        close(sub.members[part[0]]);
+        dropped = true;
+        continue;
       }
       if (part.size() == 1 || at_end) {
         Group ids;
@@ -428,6 +463,7 @@ class Comparison {
       std::lock_guard lock(group.mutex);
       SizeContents& result = group.result;
       result.unopenable.insert(result.unopenable.end(), unopenable.begin(), unopenable.end());
+      result.singletons_dropped = result.singletons_dropped || dropped;
       for (Group& c : classes) result.classes.push_back(std::move(c));
       for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
     }
@@ -484,9 +520,14 @@ class Comparison {
     count_pairs(pairs - counted);
     const bool signatures = signatures_needed_.load() && result.classes.size() >= 2 &&
                             result.signatures.size() == result.classes.size();
+    const bool drop = !signatures_needed_.load();
     std::vector<Group> classes;
     std::vector<ClassSignature> kept;
     for (std::size_t c : order) {
+      if (drop && result.classes[c].size() < 2) {
+        result.singletons_dropped = true;
+        continue;
+      }
       classes.push_back(std::move(result.classes[c]));
       if (signatures) kept.push_back(std::move(result.signatures[c]));
     }
@@ -510,6 +551,7 @@ class Comparison {
   std::atomic<int> open_kept_{0};
   std::mutex events_mutex_;
   std::vector<ByteModeEvent> events_;
+  BufferPool buffers_;
 };
 
 }  // namespace

@@ -34,7 +34,10 @@ struct ClassSignature {
 // One group of equal-size files after the comparison.
 struct SizeContents {
   std::int64_t size = 0;
-  std::vector<Group> classes;  // files of equal bytes, one class per content, singletons included
+  // Files of equal bytes, one class per content; classes of one file only while the signatures
+  // can matter (else they are dropped, and singletons_dropped is set).
+  std::vector<Group> classes;
+  bool singletons_dropped = false;
   // Parallel to classes; empty when the signatures cannot matter (two pairs of copies are known).
   // A class whose file failed to read has no reader.
   std::vector<ClassSignature> signatures;

@@ -71,6 +71,7 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   {
     StageClock clock(out.times.contents);
     contents = split_by_contents(sized.table, sized.groups, context);
+    std::vector<Group>().swap(sized.groups);
   }
   CandidatePairs candidates;
   if (!context.stopped()) {

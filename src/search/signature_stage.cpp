@@ -33,9 +33,9 @@ class PairCounter {
     std::uint64_t pairs = 0;  // pairs of distinct paths known to agree
     for (const SizeContents& sc : contents_) {
       if (sc.unopenable.size() >= 2) add(sc.unopenable, false, pairs);
-      if (sc.classes.size() == 1) {
+      if (sc.classes.size() == 1 && !sc.singletons_dropped) {
         add(sc.classes[0], true, pairs);
-      } else if (sc.classes.size() >= 2) {
+      } else if (!sc.classes.empty() || sc.singletons_dropped) {
         open.push_back(&sc);
         for (const Group& c : sc.classes) {
           if (c.size() >= 2) pairs += pairs_of(c.size());
