@@ -21,9 +21,10 @@
 namespace vr::search {
 namespace {
 
-// Longest block read at a time, and bytes all files of one round may hold together; large groups
-// read shorter blocks.
-constexpr std::int64_t kMaxBlock = 32 << 10;
+// Longest block read at a time: about kPairBlocks over the files of a round, at least kMaxBlock;
+// and bytes all files of one round may hold together, so large groups read shorter blocks.
+constexpr std::int64_t kPairBlocks = 128 << 10;
+constexpr std::int64_t kMaxBlock = 16 << 10;
 constexpr std::int64_t kRoundBudget = 1 << 20;
 constexpr std::int64_t kMinRoundBlock = 256;
 // Members one job reads in a round; a larger round is shared out among the workers.
@@ -275,7 +276,9 @@ class Comparison {
     const std::int64_t size = sub.group->size;
     const std::int64_t share =
         std::max(kMinRoundBlock, kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
-    return static_cast<std::size_t>(std::min({block_length(size), kMaxBlock, share, size - sub.offset}));
+    const std::int64_t files = static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size()));
+    const std::int64_t longest = std::max(kMaxBlock, kPairBlocks / files);
+    return static_cast<std::size_t>(std::min({block_length(size), longest, share, size - sub.offset}));
   }
 
   // Reads the round's blocks; returns the subgroup to go on with on this thread, if any.

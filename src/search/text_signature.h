@@ -4,6 +4,7 @@
 // 0x1A or the file ends. Bytes may come in pieces of any length, so the reading can follow the
 // comparison of the contents and go on later from where it stopped.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,20 @@ class SignatureReader {
  public:
   // Takes the next bytes of the file; does nothing once the signature is complete.
   void feed(const unsigned char* data, std::size_t length) {
-    for (std::size_t k = 0; k < length && state_ != State::done; ++k) take(data[k]);
+    std::size_t k = 0;
+    while (k < length && state_ != State::done) {
+      if (state_ != State::in_line) {
+        take(data[k++]);
+        continue;
+      }
+      // Inside a line: up to the next LF or CR at once.
+      std::size_t end = k;
+      while (end < length && data[end] != '\n' && data[end] != '\r') ++end;
+      const std::size_t room = kSignatureLineLimit - std::min(kSignatureLineLimit, line_.size());
+      line_.append(reinterpret_cast<const char*>(data + k), std::min(room, end - k));
+      k = end;
+      if (k < length) take(data[k++]);
+    }
   }
   // The file ends here.
   void finish() {
