@@ -304,7 +304,7 @@ class Comparison {
       workers_.submit([this, r, c, n] {
         if (!workers_.cancelled()) read_members(*r, c * kChunk, std::min(n, (c + 1) * kChunk));
         if (r->chunks_left.fetch_sub(1) == 1) run_subgroup(after_round(*r));
-      });
+      }, true);
     }
     return nullptr;
   }
@@ -475,7 +475,7 @@ class Comparison {
     const int live = group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
     if (live == 0) finish_group(group);
     for (std::size_t p = 1; p < going_on.size(); ++p) {
-      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); });
+      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); }, true);
     }
     return going_on.empty() ? nullptr : std::move(going_on[0]);
   }

@@ -23,10 +23,14 @@ Workers::~Workers() {
   for (std::thread& t : threads_) t.join();
 }
 
-void Workers::submit(std::function<void()> job) {
+void Workers::submit(std::function<void()> job, bool next) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    if (next) {
+      queue_.push_front(std::move(job));
+    } else {
+      queue_.push_back(std::move(job));
+    }
     ++unfinished_;
   }
   wake_.notify_one();

@@ -36,7 +36,9 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  void submit(std::function<void()> job);
+  // Queues a job last; `next` queues it first (a job's follow-up runs before new work starts,
+  // which keeps the work in flight, and its memory, small).
+  void submit(std::function<void()> job, bool next = false);
   // Waits until every job submitted (also by jobs) has run, calling tick about every `interval`
   // milliseconds; when tick returns true the pool is cancelled (jobs see cancelled() and end
   // early) and wait returns true once they have.

@@ -12,8 +12,9 @@
 namespace vr::search {
 namespace {
 
-// Entries one job looks up.
+// Entries one job looks up, and lines taken in between two yields.
 constexpr std::size_t kStatChunk = 256;
+constexpr std::size_t kLinesPerYield = 16384;
 
 // Devices seen so far, shared by the jobs.
 class DeviceIndex {
@@ -48,27 +49,48 @@ void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, st
   entry.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-// One entry per distinct line, by an open-addressing table of line numbers.
-void add_lines(FileTable& table, SearchContext& context) {
+// Hash of every line, computed by the workers.
+std::vector<std::uint32_t> line_hashes(const std::vector<std::string>& lines, Workers& workers) {
+  std::vector<std::uint32_t> hashes(lines.size());
+  constexpr std::size_t kChunk = 8192;
+  for (std::size_t from = 0; from < lines.size(); from += kChunk) {
+    workers.submit([&, from] {
+      const std::hash<std::string_view> hash;
+      const std::size_t to = std::min(lines.size(), from + kChunk);
+      for (std::size_t k = from; k < to; ++k) hashes[k] = static_cast<std::uint32_t>(hash(lines[k]));
+    });
+  }
+  workers.wait([] { return false; });  // a few milliseconds per million lines
+  return hashes;
+}
+
+// One entry per distinct line, by an open-addressing table of line hashes and entries. Yields
+// now and then; false on a stop.
+bool add_lines(FileTable& table, SearchContext& context) {
   const std::vector<std::string>& lines = *table.lines;
+  const std::vector<std::uint32_t> hashes = line_hashes(lines, context.workers());
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
-  std::vector<FileId> ids(slots, UINT32_MAX);
-  const std::hash<std::string_view> hash;
+  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::vector<std::uint64_t> ids(slots, kEmpty);  // hash << 32 | entry
   table.files.reserve(lines.size());
   for (Position k = 0; k < lines.size(); ++k) {
+    if ((k + 1) % kLinesPerYield == 0 && context.stop_requested()) return false;
     const std::string& line = lines[k];
     context.add_memory(static_cast<std::int64_t>(line.size()));
-    std::size_t at = hash(line) & (slots - 1);
-    while (ids[at] != UINT32_MAX && table.path(ids[at]) != line) at = (at + 1) & (slots - 1);
-    if (ids[at] == UINT32_MAX) {
-      ids[at] = static_cast<FileId>(table.files.size());
+    const std::uint64_t h = hashes[k];
+    std::size_t at = (h * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
+    while (ids[at] != kEmpty && ((ids[at] >> 32) != h || table.path(static_cast<FileId>(ids[at])) != line)) {
+      at = (at + 1) & (slots - 1);
+    }
+    if (ids[at] == kEmpty) {
+      ids[at] = h << 32 | table.files.size();
       FileEntry entry;
       entry.first = k;
       entry.listed = 1;
       table.files.push_back(entry);
       continue;
     }
-    FileEntry& entry = table.files[ids[at]];
+    FileEntry& entry = table.files[static_cast<FileId>(ids[at])];
     if (entry.listed == 1) {
       entry.repeat = static_cast<std::uint32_t>(table.repeats.size());
       table.repeats.push_back({entry.first});
@@ -77,23 +99,25 @@ void add_lines(FileTable& table, SearchContext& context) {
     ++entry.listed;
   }
   table.files.shrink_to_fit();
+  return true;
 }
 
 std::vector<Group> equal_size_groups(const FileTable& table) {
-  std::vector<FileId> existing;
+  std::vector<std::pair<std::int64_t, FileId>> existing;
   for (FileId id = 0; id < table.files.size(); ++id) {
-    if (table.files[id].exists) existing.push_back(id);
+    if (table.files[id].exists) existing.emplace_back(table.files[id].size, id);
   }
-  std::sort(existing.begin(), existing.end(), [&](FileId a, FileId b) {
-    const std::int64_t sa = table.files[a].size, sb = table.files[b].size;
-    return sa != sb ? sa < sb : a < b;
-  });
+  std::sort(existing.begin(), existing.end());
   std::vector<Group> groups;
   for (std::size_t k = 0; k < existing.size();) {
     std::size_t end = k + 1;
-    while (end < existing.size() && table.files[existing[end]].size == table.files[existing[k]].size) ++end;
-    if (end - k >= 2) groups.emplace_back(existing.begin() + static_cast<std::ptrdiff_t>(k),
-                                          existing.begin() + static_cast<std::ptrdiff_t>(end));
+    while (end < existing.size() && existing[end].first == existing[k].first) ++end;
+    if (end - k >= 2) {
+      Group group;
+      group.reserve(end - k);
+      for (std::size_t j = k; j < end; ++j) group.push_back(existing[j].second);
+      groups.push_back(std::move(group));
+    }
     k = end;
   }
   std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a[0] < b[0]; });
@@ -109,7 +133,7 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   Progress& progress = context.progress();
   progress.set_action(context.text(196));
   progress.set_gauge(0);
-  add_lines(table, context);
+  if (!add_lines(table, context)) return result;
 
   DeviceIndex devices(table.devices);
   std::atomic<std::size_t> done{0};
