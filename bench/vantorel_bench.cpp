@@ -129,6 +129,32 @@ long peak_kib() {
   return kib;
 }
 
+// Reports nothing and never stops, but measures the longest time the search went without
+// yielding (the time the window would not repaint), with the action shown then.
+class GapProgress : public vr::NullProgress {
+ public:
+  void set_action(const std::string& text) override { action_ = text; }
+  bool yield() override {
+    const auto now = std::chrono::steady_clock::now();
+    const double gap = std::chrono::duration<double>(now - last_).count();
+    if (gap > longest_) {
+      longest_ = gap;
+      longest_action_ = action_;
+    }
+    last_ = now;
+    return false;
+  }
+  void start() { last_ = std::chrono::steady_clock::now(); }
+  double longest() const { return longest_; }
+  const std::string& longest_action() const { return longest_action_; }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  double longest_ = 0;
+  std::string action_;
+  std::string longest_action_;
+};
+
 // A fresh folder under the system's temporary folder.
 std::string make_temporary_work_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-bench-XXXXXX").string();
@@ -194,7 +220,10 @@ int main(int argc, char** argv) {
   vr::search::SearchOptions options;
   options.byte_mode = args.byte_mode;
   options.threads = args.threads;
-  const vr::search::SearchOutcome out = vr::search::run_search(lines, options, progress, texts);
+  GapProgress search_progress;
+  search_progress.start();
+  const vr::search::SearchOutcome out = vr::search::run_search(lines, options, search_progress, texts);
+  search_progress.yield();
   const double search_time = watch.lap();
   const long search_peak = peak_kib();
   write_copy_lines(copy_list, out);
@@ -218,6 +247,7 @@ int main(int argc, char** argv) {
               out.confirmed_pairs_exact ? "" : "at least ",
               static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
+  std::printf("longest no-yield  %8.3f s  (%s)\n", search_progress.longest(), search_progress.longest_action().c_str());
   std::printf("copy list         %8.3f s\n", copy_list_time);
   std::printf("total             %8.3f s  (ending: %s)\n",
               walk_time + list_time + search_time + copy_list_time, ending_name(out.end));

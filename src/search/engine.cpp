@@ -22,13 +22,16 @@ class StageClock {
 };
 
 // First appearances of every path that has a confirmed partner, over all classes of copies.
+// Yields every few thousand classes; check context.stopped().
 std::vector<RowKey> confirmed_keys(const FileTable& table, const std::vector<SizeContents>& contents,
-                                   SearchOutcome& out) {
+                                   SearchOutcome& out, SearchContext& context) {
+  constexpr std::uint32_t kClassesPerYield = 4096;
   std::vector<RowKey> keys;
   std::uint32_t set = 0;
   for (const SizeContents& sc : contents) {
     for (const Group& c : sc.classes) {
       if (c.size() < 2) continue;
+      if ((set + 1) % kClassesPerYield == 0 && context.stop_requested()) return {};
       const std::size_t from = keys.size();
       const ClassPairs counted = count_class_pairs(table, c, true, &keys, Counting::at_least);
       for (std::size_t k = from; k < keys.size(); ++k) keys[k].set = set;
@@ -98,15 +101,20 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     return out;
   }
 
-  StageClock clock(out.times.rows);
-  std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out);
+  GroupMarks marked;
+  {
+    StageClock clock(out.times.rows);
+    std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out, context);
+    if (!context.stopped() && out.confirmed_pairs > 0) {
+      marked = mark_groups(row_paths(sized.table, std::move(keys)), context);
+    }
+  }
+  if (context.stopped()) return stopped(SearchEnd::stopped_in_rows);
   if (out.confirmed_pairs == 0) {
     out.end = SearchEnd::none_confirmed;
     return out;
   }
   out.any_confirmed = true;
-  GroupMarks marked = mark_groups(row_paths(sized.table, std::move(keys)), context);
-  if (context.stopped()) return stopped(SearchEnd::stopped_in_rows);
   out.end = SearchEnd::rows;
   out.rows = std::move(marked.rows);
   out.marks = std::move(marked.marks);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/text.h"
-
 namespace vr::search {
 namespace {
 
@@ -23,7 +21,7 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
   rows.reserve(keys.size());
   for (const RowKey& key : keys) {
     const std::string& path = table.path(key.file);
-    if (!path.empty() && path[0] == '/' && vr::text::length(path) > 1) {
+    if (path.size() > 1 && path[0] == '/') {  // a '/' and at least one more character
       rows.push_back({path, table.files[key.file].size, key.set});
     }
   }
@@ -47,7 +45,7 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
       const std::string& above = out.marks.back();
       mark = rows[r].set == rows[r - 1].set ? above : (above == "0" ? "1" : "0");
     }
-    out.rows.push_back(std::move(rows[r].path));
+    out.rows.emplace_back(rows[r].path);
     out.marks.push_back(std::move(mark));
     if ((r + 1) % kReportEvery == 0) {
       report_rows(context, r + 1, total);

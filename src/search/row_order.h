@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/file_table.h"
@@ -20,7 +21,7 @@ namespace vr::search {
 inline constexpr std::size_t kMaxMarkedRows = 32736;
 
 struct Row {
-  std::string path;
+  std::string_view path;  // a line of the file list
   std::int64_t size = 0;  // entry size
   std::uint32_t set = 0;  // rows of one set hold equal bytes
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "common/paths.h"
@@ -19,9 +20,12 @@ std::uint64_t pairs_of(std::uint64_t n) { return n * (n - 1) / 2; }
 // A group of paths whose files agree in size and signature; bytes_equal when it is one class of
 // the contents stage (its pairs of different files are copies).
 struct KeyClass {
-  Group members;
+  const Group* members = nullptr;
   bool bytes_equal = false;
 };
+
+// Classes handled between two yields.
+constexpr std::size_t kClassesPerYield = 4096;
 
 class PairCounter {
  public:
@@ -60,7 +64,7 @@ class PairCounter {
   void add(const Group& members, bool bytes_equal, std::uint64_t& pairs, bool count = true) {
     if (members.size() < 2) return;
     if (count) pairs += pairs_of(members.size());
-    classes_.push_back({members, bytes_equal});
+    classes_.push_back({&members, bytes_equal});
   }
 
   // Reads the signature of one file per class of the open groups and joins classes of equal
@@ -102,7 +106,8 @@ class PairCounter {
         }
         std::sort(joined.begin(), joined.end());
         pairs += pairs_of(joined.size()) - inside;
-        classes_.push_back({std::move(joined), false});
+        joined_.push_back(std::move(joined));
+        classes_.push_back({&joined_.back(), false});
       }
       if (pairs >= 2 && g + 1 < open.size()) {
         for (std::size_t rest = g + 1; rest < open.size(); ++rest) {
@@ -129,17 +134,19 @@ class PairCounter {
     out.exact = exact;
     if (exact && pairs == 1) {
       for (const KeyClass& k : classes_) {
-        if (k.members.size() != 2) continue;
-        const PairSurvivors left = mirror_survivors(table_, k.members[0], k.members[1]);
+        const Group& m = *k.members;
+        if (m.size() != 2) continue;
+        const PairSurvivors left = mirror_survivors(table_, m[0], m[1]);
         out.count = left.count;
         if (left.count == 1) {
           out.single = left.first;
-          out.single_equal = k.bytes_equal && !table_.same_file(k.members[0], k.members[1]);
+          out.single_equal = k.bytes_equal && !table_.same_file(m[0], m[1]);
         }
       }
     } else {
-      for (const KeyClass& k : classes_) {
-        const ClassPairs counted = count_class_pairs(table_, k.members, false, nullptr, Counting::at_least);
+      for (std::size_t c = 0; c < classes_.size(); ++c) {
+        if ((c + 1) % kClassesPerYield == 0 && context_.stop_requested()) return {};
+        const ClassPairs counted = count_class_pairs(table_, *classes_[c].members, false, nullptr, Counting::at_least);
         out.count += counted.candidates;
         out.exact = out.exact && counted.exact;
       }
@@ -156,6 +163,7 @@ class PairCounter {
   const std::vector<SizeContents>& contents_;
   SearchContext& context_;
   std::vector<KeyClass> classes_;
+  std::deque<Group> joined_;  // classes of equal signature joined from several classes of bytes
 };
 
 }  // namespace

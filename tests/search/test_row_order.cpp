@@ -85,7 +85,7 @@ TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) 
       {0, 4, 1, 0, 7}, {0, 3, 0, 3, 7}, {0, 1, 0, 1, 7}, {0, 2, 0, 2, 7}, {0, 4, 0, 4, 8}};
   std::vector<std::string> paths;
   for (const Row& row : row_paths(table, keys)) {
-    paths.push_back(row.path);
+    paths.emplace_back(row.path);
     EXPECT_EQ(row.size, 10 + static_cast<std::int64_t>(row.path == "/a" ? 0 : row.path == "/b" ? 3 : 4));
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"/b", "/c", "/a"}));
