@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -402,35 +403,69 @@ class Comparison {
     }
     const std::int64_t end = sub.offset + static_cast<std::int64_t>(r.length);
     const bool at_end = end >= group.size;
-    const bool signatures = signatures_needed_.load(std::memory_order_relaxed);
-    std::vector<std::vector<std::size_t>> parts;
+    // Members by part of equal blocks: part_of[k], and the members of part p at
+    // order[first[p] .. first[p + 1]).
+    constexpr std::uint32_t kNoPart = UINT32_MAX;
+    const std::size_t n = sub.members.size();
+    std::vector<std::uint32_t> part_of(n, kNoPart);
     std::vector<FileId> unopenable;
-    bool dropped = false;  // a class of one file left out
-    std::vector<Group> classes;
-    std::vector<ClassSignature> class_signatures;
-    BlockIndex index(r.buffer, r.length);
-    for (std::size_t k = 0; k < sub.members.size(); ++k) {
-      if (r.status[k] == Read::unopenable) {
-        unopenable.push_back(sub.members[k].id);
-      } else if (r.status[k] == Read::changed) {
-        if (signatures) {
-          classes.push_back({sub.members[k].id});
-          class_signatures.push_back({nullptr, 0});
+    std::vector<std::size_t> changed;
+    std::size_t parts = 0;
+    {
+      BlockIndex index(r.buffer, r.length);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (r.status[k] == Read::unopenable) {
+          unopenable.push_back(sub.members[k].id);
+        } else if (r.status[k] == Read::changed) {
+          changed.push_back(k);
         } else {
-          dropped = true;
+          part_of[k] = static_cast<std::uint32_t>(index.part_of(k));
+          parts = std::max<std::size_t>(parts, part_of[k] + 1);
         }
-      } else {
-        const std::size_t part = index.part_of(k);
-        if (part == parts.size()) parts.emplace_back();
-        parts[part].push_back(k);
       }
     }
+    std::vector<std::uint32_t> first(parts + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (part_of[k] != kNoPart) ++first[part_of[k] + 1];
+    }
+    for (std::size_t p = 0; p < parts; ++p) first[p + 1] += first[p];
+    std::vector<std::uint32_t> order(first[parts]);
+    {
+      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (part_of[k] != kNoPart) order[at[part_of[k]]++] = static_cast<std::uint32_t>(k);
+      }
+    }
+    std::vector<std::uint32_t>().swap(part_of);
     if (byte_mode_ && group.size >= kFileBarFrom) {
       event({-1, SearchContext::percent(static_cast<std::uint64_t>(end), static_cast<std::uint64_t>(group.size))});
     }
-    std::vector<std::shared_ptr<Subgroup>> going_on;
+    // Pairs of copies found in this round count first: they may make the signatures moot.
     std::uint64_t pairs = 0;
-    for (const std::vector<std::size_t>& part : parts) {
+    if (at_end) {
+      for (std::size_t p = 0; p < parts; ++p) pairs += pairs_of(first[p + 1] - first[p]);
+      count_pairs(pairs);
+    }
+    const bool signatures = signatures_needed_.load(std::memory_order_relaxed);
+    bool dropped = false;  // a class of one file left out
+    std::vector<Group> classes;
+    std::vector<ClassSignature> class_signatures;
+    for (std::size_t k : changed) {
+      if (signatures) {
+        classes.push_back({sub.members[k].id});
+        class_signatures.push_back({nullptr, 0});
+      } else {
+        dropped = true;
+      }
+    }
+    std::vector<std::shared_ptr<Subgroup>> going_on;
+    for (std::size_t p = 0; p < parts; ++p) {
+      const std::span<const std::uint32_t> part(order.data() + first[p], first[p + 1] - first[p]);
+      if (part.size() == 1 && !signatures) {
+        close(sub.members[part[0]]);
+        dropped = true;
+        continue;
+      }
       SignatureReader reader;
       if (signatures) {
         reader = sub.reader;
@@ -439,18 +474,13 @@ class Comparison {
           if (at_end) reader.finish();
         }
       }
-      if (part.size() == 1 && !signatures) {
-        close(sub.members[part[0]]);
-        dropped = true;
-        continue;
-      }
       if (part.size() == 1 || at_end) {
         Group ids;
+        ids.reserve(part.size());
         for (std::size_t k : part) {
           close(sub.members[k]);
           ids.push_back(sub.members[k].id);
         }
-        pairs += pairs_of(ids.size());
         classes.push_back(std::move(ids));
         if (signatures) class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), end});
         continue;
@@ -459,8 +489,13 @@ class Comparison {
       next->group = sub.group;
       next->offset = end;
       next->reader = std::move(reader);
+      next->members.reserve(part.size());
       for (std::size_t k : part) next->members.push_back(sub.members[k]);
       going_on.push_back(std::move(next));
+    }
+    if (signatures && !signatures_needed_.load()) {
+      // Other workers made them moot meanwhile.
+      class_signatures.clear();
     }
     {
       std::lock_guard lock(group.mutex);
@@ -470,7 +505,6 @@ class Comparison {
       for (Group& c : classes) result.classes.push_back(std::move(c));
       for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
     }
-    count_pairs(pairs);
     std::shared_ptr<GroupWork> keep = sub.group;
     const int live = group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
     if (live == 0) finish_group(group);

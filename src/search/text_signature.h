@@ -45,6 +45,7 @@ class SignatureReader {
   void finish() {
     if (state_ == State::in_line || state_ == State::in_line_cr) end_line();
     state_ = State::done;
+    compact();
   }
   bool done() const { return state_ == State::done; }
   // The signature once done.
@@ -66,6 +67,7 @@ class SignatureReader {
       case State::line_ended:
         if (c == '\r' || c == 0x1A) {
           state_ = State::done;
+          compact();
           return;
         }
         state_ = State::in_line;
@@ -81,6 +83,11 @@ class SignatureReader {
     } else if (line_.size() < kSignatureLineLimit) {
       line_.push_back(static_cast<char>(c));
     }
+  }
+  // Once done, only the last line is kept, in as little memory as it needs.
+  void compact() {
+    std::string().swap(line_);
+    last_.shrink_to_fit();
   }
   void end_line() {
     ++lines_;
