@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/mask_entry.h"
@@ -232,7 +231,7 @@ int main(int argc, char** argv) {
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
   std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block",
-              args.threads ? args.threads : std::max(1u, std::thread::hardware_concurrency()));
+              args.threads ? args.threads : vr::search::core_count());
   std::printf("walk              %8.3f s  (%zu folders, %zu files; peak %ld KiB)\n", walk_time, folder_count,
               walked_files, walk_peak);
   std::printf("file list         %8.3f s  (written and read back; peak %ld KiB)\n", list_time, list_peak);

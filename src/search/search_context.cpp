@@ -1,5 +1,7 @@
 #include "search/search_context.h"
 
+#include <sched.h>
+
 #include <chrono>
 
 #include "common/paths.h"
@@ -8,8 +10,17 @@
 
 namespace vr::search {
 
+unsigned core_count() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 Workers::Workers(unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = core_count();
   threads_.reserve(threads);
   for (unsigned k = 0; k < threads; ++k) threads_.emplace_back([this] { work(); });
 }

@@ -22,10 +22,13 @@ namespace vr::search {
 struct SearchOptions {
   bool byte_mode = false;        // compare byte by byte (same result, other progress texts)
   bool show_memory_use = false;  // the detail line shows the memory figure while files load
-  unsigned threads = 0;          // workers that stat and read files; 0: one per core
+  unsigned threads = 0;          // workers that stat and read files; 0: core_count()
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
   std::function<void(const std::string& path, std::int64_t offset)> after_block;
 };
+
+// The cores this process may run on (its CPU affinity), at least 1.
+unsigned core_count();
 
 // A pool of threads running jobs; jobs may submit more jobs. Only the thread that calls wait()
 // may touch the Progress.
