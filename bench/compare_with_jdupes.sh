@@ -7,7 +7,7 @@
 #
 # --cold drops the page cache before every run (root only: sync; echo 3 > /proc/sys/vm/drop_caches);
 # otherwise the cache is warmed once by reading every file. --cpus runs every program under
-# `taskset -c LIST`.
+# `taskset -c LIST`. FLOOR may carry options: --floor 'build-bench/bench/read-floor --copies'.
 set -eu
 
 cold=0
@@ -28,7 +28,8 @@ shift 2
 [ $# -gt 0 ] && shift
 log=$(mktemp)
 times=$(mktemp)
-trap 'rm -f "$log" "$times"' EXIT
+out=$(mktemp)
+trap 'rm -f "$log" "$times" "$out"' EXIT
 
 seconds() {  # h:mm:ss or m:ss.cc to seconds
   echo "$1" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }'
@@ -39,11 +40,14 @@ measure() {
   shift
   [ "$cold" = 1 ] && { sync; echo 3 >/proc/sys/vm/drop_caches; }
   if [ -n "$cpus" ]; then set -- taskset -c "$cpus" "$@"; fi
-  /usr/bin/time -v "$@" >/dev/null 2>"$log"
+  /usr/bin/time -v "$@" >"$out" 2>"$log"
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
+  secs=$(seconds "$wall")
+  # read-floor times its own work (its --copies search beforehand is not part of the floor).
+  [ "$name" = read-floor ] && { secs=$(awk '/^total/ { print $2 }' "$out"); wall="${secs}s"; }
   printf '%-15s wall %8s   peak %7s KiB\n' "$name" "$wall" "$rss"
-  echo "$name $(seconds "$wall") $rss" >>"$times"
+  echo "$name $secs $rss" >>"$times"
 }
 
 median() {  # name column
@@ -54,7 +58,8 @@ median() {  # name column
 for run in $(seq "$runs"); do
   measure vantorel-bench "$bench" "$@" "$tree"
   measure jdupes jdupes -r "$tree"
-  [ -z "$floor" ] || measure read-floor "$floor" "$tree"
+  # shellcheck disable=SC2086 # FLOOR may carry options (read-floor --copies)
+  [ -z "$floor" ] || measure read-floor $floor "$tree"
 done
 vt=$(median vantorel-bench 2); vm=$(median vantorel-bench 3)
 jt=$(median jdupes 2); jm=$(median jdupes 3)

@@ -1,8 +1,10 @@
 // read-floor: the least a duplicate finder has to do on a tree, in one thread of one process:
 // walk it (readdir and one stat per file), group the files by size, and read once every byte of
 // every file that shares its size with another. Its time is the floor vantorel-bench is held to.
+// With --copies it reads only the files that have a copy (found beforehand, untimed): the floor
+// of a finder that knew the answer.
 //
-//   read-floor FOLDER
+//   read-floor [--copies] FOLDER
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -46,14 +53,34 @@ void walk(const std::string& folder, std::vector<File>& files) {
 
 }  // namespace
 
+// Paths of the files that have a copy (same size, same bytes).
+std::set<std::string> files_with_copies(const char* folder) {
+  std::vector<File> files;
+  walk(folder, files);
+  std::map<std::pair<std::int64_t, std::string>, std::vector<std::string>> by_contents;
+  for (const File& f : files) {
+    std::ifstream in(f.path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    by_contents[{f.size, std::to_string(std::hash<std::string>()(bytes)) + "/" + bytes.substr(0, 64)}].push_back(f.path);
+  }
+  std::set<std::string> copies;
+  for (const auto& [key, paths] : by_contents) {
+    if (paths.size() > 1) copies.insert(paths.begin(), paths.end());
+  }
+  return copies;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: read-floor FOLDER\n");
+  const bool only_copies = argc == 3 && std::string(argv[1]) == "--copies";
+  if (argc != 2 && !only_copies) {
+    std::fprintf(stderr, "usage: read-floor [--copies] FOLDER\n");
     return 2;
   }
+  const char* folder = argv[argc - 1];
+  const std::set<std::string> copies = only_copies ? files_with_copies(folder) : std::set<std::string>{};
   const auto start = std::chrono::steady_clock::now();
   std::vector<File> files;
-  walk(argv[1], files);
+  walk(folder, files);
   const auto walked = std::chrono::steady_clock::now();
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.size < b.size; });
   std::vector<char> buffer(1 << 17);
@@ -61,7 +88,7 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     const bool shared = (k > 0 && files[k - 1].size == files[k].size) ||
                         (k + 1 < files.size() && files[k + 1].size == files[k].size);
-    if (!shared) continue;
+    if (!shared || (only_copies && !copies.count(files[k].path))) continue;
     const int fd = ::open(files[k].path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     ssize_t got;

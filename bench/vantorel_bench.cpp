@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
   const long search_peak = peak_kib();
   write_copy_lines(copy_list, out);
   const double copy_list_time = watch.lap();
+  const long copy_list_peak = peak_kib();
 
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
   std::printf("longest no-yield  %8.3f s  (%s)\n", search_progress.longest(), search_progress.longest_action().c_str());
-  std::printf("copy list         %8.3f s\n", copy_list_time);
+  std::printf("copy list         %8.3f s  (peak %ld KiB)\n", copy_list_time, copy_list_peak);
   std::printf("total             %8.3f s  (ending: %s)\n",
               walk_time + list_time + search_time + copy_list_time, ending_name(out.end));
 
