@@ -591,6 +591,49 @@ class Comparison {
   BufferPool buffers_;
 };
 
+// Files of classes of copies that are gone (or are another file now) by the end of the comparison
+// leave their class: they equal nothing, so they get no row.
+void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, SearchContext& context) {
+  Workers& workers = context.workers();
+  for (SizeContents& sc : contents) {
+    bool copies = false;
+    for (const Group& c : sc.classes) copies = copies || c.size() >= 2;
+    if (!copies) continue;
+    workers.submit([&table, &sc, &workers] {
+      std::vector<Group> gone;
+      for (Group& c : sc.classes) {
+        if (c.size() < 2 || workers.cancelled()) continue;
+        std::erase_if(c, [&](FileId id) {
+          struct stat st {};
+          const FileEntry& f = table.files[id];
+          const bool there = ::stat(table.path(id).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                             static_cast<std::int64_t>(st.st_size) == f.size &&
+                             static_cast<std::uint64_t>(st.st_ino) == f.inode &&
+                             static_cast<std::uint64_t>(st.st_dev) == table.device(id);
+          if (!there) gone.push_back({id});
+          return !there;
+        });
+      }
+      if (gone.empty()) return;
+      const bool signatures = sc.signatures.size() == sc.classes.size();
+      std::vector<std::pair<Group, ClassSignature>> all;
+      for (std::size_t c = 0; c < sc.classes.size(); ++c) {
+        if (sc.classes[c].empty()) continue;
+        all.emplace_back(std::move(sc.classes[c]), signatures ? std::move(sc.signatures[c]) : ClassSignature{});
+      }
+      for (Group& g : gone) all.emplace_back(std::move(g), ClassSignature{});
+      std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first[0] < b.first[0]; });
+      sc.classes.clear();
+      sc.signatures.clear();
+      for (auto& [members, signature] : all) {
+        sc.classes.push_back(std::move(members));
+        if (signatures) sc.signatures.push_back(std::move(signature));
+      }
+    });
+  }
+  context.run_jobs({});
+}
+
 }  // namespace
 
 std::int64_t block_length(std::int64_t size) {
@@ -623,7 +666,9 @@ std::vector<SizeContents> split_by_contents(const FileTable& table, const std::v
   progress.set_action(context.text(208));
   progress.set_detail("");
   progress.set_gauge(0);
-  return Comparison(table, groups, context).run();
+  std::vector<SizeContents> contents = Comparison(table, groups, context).run();
+  if (!context.stopped()) drop_vanished(table, contents, context);
+  return contents;
 }
 
 }  // namespace vr::search

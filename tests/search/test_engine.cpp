@@ -291,6 +291,24 @@ TEST(Engine, AFileDeletedDuringTheSearchGetsNoRow) {
   EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "1", "1"}));
 }
 
+TEST(Engine, AFileDeletedAfterItsComparisonButBeforeTheEndGetsNoRow) {
+  TempDir dir;
+  const std::string a = dir.write("a", "small copy");
+  const std::string c = dir.write("c", "small copy");
+  const std::string d = dir.write("d", std::string(200000, 'd'));
+  const std::string e = dir.write("e", std::string(200000, 'd'));
+  RecordingProgress progress;
+  SearchOptions options;
+  options.threads = 1;  // the group of a and c is compared before the group of d and e
+  options.after_block = [&](const std::string& path, std::int64_t) {
+    if (path == d) ::unlink(c.c_str());
+  };
+  const SearchOutcome out = run_search({a, c, d, e}, options, progress, russian_texts());
+  ASSERT_EQ(out.end, SearchEnd::single_pair);
+  EXPECT_EQ(out.pair_earlier, d);
+  EXPECT_EQ(out.pair_later, e);
+}
+
 // ---- Stops ----------------------------------------------------------------------------------
 
 TEST(Engine, AStopEndsEachStage) {
