@@ -1,6 +1,8 @@
 #include "search/size_stage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,10 +35,35 @@ class DeviceIndex {
   std::vector<std::uint64_t>& devices_;
 };
 
-void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, std::uint64_t& last_device,
-             std::uint16_t& last_index) {
+// The folder of the paths looked up last, open, so that a path in it is looked up by its name
+// alone (paths of a file list come folder by folder).
+class FolderCache {
+ public:
+  ~FolderCache() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // stat() of the absolute path, links followed.
+  int stat(const std::string& path, struct stat& st) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder(path.data(), slash);
+    if (fd_ < 0 || folder != folder_) {
+      if (fd_ >= 0) ::close(fd_);
+      folder_.assign(folder);
+      fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd_ < 0 || slash + 1 == path.size()) return ::stat(path.c_str(), &st);
+    return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0);
+  }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+};
+
+void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, FolderCache& folders,
+             std::uint64_t& last_device, std::uint16_t& last_index) {
   struct stat st {};
-  if (path.empty() || path[0] != '/' || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (path.empty() || path[0] != '/' || folders.stat(path, st) != 0 || S_ISDIR(st.st_mode)) return;
   entry.exists = true;
   entry.regular = S_ISREG(st.st_mode);
   entry.size = entry.regular ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -144,8 +171,9 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
       const std::size_t to = std::min(entries, from + kStatChunk);
       std::uint64_t last_device = 0;
       std::uint16_t last_index = UINT16_MAX;
+      FolderCache folders;
       for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
-        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, last_device, last_index);
+        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, folders, last_device, last_index);
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });
