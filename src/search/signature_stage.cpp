@@ -15,6 +15,27 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // The last line of a file that cannot be opened.
 constexpr const char* kUnopenedLine = "Нет";
 
+// Reads on from `offset` until the signature is complete (on a worker: no progress, only the
+// pool's cancel); none when cancelled.
+std::optional<TextSignature> continue_signature(const std::string& path, SignatureReader reader,
+                                                std::int64_t offset, const Workers& workers) {
+  const int fd = open_regular_file(path);
+  if (fd < 0) return TextSignature{1, kUnopenedLine, true};
+  std::vector<unsigned char> buffer(kReadChunk);
+  while (!reader.done() && !workers.cancelled()) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got <= 0) {
+      reader.finish();
+      break;
+    }
+    offset += got;
+    reader.feed(buffer.data(), static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (!reader.done()) return std::nullopt;
+  return reader.signature();
+}
+
 std::uint64_t pairs_of(std::uint64_t n) { return n * (n - 1) / 2; }
 
 // A group of paths whose files agree in size and signature; bytes_equal when it is one class of
@@ -75,23 +96,29 @@ class PairCounter {
     for (std::size_t g = 0; g < open.size(); ++g) {
       std::map<TextSignature, std::vector<const Group*>> by_signature;
       const SizeContents& sc = *open[g];
+      // What the comparison left open is read on by the workers, all classes of the group at once.
+      std::vector<TextSignature> sigs(sc.classes.size());
+      Workers& workers = context_.workers();
       for (std::size_t k = 0; k < sc.classes.size(); ++k) {
-        const Group& c = sc.classes[k];
-        const std::string& path = table_.path(c[0]);
-        report_reading(total - done, total, path);
+        report_reading(total - done, total, table_.path(sc.classes[k][0]));
         ++done;
-        std::optional<TextSignature> sig;
         const SignatureReader* known = sc.signatures.empty() ? nullptr : sc.signatures[k].reader.get();
-        if (!known) {
-          sig = read_signature(path, context_);
-        } else if (known->done()) {
-          sig = known->signature();
-          context_.add_memory(static_cast<std::int64_t>(sig->last.size()));
-        } else {
-          sig = read_signature(path, *known, sc.signatures[k].offset, context_);
+        if (known && known->done()) {
+          sigs[k] = known->signature();
+          continue;
         }
-        if (!sig || context_.stop_requested()) return false;
-        by_signature[*sig].push_back(&c);
+        const std::int64_t offset = known ? sc.signatures[k].offset : 0;
+        SignatureReader reader = known ? *known : SignatureReader{};
+        workers.submit([this, &sigs, &sc, &workers, k, offset, reader = std::move(reader)]() mutable {
+          if (auto sig = continue_signature(table_.path(sc.classes[k][0]), std::move(reader), offset, workers)) {
+            sigs[k] = std::move(*sig);
+          }
+        });
+      }
+      if (!context_.run_jobs({})) return false;
+      for (std::size_t k = 0; k < sc.classes.size(); ++k) {
+        context_.add_memory(static_cast<std::int64_t>(sigs[k].last.size()));
+        by_signature[sigs[k]].push_back(&sc.classes[k]);
       }
       for (auto& [sig, classes] : by_signature) {
         if (classes.size() == 1) {
@@ -174,27 +201,11 @@ std::optional<TextSignature> read_signature(const std::string& path, SearchConte
 
 std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
                                             SearchContext& context) {
-  const int fd = open_regular_file(path);
-  if (fd < 0) return TextSignature{1, kUnopenedLine, true};
-  std::vector<unsigned char> buffer(kReadChunk);
-  bool stopped = false;
-  for (std::size_t chunks = 0; !reader.done(); ++chunks) {
-    if (chunks > 0 && context.stop_requested()) {
-      stopped = true;
-      break;
-    }
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
-    if (got <= 0) {
-      reader.finish();
-      break;
-    }
-    offset += got;
-    reader.feed(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  if (stopped) return std::nullopt;
-  const TextSignature sig = reader.signature();
-  context.add_memory(static_cast<std::int64_t>(sig.last.size()));
+  Workers& workers = context.workers();
+  std::optional<TextSignature> sig;
+  workers.submit([&] { sig = continue_signature(path, std::move(reader), offset, workers); });
+  if (!context.run_jobs({}) || !sig) return std::nullopt;
+  context.add_memory(static_cast<std::int64_t>(sig->last.size()));
   return sig;
 }
 

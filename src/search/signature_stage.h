@@ -19,7 +19,7 @@
 namespace vr::search {
 
 // Reads the file as text (text_signature.h) from its start, or goes on from where `reader` stopped
-// at `offset`. Polls the stop request while reading a long file; none when a stop was requested.
+// at `offset`; a worker reads while this thread yields. None when a stop was requested.
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context);
 std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
                                             SearchContext& context);
