@@ -4,7 +4,10 @@
 // folder and appends its files, as the add-folder command does (paths listed twice when the folder
 // lies inside FOLDER).
 //
-//   vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] FOLDER
+//   vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--threads N]
+//                  [--work DIR] FOLDER
+//
+// Folders are taken as absolute paths (the search ignores lines that are not absolute).
 
 #include <stdlib.h>
 
@@ -30,6 +33,7 @@ struct Arguments {
   std::vector<std::string> excluded;
   std::vector<std::string> added;
   bool byte_mode = false;
+  unsigned threads = 0;
   std::string work;
   bool ok = false;
 };
@@ -37,8 +41,15 @@ struct Arguments {
 void usage() {
   std::fprintf(
       stderr,
-      "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--work DIR] "
-      "FOLDER\n");
+      "usage: vantorel-bench [--mask MASK] [--exclude MASK]... [--add FOLDER]... [--byte] [--threads N] "
+      "[--work DIR] FOLDER\n");
+}
+
+// The folder as an absolute path without a trailing '/' (the root stays "/").
+std::string absolute_folder(const std::string& folder) {
+  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 Arguments parse(int argc, char** argv) {
@@ -54,6 +65,8 @@ Arguments parse(int argc, char** argv) {
       a.added.push_back(argv[++k]);
     } else if (arg == "--work" && has_value) {
       a.work = argv[++k];
+    } else if (arg == "--threads" && has_value) {
+      a.threads = static_cast<unsigned>(std::stoul(argv[++k]));
     } else if (arg == "--byte") {
       a.byte_mode = true;
     } else if (!arg.empty() && arg[0] != '-' && a.folder.empty()) {
@@ -63,6 +76,8 @@ Arguments parse(int argc, char** argv) {
     }
   }
   a.ok = !a.folder.empty();
+  if (a.ok) a.folder = absolute_folder(a.folder);
+  for (std::string& folder : a.added) folder = absolute_folder(folder);
   return a;
 }
 
@@ -99,6 +114,45 @@ const char* ending_name(vr::search::SearchEnd end) {
   }
   return "?";
 }
+
+// Peak resident memory so far (VmHWM), KiB; 0 when unknown.
+long peak_kib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// Reports nothing and never stops, but measures the longest time the search went without
+// yielding (the time the window would not repaint), with the action shown then.
+class GapProgress : public vr::NullProgress {
+ public:
+  void set_action(const std::string& text) override { action_ = text; }
+  bool yield() override {
+    const auto now = std::chrono::steady_clock::now();
+    const double gap = std::chrono::duration<double>(now - last_).count();
+    if (gap > longest_) {
+      longest_ = gap;
+      longest_action_ = action_;
+    }
+    last_ = now;
+    return false;
+  }
+  void start() { last_ = std::chrono::steady_clock::now(); }
+  double longest() const { return longest_; }
+  const std::string& longest_action() const { return longest_action_; }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  double longest_ = 0;
+  std::string action_;
+  std::string longest_action_;
+};
 
 // A fresh folder under the system's temporary folder.
 std::string make_temporary_work_dir() {
@@ -146,6 +200,7 @@ int main(int argc, char** argv) {
     walked.folder_count += more.folder_count;
   }
   const double walk_time = watch.lap();
+  const long walk_peak = peak_kib();
 
   vr::scan::FileList file_list(work);
   vr::search::CopyList copy_list(work);
@@ -157,22 +212,31 @@ int main(int argc, char** argv) {
   const std::size_t walked_files = walked.files.size();
   walked = {};  // the search reads the file list back, as the program does
   const double list_time = watch.lap();
+  const long list_peak = peak_kib();
 
   const std::vector<std::string> lines = file_list.read();
   copy_list.reset_to_header();
   vr::search::SearchOptions options;
   options.byte_mode = args.byte_mode;
-  const vr::search::SearchOutcome out = vr::search::run_search(lines, options, progress, texts);
+  options.threads = args.threads;
+  GapProgress search_progress;
+  search_progress.start();
+  const vr::search::SearchOutcome out = vr::search::run_search(lines, options, search_progress, texts);
+  search_progress.yield();
   const double search_time = watch.lap();
+  const long search_peak = peak_kib();
   write_copy_lines(copy_list, out);
   const double copy_list_time = watch.lap();
+  const long copy_list_peak = peak_kib();
 
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
-  std::printf("mode              %s\n", args.byte_mode ? "byte" : "block");
-  std::printf("walk              %8.3f s  (%zu folders, %zu files)\n", walk_time, folder_count, walked_files);
-  std::printf("file list         %8.3f s  (written and read back)\n", list_time);
-  std::printf("search            %8.3f s\n", search_time);
+  std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block",
+              args.threads ? args.threads : vr::search::core_count());
+  std::printf("walk              %8.3f s  (%zu folders, %zu files; peak %ld KiB)\n", walk_time, folder_count,
+              walked_files, walk_peak);
+  std::printf("file list         %8.3f s  (written and read back; peak %ld KiB)\n", list_time, list_peak);
+  std::printf("search            %8.3f s  (peak %ld KiB)\n", search_time, search_peak);
   std::printf("  size            %8.3f s  (%zu lines, %zu existing)\n", out.times.size, out.lines,
               out.existing_lines);
   std::printf("  contents        %8.3f s\n", out.times.contents);
@@ -183,7 +247,8 @@ int main(int argc, char** argv) {
               out.confirmed_pairs_exact ? "" : "at least ",
               static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
-  std::printf("copy list         %8.3f s\n", copy_list_time);
+  std::printf("longest no-yield  %8.3f s  (%s)\n", search_progress.longest(), search_progress.longest_action().c_str());
+  std::printf("copy list         %8.3f s  (peak %ld KiB)\n", copy_list_time, copy_list_peak);
   std::printf("total             %8.3f s  (ending: %s)\n",
               walk_time + list_time + search_time + copy_list_time, ending_name(out.end));
 

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <numeric>
+#include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -18,11 +22,16 @@
 namespace vr::search {
 namespace {
 
-// Bytes all files of one round may hold together; large groups read shorter blocks.
-constexpr std::int64_t kRoundBudget = 16 << 20;
-constexpr std::int64_t kMinRoundBlock = 4096;
-// Files kept open between rounds; beyond this, a file is opened for each read.
-constexpr int kMaxOpenFiles = 128;
+// Longest block read at a time: about kPairBlocks over the files of a round, at least kMaxBlock;
+// and bytes all files of one round may hold together, so large groups read shorter blocks.
+constexpr std::int64_t kPairBlocks = 128 << 10;
+constexpr std::int64_t kMaxBlock = 16 << 10;
+constexpr std::int64_t kRoundBudget = 1 << 20;
+constexpr std::int64_t kMinRoundBlock = 256;
+// Members one job reads in a round; a larger round is shared out among the workers.
+constexpr std::size_t kChunk = 128;
+// Files kept open between rounds over all workers; beyond this, a file is opened for each read.
+constexpr int kMaxOpenFiles = 256;
 // The file bar follows the comparison of files from this size on (byte mode).
 constexpr std::int64_t kFileBarFrom = 4096;
 
@@ -41,6 +50,8 @@ std::uint64_t hash_bytes(const unsigned char* data, std::size_t length) {
   h = (h ^ tail) * kMul;
   return h ^ (h >> 32);
 }
+
+std::uint64_t pairs_of(std::uint64_t n) { return n < 2 ? 0 : n * (n - 1) / 2; }
 
 // The distinct blocks of one round: slot k of the buffer holds the block of member k. Two blocks
 // are compared directly; more go through their hash, so a round costs about one pass over them.
@@ -81,238 +92,547 @@ class BlockIndex {
   std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
 };
 
-// The bytes of one round, kept from group to group and never cleared (every byte used is read).
-class RoundBuffer {
+// Round buffers kept for reuse while the stage runs (every byte used is read, none is cleared).
+class BufferPool {
  public:
-  unsigned char* get(std::size_t bytes) {
-    if (bytes > capacity_) {
-      data_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
-      capacity_ = bytes;
+  struct Buffer {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t capacity = 0;
+  };
+  Buffer take(std::size_t bytes) {
+    Buffer b;
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        b = std::move(free_.back());
+        free_.pop_back();
+      }
     }
-    return data_.get();
+    if (b.capacity < bytes) {
+      b.data.reset();
+      b.data = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+      b.capacity = bytes;
+    }
+    return b;
+  }
+  void give(Buffer b) {
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(b));
   }
 
  private:
-  std::unique_ptr<unsigned char[]> data_;
-  std::size_t capacity_ = 0;
+  std::mutex mutex_;
+  std::vector<Buffer> free_;
 };
 
-// One file of a group being compared.
+std::int64_t nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// One file of a group being compared: what the open file looked like when first opened.
 struct Member {
   FileId id = 0;
-  int fd = -1;           // kept open between rounds, or -1
-  bool changed = false;  // its size is no longer the group's: it equals nothing
+  int fd = -1;  // kept open between rounds, or -1
+  bool opened = false;
+  std::int64_t modified = 0;  // st_mtim, ns
+  std::int64_t changed = 0;   // st_ctim, ns
 };
 
-class GroupReader {
+// How reading a member's block went.
+enum class Read : std::uint8_t { ok, unopenable, changed };
+
+// One group as the workers share it.
+struct GroupWork {
+  std::size_t index = 0;
+  std::int64_t size = 0;
+  std::mutex mutex;
+  SizeContents result;
+  std::vector<std::pair<FileId, FileId>> aliases;  // (alias, the member it names)
+  std::atomic<int> live{0};                        // subgroups not yet done
+};
+
+// Files of a group with equal bytes so far, `offset` bytes compared.
+struct Subgroup {
+  std::shared_ptr<GroupWork> group;
+  std::vector<Member> members;
+  std::int64_t offset = 0;
+  SignatureReader reader;  // fed with the first `offset` bytes
+};
+
+// One round of a subgroup: the next block of each member.
+struct Round {
+  std::shared_ptr<Subgroup> sub;
+  std::size_t length = 0;
+  unsigned char* buffer = nullptr;
+  BufferPool::Buffer small;              // for rounds one worker reads
+  std::unique_ptr<unsigned char[]> own;  // for rounds shared out among workers
+  std::vector<Read> status;
+  std::atomic<std::size_t> chunks_left{0};
+};
+
+// What the workers tell the window thread in byte mode, in order.
+struct ByteModeEvent {
+  std::int64_t size = 0;  // >= 0: a group of this size begins; < 0: a file bar value or group end
+  int bar = 0;            // file bar percent, or -1: the group ended
+};
+
+class Comparison {
  public:
-  GroupReader(const FileTable& table, std::int64_t size) : table_(table), size_(size) {}
-  ~GroupReader() {
-    for (int fd : kept_) ::close(fd);
-  }
+  Comparison(const FileTable& table, const std::vector<Group>& groups, SearchContext& context)
+      : table_(table),
+        groups_(groups),
+        context_(context),
+        workers_(context.workers()),
+        byte_mode_(context.options().byte_mode),
+        after_block_(context.options().after_block),
+        results_(groups.size()) {}
 
-  // Opens the member's file and keeps it open while few files are; false when it cannot be opened.
-  bool open(Member& member) {
-    struct stat st {};
-    const int fd = open_regular_file(table_.path(member.id), &st);
-    if (fd < 0) return false;
-    member.changed = st.st_size != size_;
-    if (static_cast<int>(kept_.size()) < kMaxOpenFiles) {
-      member.fd = fd;
-      kept_.push_back(fd);
-    } else {
-      ::close(fd);
-    }
-    return true;
-  }
-
-  // Reads bytes [offset, offset + length) of the member; false when the file changed, cannot be
-  // opened again or read, or holds fewer bytes.
-  bool read(Member& member, std::int64_t offset, std::int64_t length, unsigned char* into) {
-    if (member.changed) return false;
-    if (member.fd >= 0) return read_fully(member.fd, offset, length, into);
-    const int fd = open_regular_file(table_.path(member.id));
-    if (fd < 0) return false;
-    const bool ok = read_fully(fd, offset, length, into);
-    ::close(fd);
-    return ok;
-  }
-
-  void close(Member& member) {
-    if (member.fd < 0) return;
-    kept_.erase(std::find(kept_.begin(), kept_.end(), member.fd));
-    ::close(member.fd);
-    member.fd = -1;
+  std::vector<SizeContents> run() {
+    Progress& progress = context_.progress();
+    const SizeUnits units = size_units(context_.texts());
+    for (std::size_t g = 0; g < groups_.size(); ++g) workers_.submit([this, g] { start_group(g); });
+    const auto report = [&] {
+      if (byte_mode_) {
+        std::vector<ByteModeEvent> events;
+        {
+          std::lock_guard lock(events_mutex_);
+          events.swap(events_);
+        }
+        for (const ByteModeEvent& e : events) {
+          if (e.size >= 0) {
+            progress.set_action(context_.text(205));
+            progress.set_file_bar(0);
+            progress.set_detail(context_.text(206) + " " + size_text(e.size, units));
+          } else if (e.bar >= 0) {
+            progress.set_file_bar(e.bar);
+          } else {
+            progress.set_file_bar(0);
+            progress.set_detail("");
+          }
+        }
+      }
+      progress.set_gauge(SearchContext::percent(groups_done_.load(std::memory_order_relaxed), groups_.size()));
+    };
+    context_.run_jobs(report);
+    return std::move(results_);
   }
 
  private:
-  static bool read_fully(int fd, std::int64_t offset, std::int64_t length, unsigned char* into) {
+  void event(ByteModeEvent e) {
+    std::lock_guard lock(events_mutex_);
+    events_.push_back(e);
+  }
+
+  // Sets aside paths that name a file already in the group (aliases, not read) and starts the
+  // lockstep reading of the others.
+  void start_group(std::size_t g) {
+    const Group& files = groups_[g];
+    auto group = std::make_shared<GroupWork>();
+    group->index = g;
+    group->size = table_.files[files[0]].size;
+    group->result.size = group->size;
+    if (byte_mode_) event({group->size, 0});
+    auto sub = std::make_shared<Subgroup>();
+    sub->group = group;
+    std::vector<std::size_t> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto file_key = [&](std::size_t k) {
+      const FileEntry& f = table_.files[files[k]];
+      return std::tuple(!f.regular, f.device, f.inode, k);
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return file_key(a) < file_key(b); });
+    std::vector<bool> alias(files.size(), false);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      const FileId here = files[order[k]];
+      const FileId before = files[order[k - 1]];
+      if (table_.files[here].regular && table_.same_file(here, before)) {
+        alias[order[k]] = true;
+        const FileId named = alias[order[k - 1]] ? group->aliases.back().second : before;
+        group->aliases.emplace_back(here, named);
+      }
+    }
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      if (alias[k]) continue;
+      if (!table_.files[files[k]].regular) {
+        group->result.unopenable.push_back(files[k]);
+      } else {
+        sub->members.push_back({files[k]});
+      }
+    }
+    group->live = 1;
+    run_subgroup(std::move(sub));
+  }
+
+  void run_subgroup(std::shared_ptr<Subgroup> sub) {
+    while (sub) {
+      if (workers_.cancelled()) {
+        close_all(sub->members);
+        return;
+      }
+      sub = round(std::move(sub));
+    }
+  }
+
+  std::size_t round_length(const Subgroup& sub) const {
+    const std::int64_t size = sub.group->size;
+    const std::int64_t share =
+        std::max(kMinRoundBlock, kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
+    const std::int64_t files = static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size()));
+    const std::int64_t longest = std::max(kMaxBlock, kPairBlocks / files);
+    return static_cast<std::size_t>(std::min({block_length(size), longest, share, size - sub.offset}));
+  }
+
+  // Reads the round's blocks; returns the subgroup to go on with on this thread, if any.
+  std::shared_ptr<Subgroup> round(std::shared_ptr<Subgroup> sub) {
+    const std::size_t n = sub->members.size();
+    auto r = std::make_shared<Round>();
+    r->length = round_length(*sub);
+    r->status.assign(n, Read::ok);
+    r->sub = std::move(sub);
+    if (n <= kChunk) {
+      r->small = buffers_.take(std::max<std::size_t>(1, n * r->length));
+      r->buffer = r->small.data.get();
+      read_members(*r, 0, n);
+      std::shared_ptr<Subgroup> next = after_round(*r);
+      buffers_.give(std::move(r->small));
+      return next;
+    }
+    r->own = std::make_unique_for_overwrite<unsigned char[]>(n * r->length);
+    r->buffer = r->own.get();
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    r->chunks_left = chunks;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      workers_.submit([this, r, c, n] {
+        if (!workers_.cancelled()) read_members(*r, c * kChunk, std::min(n, (c + 1) * kChunk));
+        if (r->chunks_left.fetch_sub(1) == 1) run_subgroup(after_round(*r));
+      }, true);
+    }
+    return nullptr;
+  }
+
+  void read_members(Round& r, std::size_t from, std::size_t to) {
+    Subgroup& sub = *r.sub;
+    for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+      r.status[k] = read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
+    }
+  }
+
+  // Whether the open file is still the one first opened, unchanged.
+  bool unchanged(int fd, const Member& m, std::int64_t size) const {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    return st.st_size == size && st.st_nlink > 0 && nanoseconds(st.st_mtim) == m.modified &&
+           nanoseconds(st.st_ctim) == m.changed && static_cast<std::uint64_t>(st.st_ino) == table_.files[m.id].inode &&
+           static_cast<std::uint64_t>(st.st_dev) == table_.device(m.id);
+  }
+
+  // Reads bytes [offset, offset + length) of the member; after its last block, checks that the
+  // file did not change meanwhile.
+  Read read(Member& m, std::int64_t size, std::int64_t offset, std::size_t length, unsigned char* into) {
+    int fd = m.fd;
+    if (fd < 0) {
+      struct stat st {};
+      fd = open_regular_file(table_.path(m.id), &st);
+      if (fd < 0) {
+        close(m);
+        return m.opened ? Read::changed : Read::unopenable;
+      }
+      if (!m.opened) {
+        m.opened = true;
+        m.modified = nanoseconds(st.st_mtim);
+        m.changed = nanoseconds(st.st_ctim);
+        if (static_cast<std::uint64_t>(st.st_size) != static_cast<std::uint64_t>(size) ||
+            static_cast<std::uint64_t>(st.st_ino) != table_.files[m.id].inode ||
+            static_cast<std::uint64_t>(st.st_dev) != table_.device(m.id)) {
+          ::close(fd);
+          return Read::changed;
+        }
+        if (size - offset > static_cast<std::int64_t>(length)) {
+          ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+          if (open_kept_.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFiles) {
+            m.fd = fd;
+          } else {
+            open_kept_.fetch_sub(1, std::memory_order_relaxed);
+          }
+        }
+      } else if (!unchanged(fd, m, size)) {
+        ::close(fd);
+        return Read::changed;
+      }
+    }
+    bool ok = read_fully(fd, offset, length, into);
+    if (after_block_) after_block_(table_.path(m.id), offset + static_cast<std::int64_t>(length));
+    if (ok && offset + static_cast<std::int64_t>(length) >= size) ok = unchanged(fd, m, size);
+    if (fd != m.fd) ::close(fd);
+    if (!ok) {
+      close(m);
+      return Read::changed;
+    }
+    return Read::ok;
+  }
+
+  static bool read_fully(int fd, std::int64_t offset, std::size_t length, unsigned char* into) {
     while (length > 0) {
-      const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(length), offset);
+      const ssize_t got = ::pread(fd, into, length, offset);
       if (got <= 0) return false;
       into += got;
       offset += got;
-      length -= got;
+      length -= static_cast<std::size_t>(got);
     }
     return true;
   }
 
-  const FileTable& table_;
-  std::int64_t size_;
-  std::vector<int> kept_;
-};
-
-// Splits one group of equal-size files into classes of equal bytes.
-class GroupComparer {
- public:
-  GroupComparer(const FileTable& table, const Group& group, SearchContext& context, RoundBuffer& buffer)
-      : table_(table),
-        group_(group),
-        context_(context),
-        reader_(table, table.files[group[0]].size),
-        buffer_(buffer) {
-    result_.size = table.files[group[0]].size;
+  void close(Member& m) {
+    if (m.fd < 0) return;
+    ::close(m.fd);
+    m.fd = -1;
+    open_kept_.fetch_sub(1, std::memory_order_relaxed);
   }
-
-  SizeContents run() {
-    std::vector<Member> readers = sort_out_openable();
-    if (result_.size == 0) {
-      if (!readers.empty()) finish_class(readers);
-    } else {
-      refine(std::move(readers));
-    }
-    join_aliases();
-    return std::move(result_);
-  }
-
- private:
-  // Puts files that cannot be opened aside; a path that names a file already in the group becomes
-  // its alias and is not read. Returns the files to read, opened.
-  std::vector<Member> sort_out_openable() {
-    std::vector<Member> readers;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, FileId> first_of_file;
-    for (FileId id : group_) {
-      const FileEntry& f = table_.files[id];
-      const auto named = f.regular ? first_of_file.find({f.device, f.inode}) : first_of_file.end();
-      Member member{id};
-      if (!f.regular || (named == first_of_file.end() ? !reader_.open(member) : !can_open(id))) {
-        result_.unopenable.push_back(id);
-      } else if (named == first_of_file.end()) {
-        first_of_file.emplace(std::pair{f.device, f.inode}, id);
-        readers.push_back(member);
-      } else {
-        aliases_.emplace_back(id, named->second);
-      }
-    }
-    return readers;
-  }
-
-  bool can_open(FileId id) const {
-    const int fd = open_regular_file(table_.path(id));
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-  }
-
-  // Lockstep refinement: each round reads the next block of every file of a subgroup and splits it
-  // by block contents; subgroups of one file are done.
-  void refine(std::vector<Member> first) {
-    std::vector<std::pair<std::vector<Member>, std::int64_t>> work;
-    work.emplace_back(std::move(first), 0);
-    while (!work.empty() && !context_.stopped()) {
-      auto [members, offset] = std::move(work.back());
-      work.pop_back();
-      if (members.size() < 2) {
-        finish_class(members);
-        continue;
-      }
-      if (offset >= result_.size) {
-        finish_class(members);
-        continue;
-      }
-      const std::int64_t length = round_length(members.size(), result_.size - offset);
-      auto parts = split_round(members, offset, length);
-      report_round(offset + length);
-      if (context_.stop_requested()) {
-        for (auto& part : parts) close_all(part);
-        break;
-      }
-      for (auto& part : parts) work.emplace_back(std::move(part), offset + length);
-    }
-    for (auto& [members, offset] : work) close_all(members);
-  }
-
-  std::int64_t round_length(std::size_t files, std::int64_t left) const {
-    const std::int64_t share = std::max(kMinRoundBlock, kRoundBudget / static_cast<std::int64_t>(files));
-    return std::min({block_length(result_.size), share, left});
-  }
-
-  // Reads one block of every member and returns the members grouped by equal blocks; a file that
-  // fails to read becomes a class of its own (it equals nothing).
-  std::vector<std::vector<Member>> split_round(std::vector<Member>& members, std::int64_t offset,
-                                               std::int64_t length) {
-    const std::size_t block = static_cast<std::size_t>(length);
-    unsigned char* const buffer = buffer_.get(members.size() * block);
-    std::vector<std::vector<Member>> parts;
-    BlockIndex index(buffer, block);
-    for (std::size_t k = 0; k < members.size(); ++k) {
-      if (!reader_.read(members[k], offset, length, buffer + k * block)) {
-        reader_.close(members[k]);
-        result_.classes.push_back({members[k].id});
-        continue;
-      }
-      const std::size_t part = index.part_of(k);
-      if (part == parts.size()) parts.emplace_back();
-      parts[part].push_back(members[k]);
-    }
-    return parts;
-  }
-
-  void report_round(std::int64_t compared) {
-    if (context_.options().byte_mode && result_.size >= kFileBarFrom) {
-      context_.progress().set_file_bar(SearchContext::percent(static_cast<std::uint64_t>(compared),
-                                                              static_cast<std::uint64_t>(result_.size)));
-    }
-  }
-
-  void finish_class(std::vector<Member>& members) {
-    Group ids;
-    for (Member& m : members) {
-      reader_.close(m);
-      ids.push_back(m.id);
-    }
-    result_.classes.push_back(std::move(ids));
-  }
-
   void close_all(std::vector<Member>& members) {
-    for (Member& m : members) reader_.close(m);
+    for (Member& m : members) close(m);
   }
 
-  // Aliases join the class of the file they name; classes come out sorted.
-  void join_aliases() {
-    if (!aliases_.empty()) {
-      std::unordered_map<FileId, std::size_t> class_of;
-      for (std::size_t c = 0; c < result_.classes.size(); ++c) {
-        for (FileId id : result_.classes[c]) class_of[id] = c;
-      }
-      for (auto [alias, named] : aliases_) {
-        auto it = class_of.find(named);
-        if (it != class_of.end()) result_.classes[it->second].push_back(alias);
-      }
-      for (Group& c : result_.classes) std::sort(c.begin(), c.end());
+  // Splits the subgroup by the round's blocks: finished classes go to the group, the first part
+  // still to compare is returned, the other parts are queued.
+  std::shared_ptr<Subgroup> after_round(Round& r) {
+    Subgroup& sub = *r.sub;
+    GroupWork& group = *sub.group;
+    if (workers_.cancelled()) {
+      close_all(sub.members);
+      return nullptr;
     }
-    std::sort(result_.classes.begin(), result_.classes.end(),
-              [](const Group& a, const Group& b) { return a[0] < b[0]; });
+    const std::int64_t end = sub.offset + static_cast<std::int64_t>(r.length);
+    const bool at_end = end >= group.size;
+    // Members by part of equal blocks: part_of[k], and the members of part p at
+    // order[first[p] .. first[p + 1]).
+    constexpr std::uint32_t kNoPart = UINT32_MAX;
+    const std::size_t n = sub.members.size();
+    std::vector<std::uint32_t> part_of(n, kNoPart);
+    std::vector<FileId> unopenable;
+    std::vector<std::size_t> changed;
+    std::size_t parts = 0;
+    {
+      BlockIndex index(r.buffer, r.length);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (r.status[k] == Read::unopenable) {
+          unopenable.push_back(sub.members[k].id);
+        } else if (r.status[k] == Read::changed) {
+          changed.push_back(k);
+        } else {
+          part_of[k] = static_cast<std::uint32_t>(index.part_of(k));
+          parts = std::max<std::size_t>(parts, part_of[k] + 1);
+        }
+      }
+    }
+    std::vector<std::uint32_t> first(parts + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (part_of[k] != kNoPart) ++first[part_of[k] + 1];
+    }
+    for (std::size_t p = 0; p < parts; ++p) first[p + 1] += first[p];
+    std::vector<std::uint32_t> order(first[parts]);
+    {
+      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+      for (std::size_t k = 0; k < n; ++k) {
+        if (part_of[k] != kNoPart) order[at[part_of[k]]++] = static_cast<std::uint32_t>(k);
+      }
+    }
+    std::vector<std::uint32_t>().swap(part_of);
+    if (byte_mode_ && group.size >= kFileBarFrom) {
+      event({-1, SearchContext::percent(static_cast<std::uint64_t>(end), static_cast<std::uint64_t>(group.size))});
+    }
+    // Pairs of copies found in this round count first: they may make the signatures moot.
+    std::uint64_t pairs = 0;
+    if (at_end) {
+      for (std::size_t p = 0; p < parts; ++p) pairs += pairs_of(first[p + 1] - first[p]);
+      count_pairs(pairs);
+    }
+    const bool signatures = signatures_needed_.load(std::memory_order_relaxed);
+    bool dropped = false;  // a class of one file left out
+    std::vector<Group> classes;
+    std::vector<ClassSignature> class_signatures;
+    for (std::size_t k : changed) {
+      if (signatures) {
+        classes.push_back({sub.members[k].id});
+        class_signatures.push_back({nullptr, 0});
+      } else {
+        dropped = true;
+      }
+    }
+    std::vector<std::shared_ptr<Subgroup>> going_on;
+    for (std::size_t p = 0; p < parts; ++p) {
+      const std::span<const std::uint32_t> part(order.data() + first[p], first[p + 1] - first[p]);
+      if (part.size() == 1 && !signatures) {
+        close(sub.members[part[0]]);
+        dropped = true;
+        continue;
+      }
+      SignatureReader reader;
+      if (signatures) {
+        reader = sub.reader;
+        if (!reader.done()) {
+          reader.feed(r.buffer + part[0] * r.length, r.length);
+          if (at_end) reader.finish();
+        }
+      }
+      if (part.size() == 1 || at_end) {
+        Group ids;
+        ids.reserve(part.size());
+        for (std::size_t k : part) {
+          close(sub.members[k]);
+          ids.push_back(sub.members[k].id);
+        }
+        classes.push_back(std::move(ids));
+        if (signatures) class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), end});
+        continue;
+      }
+      auto next = std::make_shared<Subgroup>();
+      next->group = sub.group;
+      next->offset = end;
+      next->reader = std::move(reader);
+      next->members.reserve(part.size());
+      for (std::size_t k : part) next->members.push_back(sub.members[k]);
+      going_on.push_back(std::move(next));
+    }
+    if (signatures && !signatures_needed_.load()) {
+      // Other workers made them moot meanwhile.
+      class_signatures.clear();
+    }
+    {
+      std::lock_guard lock(group.mutex);
+      SizeContents& result = group.result;
+      result.unopenable.insert(result.unopenable.end(), unopenable.begin(), unopenable.end());
+      result.singletons_dropped = result.singletons_dropped || dropped;
+      for (Group& c : classes) result.classes.push_back(std::move(c));
+      for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
+    }
+    std::shared_ptr<GroupWork> keep = sub.group;
+    const int live = group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
+    if (live == 0) finish_group(group);
+    for (std::size_t p = 1; p < going_on.size(); ++p) {
+      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); }, true);
+    }
+    return going_on.empty() ? nullptr : std::move(going_on[0]);
+  }
+
+  // Pairs of copies known so far: from two on, the signatures cannot matter.
+  void count_pairs(std::uint64_t pairs) {
+    if (pairs > 0 && known_pairs_.fetch_add(pairs) + pairs >= 2) signatures_needed_ = false;
+  }
+  // Pairs count_pairs was told of for the group: those of its classes before aliases joined.
+  std::uint64_t counted_pairs(const SizeContents& result) const {
+    std::uint64_t pairs = 0;
+    for (const Group& c : result.classes) pairs += pairs_of(c.size());
+    return pairs;
+  }
+
+  // Aliases join the class of the file they name when they open; classes come out sorted.
+  void finish_group(GroupWork& group) {
+    SizeContents& result = group.result;
+    const std::uint64_t counted = counted_pairs(result);
+    if (!group.aliases.empty()) {
+      std::unordered_map<FileId, std::size_t> class_of;
+      for (std::size_t c = 0; c < result.classes.size(); ++c) {
+        for (FileId id : result.classes[c]) class_of[id] = c;
+      }
+      for (auto [alias, named] : group.aliases) {
+        const int fd = open_regular_file(table_.path(alias));
+        if (fd < 0) {
+          result.unopenable.push_back(alias);
+          continue;
+        }
+        ::close(fd);
+        auto it = class_of.find(named);
+        if (it != class_of.end()) result.classes[it->second].push_back(alias);
+      }
+      for (Group& c : result.classes) std::sort(c.begin(), c.end());
+    }
+    std::sort(result.unopenable.begin(), result.unopenable.end());
+    std::vector<std::size_t> order(result.classes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return result.classes[a][0] < result.classes[b][0]; });
+    // Pairs of the aliases and of the files that cannot be opened.
+    std::uint64_t pairs = pairs_of(result.unopenable.size());
+    for (const Group& c : result.classes) pairs += pairs_of(c.size());
+    count_pairs(pairs - counted);
+    const bool signatures = signatures_needed_.load() && result.classes.size() >= 2 &&
+                            result.signatures.size() == result.classes.size();
+    const bool drop = !signatures_needed_.load();
+    std::vector<Group> classes;
+    std::vector<ClassSignature> kept;
+    for (std::size_t c : order) {
+      if (drop && result.classes[c].size() < 2) {
+        result.singletons_dropped = true;
+        continue;
+      }
+      classes.push_back(std::move(result.classes[c]));
+      if (signatures) kept.push_back(std::move(result.signatures[c]));
+    }
+    result.classes = std::move(classes);
+    result.signatures = std::move(kept);
+    results_[group.index] = std::move(result);
+    if (byte_mode_) event({-1, -1});
+    groups_done_.fetch_add(1, std::memory_order_relaxed);
   }
 
   const FileTable& table_;
-  const Group& group_;
+  const std::vector<Group>& groups_;
   SearchContext& context_;
-  GroupReader reader_;
-  SizeContents result_;
-  std::vector<std::pair<FileId, FileId>> aliases_;  // (alias, the group member it names)
-  RoundBuffer& buffer_;
+  Workers& workers_;
+  const bool byte_mode_;
+  const std::function<void(const std::string&, std::int64_t)>& after_block_;
+  std::vector<SizeContents> results_;
+  std::atomic<std::size_t> groups_done_{0};
+  std::atomic<std::uint64_t> known_pairs_{0};
+  std::atomic<bool> signatures_needed_{true};
+  std::atomic<int> open_kept_{0};
+  std::mutex events_mutex_;
+  std::vector<ByteModeEvent> events_;
+  BufferPool buffers_;
 };
+
+// Files of classes of copies that are gone (or are another file now) by the end of the comparison
+// leave their class: they equal nothing, so they get no row.
+void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, SearchContext& context) {
+  Workers& workers = context.workers();
+  for (SizeContents& sc : contents) {
+    bool copies = false;
+    for (const Group& c : sc.classes) copies = copies || c.size() >= 2;
+    if (!copies) continue;
+    workers.submit([&table, &sc, &workers] {
+      std::vector<Group> gone;
+      for (Group& c : sc.classes) {
+        if (c.size() < 2 || workers.cancelled()) continue;
+        std::erase_if(c, [&](FileId id) {
+          struct stat st {};
+          const FileEntry& f = table.files[id];
+          const bool there = ::stat(table.path(id).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                             static_cast<std::int64_t>(st.st_size) == f.size &&
+                             static_cast<std::uint64_t>(st.st_ino) == f.inode &&
+                             static_cast<std::uint64_t>(st.st_dev) == table.device(id);
+          if (!there) gone.push_back({id});
+          return !there;
+        });
+      }
+      if (gone.empty()) return;
+      const bool signatures = sc.signatures.size() == sc.classes.size();
+      std::vector<std::pair<Group, ClassSignature>> all;
+      for (std::size_t c = 0; c < sc.classes.size(); ++c) {
+        if (sc.classes[c].empty()) continue;
+        all.emplace_back(std::move(sc.classes[c]), signatures ? std::move(sc.signatures[c]) : ClassSignature{});
+      }
+      for (Group& g : gone) all.emplace_back(std::move(g), ClassSignature{});
+      std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first[0] < b.first[0]; });
+      sc.classes.clear();
+      sc.signatures.clear();
+      for (auto& [members, signature] : all) {
+        sc.classes.push_back(std::move(members));
+        if (signatures) sc.signatures.push_back(std::move(signature));
+      }
+    });
+  }
+  context.run_jobs({});
+}
 
 }  // namespace
 
@@ -343,30 +663,12 @@ int open_regular_file(const std::string& path, struct stat* status) {
 std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
                                             SearchContext& context) {
   Progress& progress = context.progress();
-  const bool byte_mode = context.options().byte_mode;
-  const SizeUnits units = size_units(context.texts());
   progress.set_action(context.text(208));
   progress.set_detail("");
   progress.set_gauge(0);
-  std::vector<SizeContents> result;
-  result.reserve(groups.size());
-  RoundBuffer buffer;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const std::int64_t size = table.files[groups[g][0]].size;
-    if (byte_mode) {
-      progress.set_action(context.text(205));
-      progress.set_file_bar(0);
-      progress.set_detail(context.text(206) + " " + size_text(size, units));
-    }
-    result.push_back(GroupComparer(table, groups[g], context, buffer).run());
-    if (byte_mode) {
-      progress.set_file_bar(0);
-      progress.set_detail("");
-    }
-    progress.set_gauge(SearchContext::percent(g + 1, groups.size()));
-    if (context.stop_requested()) break;
-  }
-  return result;
+  std::vector<SizeContents> contents = Comparison(table, groups, context).run();
+  if (!context.stopped()) drop_vanished(table, contents, context);
+  return contents;
 }
 
 }  // namespace vr::search

@@ -22,13 +22,20 @@ class StageClock {
 };
 
 // First appearances of every path that has a confirmed partner, over all classes of copies.
+// Yields every few thousand classes; check context.stopped().
 std::vector<RowKey> confirmed_keys(const FileTable& table, const std::vector<SizeContents>& contents,
-                                   SearchOutcome& out) {
+                                   SearchOutcome& out, SearchContext& context) {
+  constexpr std::uint32_t kClassesPerYield = 4096;
   std::vector<RowKey> keys;
+  std::uint32_t set = 0;
   for (const SizeContents& sc : contents) {
     for (const Group& c : sc.classes) {
       if (c.size() < 2) continue;
+      if ((set + 1) % kClassesPerYield == 0 && context.stop_requested()) return {};
+      const std::size_t from = keys.size();
       const ClassPairs counted = count_class_pairs(table, c, true, &keys, Counting::at_least);
+      for (std::size_t k = from; k < keys.size(); ++k) keys[k].set = set;
+      ++set;
       out.confirmed_pairs += counted.confirmed;
       out.confirmed_pairs_exact = out.confirmed_pairs_exact && counted.exact;
     }
@@ -44,6 +51,12 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   out.lines = file_list_lines.size();
   if (file_list_lines.empty() || file_list_lines.back().empty()) return out;  // no candidates
   SearchContext context(progress, texts, options);
+  // A stop ends with the gauge full, whatever the stage last showed.
+  const auto stopped = [&](SearchEnd end) {
+    progress.set_gauge(100);
+    out.end = end;
+    return out;
+  };
 
   SizeGroups sized;
   {
@@ -51,10 +64,7 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     sized = group_by_size(file_list_lines, context);
   }
   out.existing_lines = sized.table.existing_lines;
-  if (context.stopped()) {
-    out.end = SearchEnd::stopped_before_rows;
-    return out;
-  }
+  if (context.stopped()) return stopped(SearchEnd::stopped_before_rows);
   if (out.existing_lines == 0) {
     out.end = SearchEnd::none_exist;
     return out;
@@ -64,16 +74,14 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   {
     StageClock clock(out.times.contents);
     contents = split_by_contents(sized.table, sized.groups, context);
+    std::vector<Group>().swap(sized.groups);
   }
   CandidatePairs candidates;
   if (!context.stopped()) {
     StageClock clock(out.times.signature);
     candidates = count_candidate_pairs(sized.table, contents, context);
   }
-  if (context.stopped()) {
-    out.end = SearchEnd::stopped_before_rows;
-    return out;
-  }
+  if (context.stopped()) return stopped(SearchEnd::stopped_before_rows);
   out.candidate_pairs = candidates.count;
   out.candidate_pairs_exact = candidates.exact;
   if (candidates.count == 0) {
@@ -93,18 +101,20 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     return out;
   }
 
-  StageClock clock(out.times.rows);
-  std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out);
+  GroupMarks marked;
+  {
+    StageClock clock(out.times.rows);
+    std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out, context);
+    if (!context.stopped() && out.confirmed_pairs > 0) {
+      marked = mark_groups(row_paths(sized.table, std::move(keys)), context);
+    }
+  }
+  if (context.stopped()) return stopped(SearchEnd::stopped_in_rows);
   if (out.confirmed_pairs == 0) {
     out.end = SearchEnd::none_confirmed;
     return out;
   }
   out.any_confirmed = true;
-  GroupMarks marked = mark_groups(row_paths(sized.table, std::move(keys)), context);
-  if (context.stopped()) {
-    out.end = SearchEnd::stopped_in_rows;
-    return out;
-  }
   out.end = SearchEnd::rows;
   out.rows = std::move(marked.rows);
   out.marks = std::move(marked.marks);

@@ -15,23 +15,25 @@ using FileId = std::uint32_t;
 using Position = std::uint32_t;
 
 struct FileEntry {
+  std::int64_t size = 0;     // entry size when it exists, else 0
+  std::uint64_t inode = 0;   // with the device: two paths naming one file share them
   Position first = 0;        // first position at which the path is listed
   std::uint32_t listed = 0;  // how many times it is listed
   std::uint32_t repeat = 0;  // slot in FileTable::repeats when listed more than once
-  bool exists = false;       // an entry that is not a folder (a file exists at the path)
+  std::uint16_t device = 0;  // index into FileTable::devices
+  bool exists = false;       // an absolute path of an entry that is not a folder
   bool regular = false;      // a regular file (links followed)
-  std::int64_t size = 0;     // entry size when it exists, else 0
-  std::uint64_t device = 0;  // st_dev and st_ino: two paths naming one file share them
-  std::uint64_t inode = 0;
 };
 
 struct FileTable {
   const std::vector<std::string>* lines = nullptr;  // the file list (must outlive the table)
   std::vector<FileEntry> files;                     // ordered by first position
   std::vector<std::vector<Position>> repeats;       // all positions of repeated paths
+  std::vector<std::uint64_t> devices;               // st_dev of the files' devices
   std::size_t existing_lines = 0;                   // lines whose file exists
 
   const std::string& path(FileId id) const { return (*lines)[files[id].first]; }
+  std::uint64_t device(FileId id) const { return devices.empty() ? 0 : devices[files[id].device]; }
   // Every position of the path, ascending.
   std::span<const Position> positions(FileId id) const {
     const FileEntry& f = files[id];

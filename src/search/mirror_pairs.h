@@ -49,6 +49,7 @@ struct RowKey {
   Position inner = 0;
   int slot = 0;
   FileId file = 0;
+  std::uint32_t set = 0;  // the set of equal files it belongs to (not part of the order)
   friend auto operator<=>(const RowKey& x, const RowKey& y) {
     if (auto c = x.outer <=> y.outer; c != 0) return c;
     if (auto c = x.inner <=> y.inner; c != 0) return c;

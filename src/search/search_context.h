@@ -1,9 +1,18 @@
 #pragma once
 // What every stage of the duplicate search shares: the options, the progress it reports through
-// and polls, the texts it shows, and the memory figure of the detail line.
+// and polls, the texts it shows, the memory figure of the detail line, and the workers that stat
+// and read files while the calling thread keeps yielding.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/progress.h"
 #include "common/texts.h"
@@ -13,12 +22,50 @@ namespace vr::search {
 struct SearchOptions {
   bool byte_mode = false;        // compare byte by byte (same result, other progress texts)
   bool show_memory_use = false;  // the detail line shows the memory figure while files load
+  unsigned threads = 0;          // workers that stat and read files; 0: core_count()
+  // Test seam: called on a worker after each block of a file was read (path, offset after it).
+  std::function<void(const std::string& path, std::int64_t offset)> after_block;
+};
+
+// The cores this process may run on (its CPU affinity), at least 1.
+unsigned core_count();
+
+// A pool of threads running jobs; jobs may submit more jobs. Only the thread that calls wait()
+// may touch the Progress.
+class Workers {
+ public:
+  explicit Workers(unsigned threads);
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Queues a job last; `next` queues it first (a job's follow-up runs before new work starts,
+  // which keeps the work in flight, and its memory, small).
+  void submit(std::function<void()> job, bool next = false);
+  // Waits until every job submitted (also by jobs) has run, calling tick about every `interval`
+  // milliseconds; when tick returns true the pool is cancelled (jobs see cancelled() and end
+  // early) and wait returns true once they have.
+  bool wait(const std::function<bool()>& tick, int interval_ms = 5);
+  bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+
+ private:
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a job is queued, or the pool ends
+  std::condition_variable idle_;  // the last job ended
+  std::deque<std::function<void()>> queue_;
+  std::size_t unfinished_ = 0;  // queued or running
+  bool ending_ = false;
+  std::atomic<bool> cancelled_{false};
+  std::vector<std::thread> threads_;
 };
 
 class SearchContext {
  public:
   SearchContext(Progress& progress, const vr::Texts& texts, SearchOptions options)
-      : progress_(progress), texts_(texts), options_(options) {}
+      : progress_(progress), texts_(texts), options_(std::move(options)) {}
 
   Progress& progress() { return progress_; }
   const vr::Texts& texts() const { return texts_; }
@@ -31,6 +78,12 @@ class SearchContext {
     return stopped_;
   }
   bool stopped() const { return stopped_; }
+
+  // The worker pool of this search, started on first use with options().threads threads.
+  Workers& workers();
+  // Runs the queued jobs to their end while yielding; `report` (may be empty) runs on this thread
+  // before each yield. Returns false when a stop was requested (the jobs were cancelled).
+  bool run_jobs(const std::function<void()>& report);
 
   // The memory figure: bytes of text the file records hold (paths and signature lines).
   void add_memory(std::int64_t bytes) { memory_ += bytes; }
@@ -45,6 +98,7 @@ class SearchContext {
   Progress& progress_;
   const vr::Texts& texts_;
   SearchOptions options_;
+  std::unique_ptr<Workers> workers_;
   std::int64_t memory_ = 0;
   bool stopped_ = false;
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "common/paths.h"
@@ -14,64 +15,25 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // The last line of a file that cannot be opened.
 constexpr const char* kUnopenedLine = "Нет";
 
-// Buffered byte reader with one byte of look-ahead; polls the stop request at every refill.
-class ByteReader {
- public:
-  ByteReader(int fd, SearchContext& context) : fd_(fd), context_(context), buffer_(kReadChunk) {}
-
-  // Next byte, or -1 at the end (or on a read error or a stop).
-  int peek() {
-    if (at_ == size_ && !refill()) return -1;
-    return buffer_[at_];
-  }
-  int get() {
-    const int c = peek();
-    if (c >= 0) ++at_;
-    return c;
-  }
-  bool stopped() const { return stopped_; }
-
- private:
-  bool refill() {
-    if (ended_) return false;
-    if (refills_++ > 0 && context_.stop_requested()) {
-      stopped_ = ended_ = true;
-      return false;
-    }
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+// Reads on from `offset` until the signature is complete (on a worker: no progress, only the
+// pool's cancel); none when cancelled.
+std::optional<TextSignature> continue_signature(const std::string& path, SignatureReader reader,
+                                                std::int64_t offset, const Workers& workers) {
+  const int fd = open_regular_file(path);
+  if (fd < 0) return TextSignature{1, kUnopenedLine, true};
+  std::vector<unsigned char> buffer(kReadChunk);
+  while (!reader.done() && !workers.cancelled()) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (got <= 0) {
-      ended_ = true;
-      return false;
+      reader.finish();
+      break;
     }
-    at_ = 0;
-    size_ = static_cast<std::size_t>(got);
-    return true;
+    offset += got;
+    reader.feed(buffer.data(), static_cast<std::size_t>(got));
   }
-
-  int fd_;
-  SearchContext& context_;
-  std::vector<unsigned char> buffer_;
-  std::size_t at_ = 0;
-  std::size_t size_ = 0;
-  std::size_t refills_ = 0;
-  bool ended_ = false;
-  bool stopped_ = false;
-};
-
-// One line: up to LF or CR LF, a lone CR dropped, cut to the limit.
-std::string read_line(ByteReader& in) {
-  std::string line;
-  for (int c = in.get(); c >= 0 && c != '\n'; c = in.get()) {
-    if (c == '\r') {
-      if (in.peek() == '\n') {
-        in.get();
-        break;
-      }
-      continue;
-    }
-    if (line.size() < kSignatureLineLimit) line.push_back(static_cast<char>(c));
-  }
-  return line;
+  ::close(fd);
+  if (!reader.done()) return std::nullopt;
+  return reader.signature();
 }
 
 std::uint64_t pairs_of(std::uint64_t n) { return n * (n - 1) / 2; }
@@ -79,9 +41,12 @@ std::uint64_t pairs_of(std::uint64_t n) { return n * (n - 1) / 2; }
 // A group of paths whose files agree in size and signature; bytes_equal when it is one class of
 // the contents stage (its pairs of different files are copies).
 struct KeyClass {
-  Group members;
+  const Group* members = nullptr;
   bool bytes_equal = false;
 };
+
+// Classes handled between two yields.
+constexpr std::size_t kClassesPerYield = 4096;
 
 class PairCounter {
  public:
@@ -93,9 +58,9 @@ class PairCounter {
     std::uint64_t pairs = 0;  // pairs of distinct paths known to agree
     for (const SizeContents& sc : contents_) {
       if (sc.unopenable.size() >= 2) add(sc.unopenable, false, pairs);
-      if (sc.classes.size() == 1) {
+      if (sc.classes.size() == 1 && !sc.singletons_dropped) {
         add(sc.classes[0], true, pairs);
-      } else if (sc.classes.size() >= 2) {
+      } else if (!sc.classes.empty() || sc.singletons_dropped) {
         open.push_back(&sc);
         for (const Group& c : sc.classes) {
           if (c.size() >= 2) pairs += pairs_of(c.size());
@@ -120,7 +85,7 @@ class PairCounter {
   void add(const Group& members, bool bytes_equal, std::uint64_t& pairs, bool count = true) {
     if (members.size() < 2) return;
     if (count) pairs += pairs_of(members.size());
-    classes_.push_back({members, bytes_equal});
+    classes_.push_back({&members, bytes_equal});
   }
 
   // Reads the signature of one file per class of the open groups and joins classes of equal
@@ -130,13 +95,30 @@ class PairCounter {
     for (const SizeContents* sc : open) total += sc->classes.size();
     for (std::size_t g = 0; g < open.size(); ++g) {
       std::map<TextSignature, std::vector<const Group*>> by_signature;
-      for (const Group& c : open[g]->classes) {
-        const std::string& path = table_.path(c[0]);
-        report_reading(total - done, total, path);
+      const SizeContents& sc = *open[g];
+      // What the comparison left open is read on by the workers, all classes of the group at once.
+      std::vector<TextSignature> sigs(sc.classes.size());
+      Workers& workers = context_.workers();
+      for (std::size_t k = 0; k < sc.classes.size(); ++k) {
+        report_reading(total - done, total, table_.path(sc.classes[k][0]));
         ++done;
-        const std::optional<TextSignature> sig = read_signature(path, context_);
-        if (!sig || context_.stop_requested()) return false;
-        by_signature[*sig].push_back(&c);
+        const SignatureReader* known = sc.signatures.empty() ? nullptr : sc.signatures[k].reader.get();
+        if (known && known->done()) {
+          sigs[k] = known->signature();
+          continue;
+        }
+        const std::int64_t offset = known ? sc.signatures[k].offset : 0;
+        SignatureReader reader = known ? *known : SignatureReader{};
+        workers.submit([this, &sigs, &sc, &workers, k, offset, reader = std::move(reader)]() mutable {
+          if (auto sig = continue_signature(table_.path(sc.classes[k][0]), std::move(reader), offset, workers)) {
+            sigs[k] = std::move(*sig);
+          }
+        });
+      }
+      if (!context_.run_jobs({})) return false;
+      for (std::size_t k = 0; k < sc.classes.size(); ++k) {
+        context_.add_memory(static_cast<std::int64_t>(sigs[k].last.size()));
+        by_signature[sigs[k]].push_back(&sc.classes[k]);
       }
       for (auto& [sig, classes] : by_signature) {
         if (classes.size() == 1) {
@@ -151,7 +133,8 @@ class PairCounter {
         }
         std::sort(joined.begin(), joined.end());
         pairs += pairs_of(joined.size()) - inside;
-        classes_.push_back({std::move(joined), false});
+        joined_.push_back(std::move(joined));
+        classes_.push_back({&joined_.back(), false});
       }
       if (pairs >= 2 && g + 1 < open.size()) {
         for (std::size_t rest = g + 1; rest < open.size(); ++rest) {
@@ -178,17 +161,19 @@ class PairCounter {
     out.exact = exact;
     if (exact && pairs == 1) {
       for (const KeyClass& k : classes_) {
-        if (k.members.size() != 2) continue;
-        const PairSurvivors left = mirror_survivors(table_, k.members[0], k.members[1]);
+        const Group& m = *k.members;
+        if (m.size() != 2) continue;
+        const PairSurvivors left = mirror_survivors(table_, m[0], m[1]);
         out.count = left.count;
         if (left.count == 1) {
           out.single = left.first;
-          out.single_equal = k.bytes_equal && !table_.same_file(k.members[0], k.members[1]);
+          out.single_equal = k.bytes_equal && !table_.same_file(m[0], m[1]);
         }
       }
     } else {
-      for (const KeyClass& k : classes_) {
-        const ClassPairs counted = count_class_pairs(table_, k.members, false, nullptr, Counting::at_least);
+      for (std::size_t c = 0; c < classes_.size(); ++c) {
+        if ((c + 1) % kClassesPerYield == 0 && context_.stop_requested()) return {};
+        const ClassPairs counted = count_class_pairs(table_, *classes_[c].members, false, nullptr, Counting::at_least);
         out.count += counted.candidates;
         out.exact = out.exact && counted.exact;
       }
@@ -205,29 +190,22 @@ class PairCounter {
   const std::vector<SizeContents>& contents_;
   SearchContext& context_;
   std::vector<KeyClass> classes_;
+  std::deque<Group> joined_;  // classes of equal signature joined from several classes of bytes
 };
 
 }  // namespace
 
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context) {
-  TextSignature sig;
-  const int fd = open_regular_file(path);
-  if (fd < 0) {
-    sig.lines = 1;
-    sig.last = kUnopenedLine;
-    sig.unopened = true;
-    return sig;
-  }
-  ByteReader in(fd, context);
-  while (true) {
-    sig.last = read_line(in);
-    ++sig.lines;
-    const int next = in.peek();
-    if (next < 0 || next == '\r' || next == 0x1A) break;
-  }
-  ::close(fd);
-  if (in.stopped()) return std::nullopt;
-  context.add_memory(static_cast<std::int64_t>(sig.last.size()));
+  return read_signature(path, SignatureReader{}, 0, context);
+}
+
+std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
+                                            SearchContext& context) {
+  Workers& workers = context.workers();
+  std::optional<TextSignature> sig;
+  workers.submit([&] { sig = continue_signature(path, std::move(reader), offset, workers); });
+  if (!context.run_jobs({}) || !sig) return std::nullopt;
+  context.add_memory(static_cast<std::int64_t>(sig->last.size()));
   return sig;
 }
 

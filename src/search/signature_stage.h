@@ -1,8 +1,9 @@
 #pragma once
 // Signature stage of the duplicate search: the text signature of a file (its line count up to the
 // first empty line and its last such line) and the number P of candidate pairs that mirror removal
-// leaves. Equal bytes imply an equal signature, so signatures are read only where P could still
-// be 0, 1 or more after the contents stage: never when two pairs of copies are already known.
+// leaves. Equal bytes imply an equal signature, so signatures matter only where P could still be
+// 0, 1 or more after the contents stage: never when two pairs of copies are already known. The
+// contents stage followed each class's signature while it read; only what it left open is read.
 
 #include <cstdint>
 #include <optional>
@@ -13,23 +14,15 @@
 #include "search/file_table.h"
 #include "search/mirror_pairs.h"
 #include "search/search_context.h"
+#include "search/text_signature.h"
 
 namespace vr::search {
 
-// Longest last line a signature keeps (bytes); the rest of a longer line is skipped.
-inline constexpr std::size_t kSignatureLineLimit = 255;
-
-struct TextSignature {
-  std::int64_t lines = 0;  // lines read
-  std::string last;        // the last line read, cut to kSignatureLineLimit bytes
-  bool unopened = false;   // the file could not be opened: 1 line, "Нет", tag "тттт"
-  friend auto operator<=>(const TextSignature&, const TextSignature&) = default;
-};
-
-// Reads the file as text: lines end at LF or CR LF, a lone CR is dropped, and reading stops after a
-// line when the next byte is CR or 0x1A or the file ends. Polls the stop request while reading a long
-// file; none when a stop was requested.
+// Reads the file as text (text_signature.h) from its start, or goes on from where `reader` stopped
+// at `offset`; a worker reads while this thread yields. None when a stop was requested.
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context);
+std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
+                                            SearchContext& context);
 
 struct CandidatePairs {
   std::uint64_t count = 0;  // P; a lower bound (then at least 2) when exact is false

@@ -1,47 +1,123 @@
 #include "search/size_stage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <functional>
+#include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 namespace vr::search {
 namespace {
 
-// Lines between two progress reports (each report also polls the stop request).
-constexpr std::size_t kReportEvery = 256;
+// Entries one job looks up, and lines taken in between two yields.
+constexpr std::size_t kStatChunk = 256;
+constexpr std::size_t kLinesPerYield = 16384;
 
-void look_up(const std::string& path, FileEntry& entry) {
+// Devices seen so far, shared by the jobs.
+class DeviceIndex {
+ public:
+  explicit DeviceIndex(std::vector<std::uint64_t>& devices) : devices_(devices) {}
+  std::uint16_t of(std::uint64_t device) {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find(devices_.begin(), devices_.end(), device);
+    if (it != devices_.end()) return static_cast<std::uint16_t>(it - devices_.begin());
+    devices_.push_back(device);
+    return static_cast<std::uint16_t>(devices_.size() - 1);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::uint64_t>& devices_;
+};
+
+// The folder of the paths looked up last, open, so that a path in it is looked up by its name
+// alone (paths of a file list come folder by folder).
+class FolderCache {
+ public:
+  ~FolderCache() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // stat() of the absolute path, links followed.
+  int stat(const std::string& path, struct stat& st) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder(path.data(), slash);
+    if (fd_ < 0 || folder != folder_) {
+      if (fd_ >= 0) ::close(fd_);
+      folder_.assign(folder);
+      fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd_ < 0 || slash + 1 == path.size()) return ::stat(path.c_str(), &st);
+    return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0);
+  }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+};
+
+void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, FolderCache& folders,
+             std::uint64_t& last_device, std::uint16_t& last_index) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (path.empty() || path[0] != '/' || folders.stat(path, st) != 0 || S_ISDIR(st.st_mode)) return;
   entry.exists = true;
   entry.regular = S_ISREG(st.st_mode);
   entry.size = entry.regular ? static_cast<std::int64_t>(st.st_size) : 0;
-  entry.device = static_cast<std::uint64_t>(st.st_dev);
+  const auto device = static_cast<std::uint64_t>(st.st_dev);
+  if (device != last_device || last_index == UINT16_MAX) {
+    last_index = devices.of(device);
+    last_device = device;
+  }
+  entry.device = last_index;
   entry.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-void report_loading(SearchContext& context, std::size_t done, std::size_t total, const std::string& path) {
-  Progress& progress = context.progress();
-  progress.set_action(context.text(197) + " " + std::to_string(done) + " " + context.text(198) + " " +
-                      std::to_string(total) + "] ...");
-  if (context.options().show_memory_use) progress.set_detail(context.memory_detail(path));
-  progress.set_gauge(SearchContext::percent(done, total));
+// Hash of every line, computed by the workers.
+std::vector<std::uint32_t> line_hashes(const std::vector<std::string>& lines, Workers& workers) {
+  std::vector<std::uint32_t> hashes(lines.size());
+  constexpr std::size_t kChunk = 8192;
+  for (std::size_t from = 0; from < lines.size(); from += kChunk) {
+    workers.submit([&, from] {
+      const std::hash<std::string_view> hash;
+      const std::size_t to = std::min(lines.size(), from + kChunk);
+      for (std::size_t k = from; k < to; ++k) hashes[k] = static_cast<std::uint32_t>(hash(lines[k]));
+    });
+  }
+  workers.wait([] { return false; });  // a few milliseconds per million lines
+  return hashes;
 }
 
-// Adds the line at position k to the table: a new entry, or one more position of a repeated path.
-void add_line(FileTable& table, std::unordered_map<std::string_view, FileId>& ids, Position k) {
-  const std::string& line = (*table.lines)[k];
-  auto [it, inserted] = ids.try_emplace(line, static_cast<FileId>(table.files.size()));
-  if (inserted) {
-    FileEntry entry;
-    entry.first = k;
-    entry.listed = 1;
-    look_up(line, entry);
-    table.files.push_back(entry);
-  } else {
-    FileEntry& entry = table.files[it->second];
+// One entry per distinct line, by an open-addressing table of line hashes and entries. Yields
+// now and then; false on a stop.
+bool add_lines(FileTable& table, SearchContext& context) {
+  const std::vector<std::string>& lines = *table.lines;
+  const std::vector<std::uint32_t> hashes = line_hashes(lines, context.workers());
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
+  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::vector<std::uint64_t> ids(slots, kEmpty);  // hash << 32 | entry
+  table.files.reserve(lines.size());
+  for (Position k = 0; k < lines.size(); ++k) {
+    if ((k + 1) % kLinesPerYield == 0 && context.stop_requested()) return false;
+    const std::string& line = lines[k];
+    context.add_memory(static_cast<std::int64_t>(line.size()));
+    const std::uint64_t h = hashes[k];
+    std::size_t at = (h * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
+    while (ids[at] != kEmpty && ((ids[at] >> 32) != h || table.path(static_cast<FileId>(ids[at])) != line)) {
+      at = (at + 1) & (slots - 1);
+    }
+    if (ids[at] == kEmpty) {
+      ids[at] = h << 32 | table.files.size();
+      FileEntry entry;
+      entry.first = k;
+      entry.listed = 1;
+      table.files.push_back(entry);
+      continue;
+    }
+    FileEntry& entry = table.files[static_cast<FileId>(ids[at])];
     if (entry.listed == 1) {
       entry.repeat = static_cast<std::uint32_t>(table.repeats.size());
       table.repeats.push_back({entry.first});
@@ -49,17 +125,27 @@ void add_line(FileTable& table, std::unordered_map<std::string_view, FileId>& id
     table.repeats[entry.repeat].push_back(k);
     ++entry.listed;
   }
-  if (table.files[it->second].exists) ++table.existing_lines;
+  table.files.shrink_to_fit();
+  return true;
 }
 
 std::vector<Group> equal_size_groups(const FileTable& table) {
-  std::unordered_map<std::int64_t, Group> by_size;
+  std::vector<std::pair<std::int64_t, FileId>> existing;
   for (FileId id = 0; id < table.files.size(); ++id) {
-    if (table.files[id].exists) by_size[table.files[id].size].push_back(id);
+    if (table.files[id].exists) existing.emplace_back(table.files[id].size, id);
   }
+  std::sort(existing.begin(), existing.end());
   std::vector<Group> groups;
-  for (auto& [size, group] : by_size) {
-    if (group.size() >= 2) groups.push_back(std::move(group));
+  for (std::size_t k = 0; k < existing.size();) {
+    std::size_t end = k + 1;
+    while (end < existing.size() && existing[end].first == existing[k].first) ++end;
+    if (end - k >= 2) {
+      Group group;
+      group.reserve(end - k);
+      for (std::size_t j = k; j < end; ++j) group.push_back(existing[j].second);
+      groups.push_back(std::move(group));
+    }
+    k = end;
   }
   std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a[0] < b[0]; });
   return groups;
@@ -69,22 +155,42 @@ std::vector<Group> equal_size_groups(const FileTable& table) {
 
 SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& context) {
   SizeGroups result;
-  result.table.lines = &lines;
-  context.progress().set_action(context.text(196));
-  context.progress().set_gauge(0);
+  FileTable& table = result.table;
+  table.lines = &lines;
+  Progress& progress = context.progress();
+  progress.set_action(context.text(196));
+  progress.set_gauge(0);
+  if (!add_lines(table, context)) return result;
 
-  std::unordered_map<std::string_view, FileId> ids;
-  ids.reserve(lines.size());
-  const std::size_t total = lines.size();
-  for (std::size_t k = 0; k < total; ++k) {
-    add_line(result.table, ids, static_cast<Position>(k));
-    context.add_memory(static_cast<std::int64_t>(lines[k].size()));
-    if ((k + 1) % kReportEvery == 0 || k + 1 == total) {
-      report_loading(context, k + 1, total, lines[k]);
-      if (context.stop_requested()) return result;
-    }
+  DeviceIndex devices(table.devices);
+  std::atomic<std::size_t> done{0};
+  Workers& workers = context.workers();
+  const std::size_t entries = table.files.size();
+  for (std::size_t from = 0; from < entries; from += kStatChunk) {
+    workers.submit([&, from] {
+      const std::size_t to = std::min(entries, from + kStatChunk);
+      std::uint64_t last_device = 0;
+      std::uint16_t last_index = UINT16_MAX;
+      FolderCache folders;
+      for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
+        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, folders, last_device, last_index);
+      }
+      done.fetch_add(to - from, std::memory_order_relaxed);
+    });
   }
-  result.groups = equal_size_groups(result.table);
+  const std::size_t total = lines.size();
+  const auto report = [&] {
+    const std::size_t loaded = entries == 0 ? total : done.load(std::memory_order_relaxed) * total / entries;
+    progress.set_action(context.text(197) + " " + std::to_string(loaded) + " " + context.text(198) + " " +
+                        std::to_string(total) + "] ...");
+    if (context.options().show_memory_use && loaded > 0) progress.set_detail(context.memory_detail(lines[loaded - 1]));
+    progress.set_gauge(SearchContext::percent(loaded, total));
+  };
+  if (!context.run_jobs(report)) return result;
+  for (const FileEntry& f : table.files) {
+    if (f.exists) table.existing_lines += f.listed;
+  }
+  result.groups = equal_size_groups(table);
   return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // First stage of the duplicate search: the file records. Each distinct path of the file list is
-// looked up once (stat, links followed); files are grouped by size, and only sizes that two or
-// more distinct existing paths share go on.
+// looked up once (stat, links followed, by the workers); only absolute paths count, a line that is
+// not one names no file. Files are grouped by size, and only sizes that two or more distinct
+// existing paths share go on.
 
 #include <string>
 #include <vector>

@@ -20,9 +20,10 @@ struct Record {
   std::string tag;
 };
 
+// Only an absolute path names a file.
 bool file_exists(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::int64_t entry_size(const std::string& path) {
@@ -103,66 +104,10 @@ struct Pair {
   std::string a, b;
 };
 
-// The boundary content test: byte by byte from the start until n bytes compared or a file ends.
-bool first_bytes_differ(const std::string& x, const std::string& y, std::int64_t n, bool& opened) {
-  const int fx = open_for_reading(x);
-  const int fy = open_for_reading(y);
-  opened = fx >= 0 && fy >= 0;
-  bool differ = false;
-  if (opened) {
-    for (std::int64_t k = 0; k < n; ++k) {
-      char cx, cy;
-      if (::read(fx, &cx, 1) != 1 || ::read(fy, &cy, 1) != 1) break;
-      if (cx != cy) {
-        differ = true;
-        break;
-      }
-    }
-  }
-  if (fx >= 0) ::close(fx);
-  if (fy >= 0) ::close(fy);
-  return differ;
-}
-
-bool has_time(const std::string& path, std::int64_t& time) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  time = static_cast<std::int64_t>(st.st_mtime) & ~std::int64_t{1};
-  return true;
-}
-
-std::string lower_extension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return "\x01";  // no extension: matches no listed type
-  std::string e = path.substr(dot + 1);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
-// The boundary check for row r >= 1: true when it continues the group of row r - 1.
-bool continues_group(const std::vector<std::string>& rows, const std::vector<std::string>& marks,
-                     std::size_t r) {
-  const std::string& x = rows[r - 1];
-  const std::string& y = rows[r];
-  const std::int64_t sx = entry_size(x), sy = entry_size(y);
-  if (sx != sy) return false;
-  std::int64_t tx = 0, ty = 0;
-  if (!has_time(x, tx) || !has_time(y, ty)) return false;
-  std::int64_t n = 50;
-  const std::string ex = lower_extension(x);
-  const char* types[] = {"ico", "lnk", "ddp", "url", "pif", "cur"};
-  if (sx <= 3072 && sy <= 3072 && ex == lower_extension(y) &&
-      std::find_if(std::begin(types), std::end(types), [&](const char* t) { return ex == t; }) !=
-          std::end(types)) {
-    n = std::min(sx, sy);
-  } else if (tx == ty) {
-    return true;
-  }
-  bool opened = false;
-  const bool differ = first_bytes_differ(x, y, n, opened);
-  if (!opened) return false;
-  if (!differ) return true;
-  return r >= 2 && marks[r - 1] != marks[r - 2];
+// Whether two rows hold equal bytes (a file and another name of it do).
+bool same_bytes(const std::string& x, const std::string& y) {
+  std::string bx, by;
+  return read_whole(x, bx) && read_whole(y, by) && bx == by;
 }
 
 }  // namespace
@@ -288,7 +233,8 @@ OracleOutcome oracle_search(const std::vector<std::string>& lines, bool byte_mod
       out.rows.pop_back();
       break;
     }
-    const bool same = continues_group(out.rows, out.marks, r);
+    // A row starts a new group exactly when its file is not a copy of the row above.
+    const bool same = same_bytes(rows[r - 1], rows[r]);
     out.marks.push_back(same ? out.marks.back() : (out.marks.back() == "0" ? "1" : "0"));
   }
   out.end = SearchEnd::rows;

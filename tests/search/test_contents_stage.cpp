@@ -144,8 +144,9 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
             byte_progress.actions.end());
   EXPECT_NE(std::find(byte_progress.details.begin(), byte_progress.details.end(), size_detail),
             byte_progress.details.end());
-  // The bar moves through the large pair (three blocks) and is back at 0 at the end.
-  EXPECT_NE(std::find(byte_progress.file_bars.begin(), byte_progress.file_bars.end(), 33),
+  // The bar moves through the large pair (several blocks) and is back at 0 at the end.
+  EXPECT_NE(std::find_if(byte_progress.file_bars.begin(), byte_progress.file_bars.end(),
+                         [](int bar) { return bar > 0 && bar < 100; }),
             byte_progress.file_bars.end());
   EXPECT_EQ(byte_progress.file_bars.back(), 0);
 

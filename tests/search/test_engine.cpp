@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,10 +27,11 @@ using vr::test::TempDir;
 
 constexpr std::int64_t kTime = 1700000000;
 
-SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false) {
+SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false, unsigned threads = 0) {
   RecordingProgress progress;
   SearchOptions options;
   options.byte_mode = byte_mode;
+  options.threads = threads;
   return run_search(lines, options, progress, russian_texts());
 }
 
@@ -178,19 +182,131 @@ TEST(Engine, RepeatedPathsFollowMirrorRemoval) {
   EXPECT_EQ(abab.rows, (std::vector<std::string>{b, a}));
 }
 
-TEST(Engine, RowsAreOnlyAbsolutePaths) {
+TEST(Engine, LinesThatAreNotAbsolutePathsNameNoFile) {
   TempDir dir;
   dir.write("rel/x", "copy");
   dir.write("rel/y", "copy");
   const std::string z = dir.write("rel/z", "copy");
+  const std::string w = dir.write("rel/w", "copy");
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  const SearchOutcome out = search({"rel/x", "rel/y", z});
+  // Relative to the current folder they would name copies; they are ignored instead.
+  const SearchOutcome relative_only = search({"rel/x", "rel/y"});
+  const SearchOutcome beside_one = search({"rel/x", z, "rel/y"});
+  const SearchOutcome beside_two = search({"rel/x", z, "rel/y", w});
   ASSERT_EQ(::chdir(old), 0);
+  EXPECT_EQ(relative_only.end, SearchEnd::none_exist);
+  EXPECT_EQ(relative_only.existing_lines, 0u);
+  EXPECT_EQ(beside_one.end, SearchEnd::no_candidates);
+  EXPECT_EQ(beside_one.existing_lines, 1u);
+  ASSERT_EQ(beside_two.end, SearchEnd::single_pair);
+  EXPECT_EQ(beside_two.pair_earlier, z);
+  EXPECT_EQ(beside_two.pair_later, w);
+}
+
+TEST(Engine, SetsOfEqualSizeAndEqualTimesAreSeparateGroups) {
+  TempDir dir;
+  // Two sets of one size whose first 50 bytes agree and whose times are equal (as after cp -p):
+  // each set is a group of its own.
+  const std::string head(60, 'h');
+  std::vector<std::string> lines;
+  for (const char* name : {"a1", "b1", "a2", "b2"}) {
+    lines.push_back(dir.write(name, head + (name[0] == 'b' ? "2" : "1")));
+    set_file_time(lines.back(), kTime);
+  }
+  const SearchOutcome out = search(lines);
   ASSERT_EQ(out.end, SearchEnd::rows);
-  EXPECT_TRUE(out.any_confirmed);
-  EXPECT_EQ(out.rows, (std::vector<std::string>{z}));
+  EXPECT_EQ(out.rows, (std::vector<std::string>{lines[2], lines[0], lines[3], lines[1]}));
+  EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "1", "1"}));
+}
+
+// ---- Files that change while they are compared ------------------------------------------------
+
+void append(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "ab");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+void overwrite_first_byte(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fputc('#', f);
+  std::fclose(f);
+}
+
+TEST(Engine, AFileThatChangesWhileItIsComparedEqualsNothing) {
+  TempDir dir;
+  const std::string bytes(300000, 'x');  // three blocks
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"grows", [](const std::string& p) { append(p, "14 more bytes."); }},
+      {"bytes already compared change", [](const std::string& p) { overwrite_first_byte(p); }},
+      {"deleted", [](const std::string& p) { ::unlink(p.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+      const std::string a = dir.write("a", bytes);
+      const std::string b = dir.write("b", bytes);
+      set_file_time(a, kTime);
+      set_file_time(b, kTime);
+      RecordingProgress progress;
+      SearchOptions options;
+      options.threads = threads;
+      std::atomic<bool> changed{false};
+      options.after_block = [&](const std::string& path, std::int64_t offset) {
+        if (path == b && offset < 300000 && !changed.exchange(true)) c.change(b);  // after its first block
+      };
+      const SearchOutcome out = run_search({a, b}, options, progress, russian_texts());
+      EXPECT_TRUE(changed);
+      // Its signature is read again, so the pair may not even remain a candidate.
+      EXPECT_TRUE(out.end == SearchEnd::none_confirmed || out.end == SearchEnd::no_candidates);
+      EXPECT_FALSE(out.any_confirmed);
+    }
+  }
+}
+
+TEST(Engine, AFileDeletedDuringTheSearchGetsNoRow) {
+  TempDir dir;
+  const std::string bytes(250000, 'y');
+  const std::string a = dir.write("a", bytes);
+  const std::string b = dir.write("b", bytes);
+  const std::string c = dir.write("c", bytes);
+  const std::string d = dir.write("d", "other pair");
+  const std::string e = dir.write("e", "other pair");
+  RecordingProgress progress;
+  SearchOptions options;
+  options.after_block = [&](const std::string& path, std::int64_t offset) {
+    if (path == c && offset < 250000) ::unlink(c.c_str());  // after a block before its last
+  };
+  const SearchOutcome out = run_search({a, b, c, d, e}, options, progress, russian_texts());
+  ASSERT_EQ(out.end, SearchEnd::rows);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{b, a, e, d}));
+  EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "1", "1"}));
+}
+
+TEST(Engine, AFileDeletedAfterItsComparisonButBeforeTheEndGetsNoRow) {
+  TempDir dir;
+  const std::string a = dir.write("a", "small copy");
+  const std::string c = dir.write("c", "small copy");
+  const std::string d = dir.write("d", std::string(200000, 'd'));
+  const std::string e = dir.write("e", std::string(200000, 'd'));
+  RecordingProgress progress;
+  SearchOptions options;
+  options.threads = 1;  // the group of a and c is compared before the group of d and e
+  options.after_block = [&](const std::string& path, std::int64_t) {
+    if (path == d) ::unlink(c.c_str());
+  };
+  const SearchOutcome out = run_search({a, c, d, e}, options, progress, russian_texts());
+  ASSERT_EQ(out.end, SearchEnd::single_pair);
+  EXPECT_EQ(out.pair_earlier, d);
+  EXPECT_EQ(out.pair_later, e);
 }
 
 // ---- Stops ----------------------------------------------------------------------------------
@@ -230,7 +346,33 @@ TEST(Engine, AStopEndsEachStage) {
     const SearchOutcome out = run_search(k.lines, options, progress, russian_texts());
     EXPECT_EQ(out.end, k.end);
     EXPECT_TRUE(out.rows.empty());
+    EXPECT_EQ(progress.gauge(), 100);
   }
+}
+
+TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 3000; ++k) {
+    lines.push_back(dir.write("f" + std::to_string(k), "fifteen bytes " + std::to_string(k % 10)));
+  }
+  std::atomic<int> read{0};
+  SearchOptions options;
+  options.threads = 4;
+  options.after_block = [&](const std::string&, std::int64_t) {
+    ++read;
+    ::usleep(500);  // 3000 files take at least 0.375 s on four workers
+  };
+  RecordingProgress progress;
+  const std::string comparing = russian_texts().text(208);
+  int yields_in_comparison = 0;
+  progress.stop_when = [&](const RecordingProgress& p) {
+    return p.action_begins_with(comparing) && ++yields_in_comparison == 4;
+  };
+  const SearchOutcome out = run_search(lines, options, progress, russian_texts());
+  EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
+  EXPECT_EQ(yields_in_comparison, 4);
+  EXPECT_LT(read.load(), 3000);
 }
 
 // ---- Against the literal search ---------------------------------------------------------------
@@ -329,9 +471,10 @@ class GeneratedTree {
   std::vector<std::string> paths_;
 };
 
-void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode) {
+void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode, unsigned threads) {
+  SCOPED_TRACE("threads " + std::to_string(threads));
   const test::OracleOutcome expected = test::oracle_search(lines, byte_mode);
-  const SearchOutcome out = search(lines, byte_mode);
+  const SearchOutcome out = search(lines, byte_mode, threads);
   ASSERT_EQ(out.end, expected.end);
   EXPECT_EQ(out.pair_earlier, expected.pair_earlier);
   EXPECT_EQ(out.pair_later, expected.pair_later);
@@ -368,7 +511,8 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
                        .append(":\n") +
                    dump(lines));
       const bool byte_mode = list % 2 == 1;
-      expect_like_oracle(lines, byte_mode);
+      expect_like_oracle(lines, byte_mode, 1);
+      expect_like_oracle(lines, byte_mode, 4);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
       rows_seen += end == SearchEnd::rows;
       singles_seen += end == SearchEnd::single_pair;

@@ -52,6 +52,21 @@ TEST(SignatureStage, ReadsLinesUpToTheFirstEmptyLine) {
     EXPECT_EQ(sig->lines, c.lines);
     EXPECT_EQ(sig->last, c.last);
     EXPECT_FALSE(sig->unopened);
+    // The same bytes fed in two pieces, split anywhere (as the comparison reads them in blocks),
+    // and a reading taken up again from the middle of the file, give the same signature.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      SignatureReader reader;
+      reader.feed(bytes, cut);
+      SignatureReader rest = reader;
+      reader.feed(bytes + cut, c.bytes.size() - cut);
+      reader.finish();
+      EXPECT_EQ(reader.signature(), *sig) << "cut at " << cut;
+      if (rest.done()) continue;
+      const auto resumed = read_signature(dir / "f", rest, static_cast<std::int64_t>(cut), context);
+      ASSERT_TRUE(resumed);
+      EXPECT_EQ(*resumed, *sig) << "taken up at " << cut;
+    }
   }
 }
 
