@@ -70,10 +70,13 @@ int main(int argc, char** argv) {
     vr::app::Program program(std::move(context));
     program.finish_startup();
     auto& store = program.settings();
-    const auto junk = store.masks(vr::settings::MaskList::Junk).size();
-    for (std::size_t k = 0; k < junk; ++k) store.set_mask_checked(vr::settings::MaskList::Junk, k, false);
+    // No junk and no excluded masks, as in vantorel-bench.
+    for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
+      const auto count = store.masks(list).size();
+      for (std::size_t k = 0; k < count; ++k) store.set_mask_checked(list, k, false);
+    }
     auto options = store.settings();
-    store.settings().auto_start_search = true;
+    store.settings().auto_start_search = false;
     store.settings().byte_compare = false;
     store.save_options();
     (void)options;
@@ -84,7 +87,13 @@ int main(int argc, char** argv) {
     QElapsedTimer watch;
     watch.start();
     window.findChild<QAction*>("Action1")->trigger();
-    const double seconds = watch.elapsed() / 1000.0;
+    const double walk_seconds = watch.elapsed() / 1000.0;
+    watch.restart();
+    window.findChild<QAction*>("Action2")->trigger();
+    const double search_seconds = watch.elapsed() / 1000.0;
+    const double seconds = walk_seconds + search_seconds;
+    std::printf("create list       %8.3f s\n", walk_seconds);
+    std::printf("search            %8.3f s\n", search_seconds);
     std::printf("folder            %s\n", argv[1]);
     std::printf("action line       %s\n", qPrintable(window.action_line()));
     std::printf("rows              %d\n", window.results_view().rowCount());

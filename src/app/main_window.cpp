@@ -538,6 +538,7 @@ void MainWindow::run(Command command) {
   ++running_;
   handler();
   --running_;
+  if (running_ == 0) progress_->flush();
   if (running_ == 0 && stop_deferred_) {
     stop_deferred_ = false;
     run(Command::Stop);
@@ -617,20 +618,44 @@ void MainWindow::stop_released() {
 
 // ---- Statistics area and fields ------------------------------------------------------------
 
-QString MainWindow::action_line() const { return action_line_->text(); }
-QString MainWindow::detail_line() const { return detail_line_->text(); }
-QString MainWindow::folder_count() const { return folder_count_->text(); }
-QString MainWindow::file_count() const { return file_count_->text(); }
+QString MainWindow::action_line() const {
+  progress_->flush();
+  return action_line_->text();
+}
+QString MainWindow::detail_line() const {
+  progress_->flush();
+  return detail_line_->text();
+}
+QString MainWindow::folder_count() const {
+  progress_->flush();
+  return folder_count_->text();
+}
+QString MainWindow::file_count() const {
+  progress_->flush();
+  return file_count_->text();
+}
 QString MainWindow::elapsed_text() const { return elapsed_->text(); }
 QString MainWindow::search_folder() const { return folder_field_->text(); }
 int MainWindow::gauge() const { return gauge_->value(); }
 int MainWindow::file_bar() const { return file_bar_->value(); }
 QString MainWindow::status_text() const { return status_->text(); }
 
-void MainWindow::set_action(const QString& text) { action_line_->setText(text); }
-void MainWindow::set_detail(const QString& text) { detail_line_->setText(text); }
-void MainWindow::set_folder_count(const QString& text) { folder_count_->setText(text); }
-void MainWindow::set_file_count(const QString& text) { file_count_->setText(text); }
+void MainWindow::set_action(const QString& text) {
+  progress_->drop_action();
+  action_line_->setText(text);
+}
+void MainWindow::set_detail(const QString& text) {
+  progress_->drop_detail();
+  detail_line_->setText(text);
+}
+void MainWindow::set_folder_count(const QString& text) {
+  progress_->drop_folder_count();
+  folder_count_->setText(text);
+}
+void MainWindow::set_file_count(const QString& text) {
+  progress_->drop_file_count();
+  file_count_->setText(text);
+}
 void MainWindow::set_gauge(int percent) { gauge_->setValue(std::clamp(percent, 0, 100)); }
 void MainWindow::set_file_bar(int percent) { file_bar_->setValue(std::clamp(percent, 0, 100)); }
 void MainWindow::set_search_folder(const QString& folder) { folder_field_->setText(folder); }

@@ -40,6 +40,7 @@ struct ResultsState;
 
 namespace vr::app {
 
+class WindowProgress;
 using vr::Command;
 using vr::kCommandCount;
 
@@ -154,7 +155,7 @@ class MainWindow : public QMainWindow, public MainView {
   const WorkFiles& files_;
   const Texts& texts_;
   std::function<void()> close_;
-  std::unique_ptr<Progress> progress_;
+  std::unique_ptr<WindowProgress> progress_;
   std::unique_ptr<ProgramDialogs> dialogs_;
   std::unique_ptr<ProgramWindows> windows_;
   std::unique_ptr<HoverHints> hints_;
@@ -187,6 +188,8 @@ class MainWindow : public QMainWindow, public MainView {
   bool stop_press_pending_ = false;
   bool stop_deferred_ = false;
   int running_ = 0;  // commands running, nested ones included
+
+  friend class WindowProgress;
   bool menus_on_ = true;
   bool skip_next_activation_ = false;
   QTimer clock_timer_;

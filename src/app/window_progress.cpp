@@ -17,16 +17,29 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 WindowProgress::WindowProgress(MainWindow& window) : window_(window) { since_events_.start(); }
 
-void WindowProgress::set_action(const std::string& text) { window_.set_action(qs(text)); }
-void WindowProgress::set_detail(const std::string& text) { window_.set_detail(qs(text)); }
-void WindowProgress::set_folder_count(const std::string& text) { window_.set_folder_count(qs(text)); }
-void WindowProgress::set_file_count(const std::string& text) { window_.set_file_count(qs(text)); }
+void WindowProgress::set_action(const std::string& text) { action_ = text; }
+void WindowProgress::set_detail(const std::string& text) { detail_ = text; }
+void WindowProgress::set_folder_count(const std::string& text) { folder_count_ = text; }
+void WindowProgress::set_file_count(const std::string& text) { file_count_ = text; }
+
+void WindowProgress::flush() {
+  const auto show = [](std::optional<std::string>& pending, QLabel* field) {
+    if (!pending) return;
+    field->setText(qs(*pending));
+    pending.reset();
+  };
+  show(action_, window_.action_line_);
+  show(detail_, window_.detail_line_);
+  show(folder_count_, window_.folder_count_);
+  show(file_count_, window_.file_count_);
+}
 void WindowProgress::set_gauge(int percent) { window_.set_gauge(percent); }
 int WindowProgress::gauge() const { return window_.gauge(); }
 void WindowProgress::set_file_bar(int percent) { window_.set_file_bar(percent); }
 
 bool WindowProgress::yield() {
   if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) {
+    flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     since_events_.restart();
   }

@@ -2,6 +2,8 @@
 // The progress display of long commands on the main window's statistics area.
 
 #include <QElapsedTimer>
+#include <optional>
+#include <string>
 
 #include "common/progress.h"
 
@@ -23,8 +25,18 @@ class WindowProgress : public Progress {
   // ticks and a press of the stop button lands, while the loop spends its time working.
   bool yield() override;
 
+  // Texts set by a long loop reach the window's fields when it next runs its events (a loop may
+  // set one per file), or here.
+  void flush();
+  // A text the window was given directly replaces a pending one.
+  void drop_action() { action_.reset(); }
+  void drop_detail() { detail_.reset(); }
+  void drop_folder_count() { folder_count_.reset(); }
+  void drop_file_count() { file_count_.reset(); }
+
  private:
   MainWindow& window_;
+  std::optional<std::string> action_, detail_, folder_count_, file_count_;
   QElapsedTimer since_events_;
 };
 

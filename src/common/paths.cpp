@@ -119,6 +119,13 @@ std::optional<std::int64_t> modification_time(const std::string& path) {
   return static_cast<std::int64_t>(st.st_mtime) & ~std::int64_t{1};
 }
 
+EntryStat entry_stat(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0,
+          static_cast<std::int64_t>(st.st_mtime) & ~std::int64_t{1}};
+}
+
 std::string executable_folder() {
   std::string buffer(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -1,11 +1,15 @@
 #include "search/results.h"
 
 #include <algorithm>
+#include <thread>
+
+#include <algorithm>
 
 #include "common/date_text.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "search/mounts.h"
+#include "search/search_context.h"
 
 namespace vr::search {
 namespace {
@@ -57,7 +61,8 @@ vr::SizeUnits size_units(const vr::Texts& texts) {
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
   RowTexts row;
   const std::string indent = mark == "1" ? kIndent : std::string();
-  row.size = vr::paths::entry_size(path);
+  const vr::paths::EntryStat entry = vr::paths::entry_stat(path);
+  row.size = entry.size;
   row.columns[0] = "   " + mount_point(path);
   row.columns[1] = indent + vr::text::to_upper(vr::paths::folder_name(path));
   row.columns[2] = indent + vr::text::to_lower(vr::paths::file_name(path));
@@ -65,10 +70,32 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
   // The date-time text "dd.mm.yy hh:mm:ss" is cut after its eighth character, so the time
   // column starts with the blank between the two.
   std::string stamp;
-  if (const auto time = vr::paths::modification_time(path)) stamp = vr::date_time_text(*time);
+  if (entry.modified) stamp = vr::date_time_text(*entry.modified);
   row.columns[4] = kIndent + vr::text::left(stamp, 8);
   row.columns[5] = kIndent + vr::text::mid(stamp, 8);
   return row;
+}
+
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const vr::Texts& texts, unsigned threads) {
+  std::vector<RowTexts> rows(paths.size());
+  const auto make = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) rows[k] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
+  };
+  constexpr std::size_t kRowsPerThread = 512;
+  const std::size_t wanted = std::max<std::size_t>(1, paths.size() / kRowsPerThread);
+  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? core_count() : threads);
+  if (count <= 1) {
+    make(0, paths.size());
+    return rows;
+  }
+  std::vector<std::thread> workers;
+  const std::size_t share = (paths.size() + count - 1) / count;
+  for (std::size_t begin = 0; begin < paths.size(); begin += share) {
+    workers.emplace_back(make, begin, std::min(paths.size(), begin + share));
+  }
+  for (auto& worker : workers) worker.join();
+  return rows;
 }
 
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {

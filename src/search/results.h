@@ -47,6 +47,11 @@ struct RowTexts {
 // date and time of the modification time; mark "1" indents columns 1-3 by six blanks.
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
 
+// row_texts of paths[k] with marks[k] ("0" where the list has none) for every k, shared out among
+// up to `threads` threads (0: the core count); the result is the same as one by one.
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const vr::Texts& texts, unsigned threads = 0);
+
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare
 // mount point, without the three leading blanks.
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);

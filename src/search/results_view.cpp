@@ -134,9 +134,39 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
     items.append(make_item(paths[k], row));
     sum += weight(row.size);
   }
-  addTopLevelItems(items);
+  if (collecting_) {
+    collected_.append(items);
+  } else {
+    addTopLevelItems(items);
+  }
   state_.copies_total += sum;
   return sum;
+}
+
+std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths, const std::vector<RowTexts>& texts,
+                                        std::size_t begin, std::size_t end) {
+  end = std::min({end, paths.size(), texts.size()});
+  QList<QTreeWidgetItem*> items;
+  std::int64_t sum = 0;
+  for (std::size_t k = begin; k < end; ++k) {
+    items.append(make_item(paths[k], texts[k]));
+    sum += weight(texts[k].size);
+  }
+  if (collecting_) {
+    collected_.append(items);
+  } else {
+    addTopLevelItems(items);
+  }
+  state_.copies_total += sum;
+  return sum;
+}
+
+void ResultsView::begin_rows() { collecting_ = true; }
+
+void ResultsView::end_rows() {
+  collecting_ = false;
+  addTopLevelItems(collected_);
+  collected_.clear();
 }
 
 void ResultsView::apply(const RowRemoval& removal) {

@@ -47,6 +47,15 @@ class ResultsView : public QTreeWidget {
   std::int64_t add_rows(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                         std::size_t begin, std::size_t end);
 
+  // Rows added between begin_rows() and end_rows() enter the view together at the end, so the
+  // view lays itself out once however many batches there were.
+  void begin_rows();
+  void end_rows();
+
+  // The same with the rows' texts made beforehand (rows_texts), texts[k] for paths[k].
+  std::int64_t add_made_rows(const std::vector<std::string>& paths, const std::vector<RowTexts>& texts,
+                             std::size_t begin, std::size_t end);
+
   // Carries out a planned row removal on the view and the hidden lists: removes the rows,
   // draws the re-marked rows again and selects the planned row.
   void apply(const RowRemoval& removal);
@@ -88,6 +97,8 @@ class ResultsView : public QTreeWidget {
 
   ResultsState state_;
   const vr::Texts* texts_ = nullptr;
+  bool collecting_ = false;
+  QList<QTreeWidgetItem*> collected_;
 };
 
 }  // namespace vr::search

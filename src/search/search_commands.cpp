@@ -191,16 +191,22 @@ void SearchCommands::show_rows(const SearchOutcome& outcome) {
   view_.set_gauge(100);
   view_.set_file_bar(100);
   const std::size_t rows = state.paths.size();
+  // The rows enter the view once they are all made: laying the view out again between batches
+  // would cost more than making them.
+  const std::vector<RowTexts> texts = rows_texts(state.paths, state.marks, env_.texts);
+  results_.begin_rows();
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     view_.set_action(found_text(r));
     const std::size_t end = std::min(rows, r + kRowBatch);
-    results_.add_rows(state.paths, state.marks, r, end);
+    results_.add_made_rows(state.paths, texts, r, end);
     view_.set_gauge(static_cast<int>(100 * end / rows));
     if (view_.progress().yield()) {
+      results_.end_rows();
       view_.create_group(true);
       return;
     }
   }
+  results_.end_rows();
 
   CopyList copy_list(env_.files.work_dir);
   if (rows > 0) {

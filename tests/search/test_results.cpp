@@ -66,6 +66,27 @@ TEST(RowTexts, FolderUpperNameLowerSizeAndStamp) {
   EXPECT_EQ(path.compare(0, mount.size(), mount), 0) << mount;
 }
 
+// Rows made by several threads are the rows made one by one, in order, marks missing or not.
+TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
+  vr::test::TempDir dir;
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
+  for (int k = 0; k < 2000; ++k) {
+    paths.push_back(dir.write("d" + std::to_string(k % 7) + "/F" + std::to_string(k), std::string(k % 50, 'x')));
+    if (k < 1500) marks.push_back(k % 3 == 0 ? "1" : "0");
+  }
+  paths.push_back(dir.path() + "/gone");
+  for (unsigned threads : {1u, 4u, 0u}) {
+    const std::vector<RowTexts> rows = rows_texts(paths, marks, texts, threads);
+    ASSERT_EQ(rows.size(), paths.size());
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      const RowTexts one = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
+      ASSERT_EQ(rows[k].columns, one.columns) << k << " with " << threads << " threads";
+      ASSERT_EQ(rows[k].size, one.size);
+    }
+  }
+}
+
 TEST(RowTexts, MarkOneIndentsFolderNameAndSizeOnly) {
   vr::test::TempDir dir;
   const auto path = dir.write("Sub/a.txt", "abc");
