@@ -4,6 +4,8 @@
 
 namespace vr::text::detail {
 
+// clang-format off
+
 // Code points of bytes 0x80..0xFF; 0 marks the byte cp1251 leaves undefined (0x98, kept as U+0098).
 const char16_t kCp1251High[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -173,5 +175,6 @@ const CasePair kToUpper[] = {
     {0x0527, 0x0526}, {0x0529, 0x0528}, {0x052B, 0x052A}, {0x052D, 0x052C}, {0x052F, 0x052E},
 };
 const std::size_t kToUpperSize = sizeof(kToUpper) / sizeof(kToUpper[0]);
+// clang-format on
 
 }  // namespace vr::text::detail

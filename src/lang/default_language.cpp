@@ -13,6 +13,7 @@ namespace {
 
 // The default file line by line, in UTF-8; "#n" marks the line of text #n.
 // Reserved entries keep their mark and read "Резерв".
+// clang-format off
 const char* const kDefaultLines[kDefaultLanguageLines] = {
     "Русский",
     "",
@@ -398,6 +399,7 @@ const char* const kDefaultLines[kDefaultLanguageLines] = {
     "&Общий вес:",  // #322
     "&При сканировании удалено мусорных файлов:",  // #323
 };
+// clang-format on
 
 }  // namespace
 
