@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "app/main_window.h"
 #include "app/program.h"
