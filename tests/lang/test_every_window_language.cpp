@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include "app/main_window.h"
 #include "junk/recovery_window.h"
 #include "lang/about_window.h"
+#include "lang/default_language.h"
 #include "lang/help_window.h"
 #include "lang/language_file.h"
 #include "lang/language_window.h"
@@ -74,14 +77,54 @@ QStringList group_titles(const QWidget& window) {
   return titles;
 }
 
+// A caption keeps at least this blank at each side of its button or header section.
+constexpr int kCaptionMargin = 2;
+
+// The window's button captions that do not fit their buttons.
+QStringList cramped_buttons(const QWidget& window) {
+  QStringList cramped;
+  for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * kCaptionMargin;
+    if (!button->text().isEmpty() && needed > button->width()) {
+      cramped << QString("%1 %2: %3 > %4")
+                     .arg(window.objectName(), button->text())
+                     .arg(needed)
+                     .arg(button->width());
+    }
+  }
+  return cramped;
+}
+
+// The header captions that do not fit their sections, the header's own margins counted.
+QStringList cramped_headers(const QHeaderView& header, const QString& where) {
+  QStringList cramped;
+  const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  for (int section = 0; section < header.count(); ++section) {
+    const QString caption = header.model()->headerData(section, header.orientation()).toString();
+    if (caption.isEmpty() || header.isSectionHidden(section) || header.sectionSize(section) == 0) continue;
+    const int needed = QFontMetrics(header.font()).horizontalAdvance(caption) + margins;
+    if (needed > header.sectionSize(section)) {
+      cramped << QString("%1 %2: %3 > %4")
+                     .arg(where, caption.trimmed())
+                     .arg(needed)
+                     .arg(header.sectionSize(section));
+    }
+  }
+  return cramped;
+}
+
 // The program on a scanned tree with copies found, junk in the store, a junk report line and a
-// saved list, with the English file applied through the chooser.
-struct EnglishProgram {
-  EnglishProgram() {
-    if (auto table = vr::lang::load_language_file(shipped("Language/VR51_Eng.lvr")))
-      english = std::move(*table);
-    if (!english.complete()) QTest::qFail("the English file is incomplete", __FILE__, __LINE__);
-    harness.dir().write("work/Language/VR51_Eng.lvr", vr::test::read_file(shipped("Language/VR51_Eng.lvr")));
+// saved list, with a language file (English unless told) applied through the chooser.
+struct AppliedProgram {
+  explicit AppliedProgram(const std::string& file = "VR51_Eng.lvr") {
+    const bool shipped_file = file != "VR51_Rus.lvr";
+    if (!shipped_file) {
+      table = vr::lang::default_language_table();
+    } else if (auto loaded = vr::lang::load_language_file(shipped("Language/" + file))) {
+      table = std::move(*loaded);
+      harness.dir().write("work/Language/" + file, vr::test::read_file(shipped("Language/" + file)));
+    }
+    if (!table.complete()) QTest::qFail("the language file is incomplete", __FILE__, __LINE__);
     harness.dir().write("work/Help/English/About.txt",
                         vr::test::read_file(shipped("Help/English/About.txt")));
     harness.registry().write_string(kOptionsKey, "MainOptions", "10111001");  // no auto-start search
@@ -99,7 +142,7 @@ struct EnglishProgram {
       QTest::qFail("no scan and search", __FILE__, __LINE__);
     }
     harness.dialogs().clear();
-    apply_english();
+    apply_language();
   }
 
   void start() {
@@ -108,11 +151,11 @@ struct EnglishProgram {
     if (!QTest::qWaitForWindowExposed(&window())) QTest::qFail("window not exposed", __FILE__, __LINE__);
   }
 
-  // English stands first in the chooser's list.
-  void apply_english() {
-    harness.windows().expect("LanguageWindow", [](QDialog& dialog) {
+  // The file stands first in the chooser's list, before the default file.
+  void apply_language() {
+    harness.windows().expect("LanguageWindow", [this](QDialog& dialog) {
       auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
-      QCOMPARE(chooser.name_list()->item(0)->text(), QString("English"));
+      QCOMPARE(chooser.name_list()->item(0)->text(), QString::fromStdString(table.name()));
       chooser.name_list()->setCurrentRow(0);
       QTest::mouseClick(chooser.apply_button(), Qt::LeftButton);
       QVERIFY(!chooser.apply_enabled());
@@ -123,7 +166,8 @@ struct EnglishProgram {
   }
 
   vr::app::MainWindow& window() { return harness.window(); }
-  QString en(int n) const { return QString::fromStdString(english.text(n)); }
+  // Text #n of the applied file.
+  QString en(int n) const { return QString::fromStdString(table.text(n)); }
   QString hint(int n) const { return "  " + en(n); }
   QString status() { return window().status_text(); }
 
@@ -153,7 +197,7 @@ struct EnglishProgram {
   }
 
   WindowHarness harness;
-  vr::lang::LanguageTable english;
+  vr::lang::LanguageTable table;
   std::string tree, one;
 };
 
@@ -164,7 +208,7 @@ class EveryWindowLanguageTest : public QObject {
 
  private slots:
   void mainWindowAndChooser() {
-    EnglishProgram p;
+    AppliedProgram p;
     auto& window = p.window();
     const auto& c = [&](Command command) -> const vr::app::CommandControls& {
       return window.controls(command);
@@ -200,7 +244,7 @@ class EveryWindowLanguageTest : public QObject {
   }
 
   void settingsWindow() {
-    EnglishProgram p;
+    AppliedProgram p;
     p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
       QCOMPARE(w.windowTitle(), p.en(60));
       auto* pages = named<QTabWidget>(w, "SettingsPages");
@@ -235,7 +279,7 @@ class EveryWindowLanguageTest : public QObject {
   }
 
   void windowsOfTheResults() {
-    EnglishProgram p;
+    AppliedProgram p;
     p.window().results_view().select_row(0);
     p.open(Command::FileInfo, "FileInfoWindow", [&](QDialog& w) {
       QCOMPARE(w.windowTitle(), p.en(82));
@@ -277,7 +321,7 @@ class EveryWindowLanguageTest : public QObject {
   }
 
   void junkWindows() {
-    EnglishProgram p;
+    AppliedProgram p;
     // The deleted-file information window opens from the recovery window's properties button.
     p.harness.windows().expect("RecoveryWindow", [&](QDialog& w) {
       QCOMPARE(w.windowTitle(), p.en(93));
@@ -321,7 +365,7 @@ class EveryWindowLanguageTest : public QObject {
   }
 
   void helpAndAbout() {
-    EnglishProgram p;
+    AppliedProgram p;
     p.open(Command::Help, "HelpWindow", [&](QDialog& dialog) {
       auto& help = static_cast<vr::lang::HelpWindow&>(dialog);
       QCOMPARE(help.windowTitle(), p.en(114));
@@ -341,7 +385,7 @@ class EveryWindowLanguageTest : public QObject {
 
   // The fixed close hints differ from the English text #129 that the other close buttons show.
   void theFixedCloseHintsAreNotTranslated() {
-    EnglishProgram p;
+    AppliedProgram p;
     QVERIFY(p.hint(129) != QString(kFixedCloseHint));
     QString saved_lists_close, about_close;
     p.open(Command::OpenSaved, "SavedListsWindow",
@@ -354,7 +398,7 @@ class EveryWindowLanguageTest : public QObject {
   }
 
   void aSilentControlKeepsTheHintBeforeIt() {
-    EnglishProgram p;
+    AppliedProgram p;
     auto& window = p.window();
     hover(window.controls(Command::CreateList).tool);
     QCOMPARE(p.status(), p.hint(244));
@@ -382,8 +426,44 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(p.status(), p.hint(298));
   }
 
+  void everyCaptionFitsItsControl_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"VR51_Rus.lvr", "VR51_Eng.lvr", "VR51_Fra.lvr", "VR51_Deu.lvr"}) {
+      QTest::newRow(file) << file;
+    }
+  }
+
+  void everyCaptionFitsItsControl() {
+    QFETCH(QString, file);
+    AppliedProgram p(file.toStdString());
+    auto& window = p.window();
+    QStringList cramped =
+        cramped_buttons(window) + cramped_headers(*window.results_view().header(), "results");
+    const auto collect = [&](QDialog& w) { cramped << cramped_buttons(w); };
+    window.results_view().select_row(0);
+    const std::pair<Command, const char*> windows[] = {
+        {Command::Settings, "SettingsWindow"}, {Command::FileInfo, "FileInfoWindow"},
+        {Command::SaveList, "SaveNameWindow"}, {Command::OpenSaved, "SavedListsWindow"},
+        {Command::Help, "HelpWindow"},         {Command::About, "AboutWindow"},
+        {Command::Language, "LanguageWindow"},
+    };
+    for (const auto& [command, name] : windows) p.open(command, name, collect);
+    p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
+      collect(w);
+      cramped << cramped_headers(*named<QTableWidget>(w, "ReportGrid")->horizontalHeader(), "report");
+    });
+    p.harness.windows().expect("RecoveryWindow", [&](QDialog& w) {
+      collect(w);
+      named<QPushButton>(w, "PropertiesButton")->click();
+    });
+    p.harness.windows().expect("DeletedFileWindow", collect);
+    window.controls(Command::Recovery).tool->click();
+    QCOMPARE(p.harness.windows().opened().size(), 11);  // the chooser that applied the file first
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join("; ")));
+  }
+
   void theNextStartKeepsEnglish() {
-    EnglishProgram p;
+    AppliedProgram p;
     p.start();
     QCOMPARE(p.harness.registry().read_string(vr::settings::kMainKey, vr::settings::kLanguageValue),
              p.harness.work("Language/VR51_Eng.lvr"));
