@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "common/fit_caption.h"
 #include "common/hover_hints.h"
 
 namespace vr::junk {
@@ -116,6 +117,7 @@ QPushButton* RecoveryWindow::add_button(const char* object_name, int text, int h
   auto* button = new QPushButton(qt_text(texts_.text(text)), this);
   button->setObjectName(object_name);
   button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
+  fit_caption(button);
   // Enter in the window never presses a button of its own accord: one of them erases for good.
   button->setAutoDefault(false);
   hints_->add_text(button, texts_, hint);

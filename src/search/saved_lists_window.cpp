@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/fit_caption.h"
+
 namespace vr::search {
 namespace {
 
@@ -60,6 +62,7 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
   close_ = new QPushButton(text(113), this);
   close_->setObjectName("CloseButton");
   close_->setGeometry(kCloseButton);
+  for (QPushButton* button : {open_, delete_, delete_all_, close_}) fit_caption(button);
 
   connect(open_, &QPushButton::clicked, this, &SavedListsWindow::open_selected);
   connect(list_, &QListWidget::itemDoubleClicked, this, &SavedListsWindow::open_selected);

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "common/fit_caption.h"
 #include "common/hover_hints.h"
 #include "common/qt_paths.h"
 
@@ -68,6 +69,7 @@ QPushButton* push_button(QWidget* parent, const QString& name, QRect geometry, c
   button->setAutoDefault(false);
   button->setObjectName(name);
   button->setGeometry(geometry);
+  fit_caption(button);
   return button;
 }
 

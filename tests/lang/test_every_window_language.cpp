@@ -1,0 +1,486 @@
+// Every window of the program after the English file was applied through the language chooser:
+// captions, button texts, tool tips and status hints are the English file's entries, the two
+// fixed close hints stay, a silent control keeps the last hint, and the next start keeps English.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <functional>
+
+#include "app/main_window.h"
+#include "junk/recovery_window.h"
+#include "lang/about_window.h"
+#include "lang/default_language.h"
+#include "lang/help_window.h"
+#include "lang/language_file.h"
+#include "lang/language_window.h"
+#include "search/results_view.h"
+#include "settings/settings_store.h"
+#include "window_harness.h"
+
+using vr::app::Command;
+using vr::test::WindowHarness;
+
+namespace {
+
+const char* const kOptionsKey = "\\Software\\Vantorel\\Options";
+// The close hint of the deleted-file information and saved-lists windows, in every language.
+const char* const kFixedCloseHint = "  Закрыть окно";
+
+std::string shipped(const std::string& relative) { return std::string(VR_RESOURCES) + "/" + relative; }
+
+// A movement of the pointer to a point of the widget (its centre by default), delivered to the
+// widget under it as the window system's would be.
+void hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
+  QVERIFY(widget);
+  QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+  if (at == QPoint(-1, -1)) at = widget->rect().center();
+  QWidget* top = widget->window();
+  const QPoint in_top = widget->mapTo(top, at);
+  QWidget* target = top->childAt(in_top);
+  if (!target) target = top;
+  const QPoint local = target->mapFrom(top, in_top);
+  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+}
+
+template <typename T>
+T* named(const QWidget& parent, const char* name) {
+  T* found = parent.findChild<T*>(name);
+  if (!found) QTest::qFail(qPrintable(QString("no control %1").arg(name)), __FILE__, __LINE__);
+  return found;
+}
+
+QStringList group_titles(const QWidget& window) {
+  QStringList titles;
+  for (const QGroupBox* group : window.findChildren<QGroupBox*>()) titles << group->title();
+  return titles;
+}
+
+// A caption keeps at least this blank at each side of its button or header section.
+constexpr int kCaptionMargin = 2;
+
+// The window's button captions that do not fit their buttons.
+QStringList cramped_buttons(const QWidget& window) {
+  QStringList cramped;
+  for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * kCaptionMargin;
+    if (!button->text().isEmpty() && needed > button->width()) {
+      cramped << QString("%1 %2: %3 > %4")
+                     .arg(window.objectName(), button->text())
+                     .arg(needed)
+                     .arg(button->width());
+    }
+  }
+  return cramped;
+}
+
+// The header captions that do not fit their sections, the header's own margins counted.
+QStringList cramped_headers(const QHeaderView& header, const QString& where) {
+  QStringList cramped;
+  const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  for (int section = 0; section < header.count(); ++section) {
+    const QString caption = header.model()->headerData(section, header.orientation()).toString();
+    if (caption.isEmpty() || header.isSectionHidden(section) || header.sectionSize(section) == 0) continue;
+    const int needed = QFontMetrics(header.font()).horizontalAdvance(caption) + margins;
+    if (needed > header.sectionSize(section)) {
+      cramped << QString("%1 %2: %3 > %4")
+                     .arg(where, caption.trimmed())
+                     .arg(needed)
+                     .arg(header.sectionSize(section));
+    }
+  }
+  return cramped;
+}
+
+// The program on a scanned tree with copies found, junk in the store, a junk report line and a
+// saved list, with a language file (English unless told) applied through the chooser.
+struct AppliedProgram {
+  explicit AppliedProgram(const std::string& file = "VR51_Eng.lvr") {
+    const bool shipped_file = file != "VR51_Rus.lvr";
+    if (!shipped_file) {
+      table = vr::lang::default_language_table();
+    } else if (auto loaded = vr::lang::load_language_file(shipped("Language/" + file))) {
+      table = std::move(*loaded);
+      harness.dir().write("work/Language/" + file, vr::test::read_file(shipped("Language/" + file)));
+    }
+    if (!table.complete()) QTest::qFail("the language file is incomplete", __FILE__, __LINE__);
+    harness.dir().write("work/Help/English/About.txt",
+                        vr::test::read_file(shipped("Help/English/About.txt")));
+    harness.registry().write_string(kOptionsKey, "MainOptions", "10111001");  // no auto-start search
+    harness.registry().write_string(kOptionsKey, "Dirforcopy", harness.dir() / "copies");
+    tree = harness.dir().mkdir("tree");
+    harness.dir().write("tree/gone.old", "junk");
+    one = harness.dir().write("tree/one.txt", "the same text");
+    harness.dir().write("tree/two.txt", "the same text");
+    harness.dir().write("work/Restored.txt", tree + "/erased.old|4|01.02.2026|10:11:12|\r\n");
+    harness.dir().write("work/Saved/Earlier.vrl", one + "\r\n");
+    harness.dir().write("work/Saved/Earlier.txt", "\r\n");
+    start();
+    harness.dialogs().expect_browse(QString::fromStdString(tree));
+    if (!harness.trigger("Action1") || !harness.trigger("Action2")) {
+      QTest::qFail("no scan and search", __FILE__, __LINE__);
+    }
+    harness.dialogs().clear();
+    apply_language();
+  }
+
+  void start() {
+    harness.start();
+    window().show();
+    if (!QTest::qWaitForWindowExposed(&window())) QTest::qFail("window not exposed", __FILE__, __LINE__);
+  }
+
+  // The file stands first in the chooser's list, before the default file.
+  void apply_language() {
+    harness.windows().expect("LanguageWindow", [this](QDialog& dialog) {
+      auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
+      QCOMPARE(chooser.name_list()->item(0)->text(), QString::fromStdString(table.name()));
+      chooser.name_list()->setCurrentRow(0);
+      QTest::mouseClick(chooser.apply_button(), Qt::LeftButton);
+      QVERIFY(!chooser.apply_enabled());
+      chooser.reject();
+    });
+    window().controls(Command::Language).menu->trigger();
+    if (!harness.windows().exhausted()) QTest::qFail("the chooser did not open", __FILE__, __LINE__);
+  }
+
+  vr::app::MainWindow& window() { return harness.window(); }
+  // Text #n of the applied file.
+  QString en(int n) const { return QString::fromStdString(table.text(n)); }
+  QString hint(int n) const { return "  " + en(n); }
+  QString status() { return window().status_text(); }
+
+  // The status bar after the pointer moved over the control, starting from a marker text.
+  QString hint_over(QWidget* control, QPoint at = QPoint(-1, -1)) {
+    window().set_status("before");
+    hover(control, at);
+    return status();
+  }
+
+  // Runs the command; step inspects its window, which is then closed unless the step did.
+  void open(Command command, const char* window_name, std::function<void(QDialog&)> step) {
+    harness.windows().expect(window_name, [step](QDialog& dialog) {
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      step(dialog);
+    });
+    const auto& c = window().controls(command);
+    QAction* menu = c.menu;
+    if (menu && menu->isEnabled()) {
+      menu->trigger();
+    } else if (c.tool && c.tool->isEnabled()) {
+      c.tool->click();
+    } else {
+      QFAIL(qPrintable(QString("%1 is unavailable").arg(window_name)));
+    }
+    QVERIFY2(harness.windows().exhausted(), qPrintable(harness.windows().opened().join(", ")));
+  }
+
+  WindowHarness harness;
+  vr::lang::LanguageTable table;
+  std::string tree, one;
+};
+
+}  // namespace
+
+class EveryWindowLanguageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mainWindowAndChooser() {
+    AppliedProgram p;
+    auto& window = p.window();
+    const auto& c = [&](Command command) -> const vr::app::CommandControls& {
+      return window.controls(command);
+    };
+    QCOMPARE(window.windowTitle(), "Vantorel [" + p.en(176) + " 5.1 - Final Version] - " + p.en(180));
+    QCOMPARE(window.menuBar()->actions().at(3)->text(), p.en(25));
+    QCOMPARE(c(Command::Help).menu->text(), p.en(26));
+    QCOMPARE(c(Command::OpenFolder).popup->text(), p.en(20));
+    QCOMPARE(c(Command::DeleteFile).bottom->text(), p.en(38));
+    QCOMPARE(c(Command::StartSearch).image->toolTip(), p.en(42));
+    QCOMPARE(c(Command::Undo).tool->toolTip(), p.en(47));
+    QCOMPARE(window.mask_box()->toolTip(), p.en(318));
+    QCOMPARE(window.findChild<QProgressBar*>()->toolTip(), p.en(320));
+    QVERIFY(group_titles(window).contains(p.en(29)));
+    QCOMPARE(window.results_view().headerItem()->text(4), p.en(165));
+    QCOMPARE(window.action_line(), p.en(130));
+    // The rows found before the change stay.
+    QCOMPARE(window.results_view().rowCount(), 2);
+
+    QCOMPARE(p.hint_over(c(Command::Exit).image), p.hint(247));
+    QCOMPARE(p.hint_over(c(Command::Recovery).tool), p.hint(257));
+    QCOMPARE(p.hint_over(c(Command::OpenFile).bottom), p.hint(273));
+    QCOMPARE(p.hint_over(&window.results_view()), p.hint(250));
+    QCOMPARE(p.hint_over(named<QLineEdit>(window, "SearchFolder")), p.hint(243));
+
+    p.open(Command::Language, "LanguageWindow", [&](QDialog& dialog) {
+      auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
+      QCOMPARE(chooser.windowTitle(), p.en(120));
+      QCOMPARE(chooser.apply_button()->text(), p.en(121));
+      QCOMPARE(chooser.close_button()->text(), p.en(122));
+      QCOMPARE(p.hint_over(chooser.close_button()), QString());
+    });
+  }
+
+  void settingsWindow() {
+    AppliedProgram p;
+    p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(60));
+      auto* pages = named<QTabWidget>(w, "SettingsPages");
+      QCOMPARE(pages->tabText(0), p.en(61));
+      QCOMPARE(pages->tabText(1), p.en(62));
+      QVERIFY(group_titles(w).contains(p.en(63)));
+      QVERIFY(group_titles(w).contains(p.en(64)));
+      // A long caption is wrapped over two lines, its words kept.
+      for (const auto& [box, text] : {std::pair{"ShowMemoryUse", 65}, std::pair{"ShowFileContent", 68},
+                                      std::pair{"AutoStartSearch", 70}}) {
+        QCOMPARE(named<QCheckBox>(w, box)->text().replace('\n', ' '), p.en(text));
+      }
+      QCOMPARE(named<QPushButton>(w, "ResetOptions")->text(), p.en(73));
+      QCOMPARE(named<QPushButton>(w, "CloseSettings")->text(), p.en(76));
+      QCOMPARE(named<QToolButton>(w, "BrowseCopyFolder")->toolTip(), p.en(286));
+
+      QCOMPARE(p.hint_over(named<QCheckBox>(w, "ByteCompare")), p.hint(287));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveOptions")), p.hint(283));
+      auto* copy_folder = named<QLineEdit>(w, "CopyFolder");
+      copy_folder->setToolTip(QString());
+      QCOMPARE(p.hint_over(copy_folder), p.hint(285));
+      QCOMPARE(copy_folder->toolTip(), p.en(285));
+
+      pages->setCurrentIndex(1);
+      QCOMPARE(named<QLabel>(w, "JunkCaption")->text(), p.en(72));
+      QCOMPARE(named<QPushButton>(w, "ExcludedAdd")->text(), p.en(77));
+      QCOMPARE(named<QPushButton>(w, "JunkInvert")->text(), p.en(79));
+      QCOMPARE(named<QPushButton>(w, "JunkCheckAll")->text(), p.en(74));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "ExcludedRemove")), QString());
+      pages->setCurrentIndex(0);
+    });
+  }
+
+  void windowsOfTheResults() {
+    AppliedProgram p;
+    p.window().results_view().select_row(0);
+    p.open(Command::FileInfo, "FileInfoWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(82));
+      QCOMPARE(named<QLabel>(w, "Title")->text(), p.en(83));
+      QCOMPARE(named<QLabel>(w, "PathCaption")->text(), p.en(84));
+      QCOMPARE(named<QLabel>(w, "TimeCaption")->text(), p.en(87));
+      auto* previous = named<QPushButton>(w, "PreviousButton");
+      auto* next = named<QPushButton>(w, "NextButton");
+      QCOMPARE(previous->text(), p.en(88));
+      QCOMPARE(next->text(), p.en(89));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(90));
+      QCOMPARE(previous->toolTip(), p.en(91));
+      QCOMPARE(next->toolTip(), p.en(92));
+      QCOMPARE(p.hint_over(next), p.hint(292));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(291));
+      QCOMPARE(p.hint_over(named<QPlainTextEdit>(w, "PathBox")), p.hint(294));
+    });
+
+    p.open(Command::SaveList, "SaveNameWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(105));
+      QVERIFY(w.findChildren<QLabel*>().size() == 1);
+      QCOMPARE(w.findChild<QLabel*>()->text(), p.en(106));
+      QCOMPARE(named<QPushButton>(w, "SaveButton")->text(), p.en(107));
+      QCOMPARE(named<QPushButton>(w, "CancelButton")->text(), p.en(108));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveButton")), p.hint(317));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CancelButton")), p.hint(129));
+    });
+
+    p.open(Command::OpenSaved, "SavedListsWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(109));
+      QCOMPARE(named<QListWidget>(w, "SavedListBox")->count(), 1);
+      QCOMPARE(named<QPushButton>(w, "OpenButton")->text(), p.en(110));
+      QCOMPARE(named<QPushButton>(w, "DeleteAllButton")->text(), p.en(112));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(113));
+      QCOMPARE(p.hint_over(named<QListWidget>(w, "SavedListBox")), p.hint(308));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(305));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
+    });
+  }
+
+  void junkWindows() {
+    AppliedProgram p;
+    // The deleted-file information window opens from the recovery window's properties button.
+    p.harness.windows().expect("RecoveryWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(93));
+      const std::pair<const char*, int> buttons[] = {
+          {"EraseButton", 94},    {"RestoreButton", 95},    {"PropertiesButton", 96}, {"RemoveRowButton", 97},
+          {"EraseAllButton", 98}, {"RestoreAllButton", 99}, {"CloseButton", 100}};
+      for (const auto& [name, text] : buttons) QCOMPARE(named<QPushButton>(w, name)->text(), p.en(text));
+      QCOMPARE(p.hint_over(static_cast<vr::junk::RecoveryWindow&>(w).list()), p.hint(297));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "RestoreAllButton")), p.hint(303));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(129));
+      named<QPushButton>(w, "PropertiesButton")->click();
+      w.reject();
+    });
+    p.harness.windows().expect("DeletedFileWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(101));
+      QStringList labels;
+      for (const QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
+      QVERIFY2(labels.contains(p.en(102)) && labels.contains(p.en(103)), qPrintable(labels.join('|')));
+      QCOMPARE(named<QPlainTextEdit>(w, "PathBox")->toPlainText(),
+               QString::fromStdString(p.tree + "/gone.old"));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(104));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
+      QCOMPARE(p.hint_over(named<QLabel>(w, "SizeLabel")), QString());
+    });
+    QToolButton* recovery = p.window().controls(Command::Recovery).tool;
+    QVERIFY(recovery->isEnabled());
+    recovery->click();
+    QCOMPARE(p.harness.windows().opened().mid(1), (QStringList{"RecoveryWindow", "DeletedFileWindow"}));
+    QVERIFY(p.harness.windows().exhausted());
+
+    p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(123));
+      auto* grid = named<QTableWidget>(w, "ReportGrid");
+      QCOMPARE(grid->horizontalHeaderItem(4)->text(), p.en(170));
+      QCOMPARE(grid->horizontalHeaderItem(1)->text().trimmed(), p.en(167));
+      QCOMPARE(named<QPushButton>(w, "EraseButton")->text(), p.en(124));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(125));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(316));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(129));
+    });
+  }
+
+  void helpAndAbout() {
+    AppliedProgram p;
+    p.open(Command::Help, "HelpWindow", [&](QDialog& dialog) {
+      auto& help = static_cast<vr::lang::HelpWindow&>(dialog);
+      QCOMPARE(help.windowTitle(), p.en(114));
+      for (int k = 0; k < 3; ++k) QCOMPARE(help.topic_button(k)->text(), p.en(115 + k));
+      QCOMPARE(help.close_button()->text(), p.en(119));
+      QVERIFY(!help.lines().isEmpty());
+      QCOMPARE(p.hint_over(help.topic_button(2)), p.hint(313));
+      QCOMPARE(p.hint_over(help.close_button()), p.hint(315));
+    });
+    p.open(Command::About, "AboutWindow", [&](QDialog& dialog) {
+      auto& about = static_cast<vr::lang::AboutWindow&>(dialog);
+      QCOMPARE(about.windowTitle(), p.en(80));
+      QCOMPARE(about.close_button()->text(), p.en(81));
+      QCOMPARE(p.hint_over(about.close_button()), p.hint(129));
+    });
+  }
+
+  // The fixed close hints differ from the English text #129 that the other close buttons show.
+  void theFixedCloseHintsAreNotTranslated() {
+    AppliedProgram p;
+    QVERIFY(p.hint(129) != QString(kFixedCloseHint));
+    QString saved_lists_close, about_close;
+    p.open(Command::OpenSaved, "SavedListsWindow",
+           [&](QDialog& w) { saved_lists_close = p.hint_over(named<QPushButton>(w, "CloseButton")); });
+    p.open(Command::About, "AboutWindow", [&](QDialog& dialog) {
+      about_close = p.hint_over(static_cast<vr::lang::AboutWindow&>(dialog).close_button());
+    });
+    QCOMPARE(saved_lists_close, QString(kFixedCloseHint));
+    QCOMPARE(about_close, p.hint(129));
+  }
+
+  void aSilentControlKeepsTheHintBeforeIt() {
+    AppliedProgram p;
+    auto& window = p.window();
+    hover(window.controls(Command::CreateList).tool);
+    QCOMPARE(p.status(), p.hint(244));
+    hover(window.mask_box(), QPoint(3, 3));
+    QCOMPARE(p.status(), p.hint(244));
+
+    p.open(Command::SaveList, "SaveNameWindow", [&](QDialog& w) {
+      hover(named<QPushButton>(w, "SaveButton"));
+      hover(named<QComboBox>(w, "NameBox"));
+      QCOMPARE(p.status(), p.hint(317));
+    });
+    p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
+      named<QTabWidget>(w, "SettingsPages")->setCurrentIndex(1);
+      hover(named<QPushButton>(w, "CloseSettings"));
+      hover(named<QListWidget>(w, "JunkMasks"));
+      QCOMPARE(p.status(), p.hint(284));
+      named<QTabWidget>(w, "SettingsPages")->setCurrentIndex(0);
+    });
+    p.open(Command::Recovery, "RecoveryWindow", [&](QDialog& w) {
+      hover(named<QPushButton>(w, "EraseButton"));
+      hover(named<QLineEdit>(w, "CountLine"));
+      QCOMPARE(p.status(), p.hint(298));
+    });
+    // Closing the window leaves the last text.
+    QCOMPARE(p.status(), p.hint(298));
+  }
+
+  void everyCaptionFitsItsControl_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"VR51_Rus.lvr", "VR51_Eng.lvr", "VR51_Fra.lvr", "VR51_Deu.lvr"}) {
+      QTest::newRow(file) << file;
+    }
+  }
+
+  void everyCaptionFitsItsControl() {
+    QFETCH(QString, file);
+    AppliedProgram p(file.toStdString());
+    auto& window = p.window();
+    QStringList cramped =
+        cramped_buttons(window) + cramped_headers(*window.results_view().header(), "results");
+    const auto collect = [&](QDialog& w) { cramped << cramped_buttons(w); };
+    window.results_view().select_row(0);
+    const std::pair<Command, const char*> windows[] = {
+        {Command::Settings, "SettingsWindow"}, {Command::FileInfo, "FileInfoWindow"},
+        {Command::SaveList, "SaveNameWindow"}, {Command::OpenSaved, "SavedListsWindow"},
+        {Command::Help, "HelpWindow"},         {Command::About, "AboutWindow"},
+        {Command::Language, "LanguageWindow"},
+    };
+    for (const auto& [command, name] : windows) p.open(command, name, collect);
+    p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
+      collect(w);
+      cramped << cramped_headers(*named<QTableWidget>(w, "ReportGrid")->horizontalHeader(), "report");
+    });
+    p.harness.windows().expect("RecoveryWindow", [&](QDialog& w) {
+      collect(w);
+      named<QPushButton>(w, "PropertiesButton")->click();
+    });
+    p.harness.windows().expect("DeletedFileWindow", collect);
+    window.controls(Command::Recovery).tool->click();
+    QCOMPARE(p.harness.windows().opened().size(), 11);  // the chooser that applied the file first
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join("; ")));
+  }
+
+  void theNextStartKeepsEnglish() {
+    AppliedProgram p;
+    p.start();
+    QCOMPARE(p.harness.registry().read_string(vr::settings::kMainKey, vr::settings::kLanguageValue),
+             p.harness.work("Language/VR51_Eng.lvr"));
+    auto& window = p.window();
+    QCOMPARE(window.windowTitle(), "Vantorel [" + p.en(176) + " 5.1 - Final Version] - " + p.en(180));
+    QCOMPARE(window.controls(Command::Clear).bottom->text(), p.en(36));
+    QCOMPARE(p.hint_over(window.controls(Command::About).tool), p.hint(263));
+    p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(60));
+      QCOMPARE(named<QPushButton>(w, "SaveOptions")->text(), p.en(75));
+    });
+    p.open(Command::Recovery, "RecoveryWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(93));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(298));
+    });
+  }
+};
+
+QTEST_MAIN(EveryWindowLanguageTest)
+#include "test_every_window_language.moc"
