@@ -12,14 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <set>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +61,8 @@ std::set<std::string> files_with_copies(const char* folder) {
   for (const File& f : files) {
     std::ifstream in(f.path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    by_contents[{f.size, std::to_string(std::hash<std::string>()(bytes)) + "/" + bytes.substr(0, 64)}].push_back(f.path);
+    by_contents[{f.size, std::to_string(std::hash<std::string>()(bytes)) + "/" + bytes.substr(0, 64)}]
+        .push_back(f.path);
   }
   std::set<std::string> copies;
   for (const auto& [key, paths] : by_contents) {

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     const std::string path = base + "/registry.reg";
     {
       std::ofstream reg(path, std::ios::binary);
-      reg << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\TypeRas]\r\n";
+      reg << "Windows Registry Editor Version "
+             "5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantorel\\TypeRas]\r\n";
       for (int i = 0; i < n; ++i) reg << "\"*.m" << i << "\"=\"*.m" << i << "\"\r\n";
     }
     const auto start = std::chrono::steady_clock::now();

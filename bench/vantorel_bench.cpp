@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
               out.confirmed_pairs_exact ? "" : "at least ",
               static_cast<unsigned long long>(out.confirmed_pairs), out.rows.size(),
               out.limit_hit ? ", mark limit hit" : "");
-  std::printf("longest no-yield  %8.3f s  (%s)\n", search_progress.longest(), search_progress.longest_action().c_str());
+  std::printf("longest no-yield  %8.3f s  (%s)\n", search_progress.longest(),
+              search_progress.longest_action().c_str());
   std::printf("copy list         %8.3f s  (peak %ld KiB)\n", copy_list_time, copy_list_peak);
   std::printf("total             %8.3f s  (ending: %s)\n",
               walk_time + list_time + search_time + copy_list_time, ending_name(out.end));

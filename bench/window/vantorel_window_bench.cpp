@@ -17,9 +17,9 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "search/results_view.h"
 #include "common/dialogs.h"
 #include "common/window_host.h"
+#include "search/results_view.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 

@@ -235,7 +235,8 @@ void FileInfoWindow::apply_layout(InfoLayout layout) {
 
 // Exactly two lines show; a longer path scrolls instead of showing a cut third line.
 int FileInfoWindow::path_box_height() const {
-  return 2 * path_box_->frameWidth() + kPathBoxMargin + kPathBoxLines * path_box_->fontMetrics().lineSpacing() + 1;
+  return 2 * path_box_->frameWidth() + kPathBoxMargin +
+         kPathBoxLines * path_box_->fontMetrics().lineSpacing() + 1;
 }
 
 void FileInfoWindow::restore(const Place& place) {

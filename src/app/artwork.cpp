@@ -16,25 +16,44 @@ struct Look {
 
 Look look_of(Art art) {
   switch (art) {
-    case Art::CreateList: return {QColor(46, 125, 50), "+"};
-    case Art::StartSearch: return {QColor(21, 101, 192), "?"};
-    case Art::OpenSaved: return {QColor(239, 160, 0), "O"};
-    case Art::SaveList: return {QColor(0, 121, 107), "S"};
-    case Art::Settings: return {QColor(96, 96, 96), "*"};
-    case Art::AddFolder: return {QColor(104, 159, 56), "F"};
-    case Art::Undo: return {QColor(121, 85, 72), "<"};
-    case Art::Recovery: return {QColor(142, 36, 170), "R"};
-    case Art::JunkReport: return {QColor(106, 27, 154), "J"};
-    case Art::Reload: return {QColor(2, 136, 209), "L"};
-    case Art::Clear: return {QColor(158, 158, 158), "C"};
-    case Art::CopyFile: return {QColor(0, 150, 136), "K"};
-    case Art::DeleteFile: return {QColor(198, 40, 40), "X"};
-    case Art::RemoveRow: return {QColor(230, 81, 0), "-"};
-    case Art::FileInfo: return {QColor(57, 73, 171), "i"};
-    case Art::Help: return {QColor(30, 136, 229), "H"};
-    case Art::About: return {QColor(84, 110, 122), "A"};
-    case Art::Exit: return {QColor(183, 28, 28), "E"};
-    case Art::Stop: return {QColor(211, 47, 47), "■"};
+    case Art::CreateList:
+      return {QColor(46, 125, 50), "+"};
+    case Art::StartSearch:
+      return {QColor(21, 101, 192), "?"};
+    case Art::OpenSaved:
+      return {QColor(239, 160, 0), "O"};
+    case Art::SaveList:
+      return {QColor(0, 121, 107), "S"};
+    case Art::Settings:
+      return {QColor(96, 96, 96), "*"};
+    case Art::AddFolder:
+      return {QColor(104, 159, 56), "F"};
+    case Art::Undo:
+      return {QColor(121, 85, 72), "<"};
+    case Art::Recovery:
+      return {QColor(142, 36, 170), "R"};
+    case Art::JunkReport:
+      return {QColor(106, 27, 154), "J"};
+    case Art::Reload:
+      return {QColor(2, 136, 209), "L"};
+    case Art::Clear:
+      return {QColor(158, 158, 158), "C"};
+    case Art::CopyFile:
+      return {QColor(0, 150, 136), "K"};
+    case Art::DeleteFile:
+      return {QColor(198, 40, 40), "X"};
+    case Art::RemoveRow:
+      return {QColor(230, 81, 0), "-"};
+    case Art::FileInfo:
+      return {QColor(57, 73, 171), "i"};
+    case Art::Help:
+      return {QColor(30, 136, 229), "H"};
+    case Art::About:
+      return {QColor(84, 110, 122), "A"};
+    case Art::Exit:
+      return {QColor(183, 28, 28), "E"};
+    case Art::Stop:
+      return {QColor(211, 47, 47), "■"};
   }
   return {Qt::gray, ""};
 }
@@ -42,25 +61,44 @@ Look look_of(Art art) {
 // The freedesktop name of the picture in the desktop's icon theme.
 const char* theme_name(Art art) {
   switch (art) {
-    case Art::CreateList: return "document-new";
-    case Art::StartSearch: return "system-search";
-    case Art::OpenSaved: return "document-open";
-    case Art::SaveList: return "document-save";
-    case Art::Settings: return "preferences-system";
-    case Art::AddFolder: return "list-add";
-    case Art::Undo: return "edit-undo";
-    case Art::Recovery: return "document-revert";
-    case Art::JunkReport: return "user-trash";
-    case Art::Reload: return "view-refresh";
-    case Art::Clear: return "edit-clear";
-    case Art::CopyFile: return "edit-copy";
-    case Art::DeleteFile: return "edit-delete";
-    case Art::RemoveRow: return "list-remove";
-    case Art::FileInfo: return "document-properties";
-    case Art::Help: return "help-contents";
-    case Art::About: return "help-about";
-    case Art::Exit: return "application-exit";
-    case Art::Stop: return "process-stop";
+    case Art::CreateList:
+      return "document-new";
+    case Art::StartSearch:
+      return "system-search";
+    case Art::OpenSaved:
+      return "document-open";
+    case Art::SaveList:
+      return "document-save";
+    case Art::Settings:
+      return "preferences-system";
+    case Art::AddFolder:
+      return "list-add";
+    case Art::Undo:
+      return "edit-undo";
+    case Art::Recovery:
+      return "document-revert";
+    case Art::JunkReport:
+      return "user-trash";
+    case Art::Reload:
+      return "view-refresh";
+    case Art::Clear:
+      return "edit-clear";
+    case Art::CopyFile:
+      return "edit-copy";
+    case Art::DeleteFile:
+      return "edit-delete";
+    case Art::RemoveRow:
+      return "list-remove";
+    case Art::FileInfo:
+      return "document-properties";
+    case Art::Help:
+      return "help-contents";
+    case Art::About:
+      return "help-about";
+    case Art::Exit:
+      return "application-exit";
+    case Art::Stop:
+      return "process-stop";
   }
   return "";
 }

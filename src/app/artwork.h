@@ -8,8 +8,25 @@
 namespace vr::app {
 
 enum class Art {
-  CreateList, StartSearch, OpenSaved, SaveList, Settings, AddFolder, Undo, Recovery, JunkReport,
-  Reload, Clear, CopyFile, DeleteFile, RemoveRow, FileInfo, Help, About, Exit, Stop
+  CreateList,
+  StartSearch,
+  OpenSaved,
+  SaveList,
+  Settings,
+  AddFolder,
+  Undo,
+  Recovery,
+  JunkReport,
+  Reload,
+  Clear,
+  CopyFile,
+  DeleteFile,
+  RemoveRow,
+  FileInfo,
+  Help,
+  About,
+  Exit,
+  Stop
 };
 
 // The picture from the desktop's icon theme, else the program's own drawing.

@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -408,7 +408,8 @@ void MainWindow::create_controls(const CommandRow& row) {
   if (row.bottom_slot >= 0) {
     const int width = (kBottomRight - kBottomLeft - 4 * kBottomGap) / 5;
     c.bottom = new QPushButton(centralWidget());
-    c.bottom->setGeometry(kBottomLeft + row.bottom_slot * (width + kBottomGap), kBottomTop, width, kBottomHeight);
+    c.bottom->setGeometry(kBottomLeft + row.bottom_slot * (width + kBottomGap), kBottomTop, width,
+                          kBottomHeight);
     QFont font = c.bottom->font();
     font.setPointSizeF(kBottomFontPt);
     c.bottom->setFont(font);
@@ -569,12 +570,18 @@ void MainWindow::set_on(Command command, unsigned controls, bool on) {
 bool MainWindow::is_on(Command command, ControlKind control) const {
   const CommandControls& c = commands_[int(command)];
   switch (control) {
-    case kMenuEntry: return c.menu && c.menu->property("vr_on").toBool();
-    case kToolButton: return c.tool && c.tool->isEnabled();
-    case kImageButton: return c.image && c.image->isEnabled();
-    case kBottomButton: return c.bottom && c.bottom->isEnabled();
-    case kPopupEntry: return c.popup && c.popup->isEnabled();
-    default: return false;
+    case kMenuEntry:
+      return c.menu && c.menu->property("vr_on").toBool();
+    case kToolButton:
+      return c.tool && c.tool->isEnabled();
+    case kImageButton:
+      return c.image && c.image->isEnabled();
+    case kBottomButton:
+      return c.bottom && c.bottom->isEnabled();
+    case kPopupEntry:
+      return c.popup && c.popup->isEnabled();
+    default:
+      return false;
   }
 }
 
@@ -592,9 +599,10 @@ void MainWindow::set_mask_box_on(bool on) { mask_box_->setEnabled(on); }
 
 void MainWindow::focus(Command command, ControlKind control) {
   const CommandControls& c = commands_[int(command)];
-  QWidget* target = control == kImageButton ? static_cast<QWidget*>(c.image)
-                    : control == kToolButton ? static_cast<QWidget*>(c.tool)
-                    : control == kBottomButton ? static_cast<QWidget*>(c.bottom) : nullptr;
+  QWidget* target = control == kImageButton    ? static_cast<QWidget*>(c.image)
+                    : control == kToolButton   ? static_cast<QWidget*>(c.tool)
+                    : control == kBottomButton ? static_cast<QWidget*>(c.bottom)
+                                               : nullptr;
   if (target) target->setFocus();
 }
 
@@ -703,7 +711,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A field of this window that wants the key for editing (Ctrl+C, Ctrl+A) lets the command's
   // shortcut run instead.
   if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->window() == this && is_command_shortcut(*static_cast<QKeyEvent*>(event))) {
+      static_cast<QWidget*>(watched)->window() == this &&
+      is_command_shortcut(*static_cast<QKeyEvent*>(event))) {
     event->ignore();
     return true;
   }

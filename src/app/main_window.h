@@ -36,7 +36,7 @@ class QToolButton;
 namespace vr::search {
 class ResultsView;
 struct ResultsState;
-}
+}  // namespace vr::search
 
 namespace vr::app {
 
@@ -46,11 +46,11 @@ using vr::kCommandCount;
 
 // The controls through which one command is offered; any of them may be missing.
 struct CommandControls {
-  QAction* menu = nullptr;          // menu entry (the command object where it has one)
-  QToolButton* tool = nullptr;      // tool bar button
-  QAbstractButton* image = nullptr; // large picture button of the command group
-  QPushButton* bottom = nullptr;    // button under the results view
-  QAction* popup = nullptr;         // entry of the results view's popup menu
+  QAction* menu = nullptr;           // menu entry (the command object where it has one)
+  QToolButton* tool = nullptr;       // tool bar button
+  QAbstractButton* image = nullptr;  // large picture button of the command group
+  QPushButton* bottom = nullptr;     // button under the results view
+  QAction* popup = nullptr;          // entry of the results view's popup menu
 };
 
 class MainWindow : public QMainWindow, public MainView {
@@ -194,7 +194,6 @@ class MainWindow : public QMainWindow, public MainView {
   bool skip_next_activation_ = false;
   QTimer clock_timer_;
   QElapsedTimer clock_started_;
-
 };
 
 }  // namespace vr::app

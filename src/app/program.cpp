@@ -88,7 +88,8 @@ void Program::load_language() {
   }
   const auto choice = lang::choose_startup_language(files_.work_dir, stored);
   texts_ = lang::load_startup_table(files_.work_dir, choice);
-  if (choice.language_value) registry.write_string(settings::kMainKey, settings::kLanguageValue, *choice.language_value);
+  if (choice.language_value)
+    registry.write_string(settings::kMainKey, settings::kLanguageValue, *choice.language_value);
 }
 
 void Program::finish_startup() {

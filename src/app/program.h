@@ -16,14 +16,14 @@ namespace vr::settings {
 class Registry;
 class SettingsStore;
 class SettingsCommands;
-}
+}  // namespace vr::settings
 namespace vr::scan {
 class ScanCommands;
 }
 namespace vr::search {
 class SearchCommands;
 class SavedListCommands;
-}
+}  // namespace vr::search
 namespace vr::actions {
 class RowCommands;
 }

@@ -17,7 +17,8 @@ constexpr QRect kBar(72, 413, 217, 16);
 }  // namespace
 
 SplashWindow::SplashWindow(std::chrono::milliseconds tick, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(splash_picture(kSize.width(), kSize.height())) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      picture_(splash_picture(kSize.width(), kSize.height())) {
   setObjectName("SplashWindow");
   setFixedSize(kSize);
   bar_ = new QProgressBar(this);

@@ -28,5 +28,4 @@ struct StartupState {
 };
 StartupState startup_state(const WorkFiles& files);
 
-
 }  // namespace vr::app

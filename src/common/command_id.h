@@ -4,9 +4,28 @@
 namespace vr {
 
 enum class Command {
-  CreateList, StartSearch, AddFolder, SaveList, OpenSaved, Exit, Reload, Clear, Undo, OpenFile,
-  OpenFolder, CopyFile, DeleteFile, RemoveRow, FileInfo, Recovery, JunkReport, Settings, Language,
-  Help, About, Stop
+  CreateList,
+  StartSearch,
+  AddFolder,
+  SaveList,
+  OpenSaved,
+  Exit,
+  Reload,
+  Clear,
+  Undo,
+  OpenFile,
+  OpenFolder,
+  CopyFile,
+  DeleteFile,
+  RemoveRow,
+  FileInfo,
+  Recovery,
+  JunkReport,
+  Settings,
+  Language,
+  Help,
+  About,
+  Stop
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;
 

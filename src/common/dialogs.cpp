@@ -8,8 +8,7 @@
 namespace vr {
 
 bool QtDialogs::ask(const QString& caption, const QString& text) {
-  return QMessageBox::question(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(owner_, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
@@ -21,8 +20,8 @@ void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
 }
 
 std::optional<QString> QtDialogs::browse_folder(const QString& title) {
-  const QString folder = QFileDialog::getExistingDirectory(owner_, title, QString(),
-                                                           QFileDialog::ShowDirsOnly);
+  const QString folder =
+      QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }

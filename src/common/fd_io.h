@@ -59,8 +59,7 @@ Result<std::string> read_all(int fd, std::size_t cap = static_cast<std::size_t>(
 
 // The whole content of a regular file, at most cap bytes; none when it cannot be opened as a
 // regular file, cannot be read, or is larger than cap.
-std::optional<std::string> read_file(const std::string& path,
-                                     std::size_t cap = static_cast<std::size_t>(-1),
+std::optional<std::string> read_file(const std::string& path, std::size_t cap = static_cast<std::size_t>(-1),
                                      Links links = Links::follow);
 
 // Writes all the bytes, retrying short writes and interruptions; false on any error.

@@ -4,9 +4,13 @@
 
 namespace vr {
 
-void MainView::create_group(bool on) { set_on(Command::CreateList, kToolButton | kImageButton | kMenuEntry, on); }
+void MainView::create_group(bool on) {
+  set_on(Command::CreateList, kToolButton | kImageButton | kMenuEntry, on);
+}
 
-void MainView::search_group(bool on) { set_on(Command::StartSearch, kToolButton | kImageButton | kMenuEntry, on); }
+void MainView::search_group(bool on) {
+  set_on(Command::StartSearch, kToolButton | kImageButton | kMenuEntry, on);
+}
 
 void MainView::open_saved_group(bool on) { set_on(Command::OpenSaved, kToolButton | kMenuEntry, on); }
 
@@ -128,6 +132,8 @@ void MainView::recovery_from_index() {
   if (paths::usable(files_.junk_index)) set_on(Command::Recovery, kToolButton, true);
 }
 
-void MainView::junk_report_from_file() { set_on(Command::JunkReport, kToolButton, paths::usable(files_.junk_report)); }
+void MainView::junk_report_from_file() {
+  set_on(Command::JunkReport, kToolButton, paths::usable(files_.junk_report));
+}
 
 }  // namespace vr

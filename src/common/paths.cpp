@@ -105,8 +105,8 @@ std::size_t count_files(const std::string& folder) {
 bool has_file_with_suffix(const std::string& folder, std::string_view suffix) {
   bool found = false;
   for_each_file(folder, [&](const std::string& name) {
-    found = name.size() >= suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    found =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     return !found;
   });
   return found;

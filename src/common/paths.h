@@ -42,8 +42,8 @@ std::optional<std::int64_t> modification_time(const std::string& path);
 
 // The entry size and the modification time of a path from one stat().
 struct EntryStat {
-  std::int64_t size = -1;                  // as entry_size()
-  std::optional<std::int64_t> modified;    // as modification_time()
+  std::int64_t size = -1;                // as entry_size()
+  std::optional<std::int64_t> modified;  // as modification_time()
 };
 EntryStat entry_stat(const std::string& path);
 

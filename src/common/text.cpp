@@ -66,8 +66,8 @@ char32_t cp1251_code(unsigned char b) {
 
 char32_t map_case(char32_t c, const detail::CasePair* table, std::size_t size) {
   const auto* end = table + size;
-  const auto* it = std::lower_bound(table, end, c,
-                                    [](const detail::CasePair& p, char32_t v) { return p.from < v; });
+  const auto* it =
+      std::lower_bound(table, end, c, [](const detail::CasePair& p, char32_t v) { return p.from < v; });
   return (it != end && it->from == c) ? it->to : c;
 }
 
@@ -109,8 +109,8 @@ std::string cp1251_to_utf8(std::string_view bytes) {
 std::string utf8_to_cp1251(std::string_view utf8) {
   static const auto reverse = [] {
     std::array<std::pair<char32_t, unsigned char>, 128> r{};
-    for (int b = 0x80; b < 0x100; ++b) r[b - 0x80] = {cp1251_code(static_cast<unsigned char>(b)),
-                                                      static_cast<unsigned char>(b)};
+    for (int b = 0x80; b < 0x100; ++b)
+      r[b - 0x80] = {cp1251_code(static_cast<unsigned char>(b)), static_cast<unsigned char>(b)};
     std::sort(r.begin(), r.end());
     return r;
   }();
@@ -174,9 +174,7 @@ int compare_ci(std::string_view a, std::string_view b) {
   return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
 }
 
-bool equal_ci(std::string_view a, std::string_view b) {
-  return to_lower(a) == to_lower(b);
-}
+bool equal_ci(std::string_view a, std::string_view b) { return to_lower(a) == to_lower(b); }
 
 bool strip_bom(std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return false;

@@ -23,7 +23,7 @@ inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
 struct WorkFiles {
   explicit WorkFiles(std::string work_dir);
   std::string work_dir;
-  std::string saved, restored, help, language, pictures;  // folders
+  std::string saved, restored, help, language, pictures;                        // folders
   std::string file_list, backup, leftover, copy_list, junk_report, junk_index;  // files
 };
 

@@ -115,8 +115,8 @@ std::optional<IndexState> index_state(const std::string& index) {
       cached->second.inode == st.st_ino && cached->second.size <= st.st_size) {
     char at_end = '\n';
     const off_t old = cached->second.size;
-    const bool same_end = old == 0 || (::pread(fd.get(), &at_end, 1, old - 1) == 1 &&
-                                       at_end == cached->second.last);
+    const bool same_end =
+        old == 0 || (::pread(fd.get(), &at_end, 1, old - 1) == 1 && at_end == cached->second.last);
     const bool unchanged = cached->second.size == st.st_size &&
                            cached->second.modified.tv_sec == st.st_mtim.tv_sec &&
                            cached->second.modified.tv_nsec == st.st_mtim.tv_nsec;
@@ -186,8 +186,8 @@ void take_back_line(const std::string& index, const Appended& appended) {
 
 // Appends the index line(s) under the store lock. None when it failed; the file then holds what
 // it held before (only bytes this call wrote are ever cut, and only while nothing follows them).
-std::optional<Appended> append_index(const std::string& index, const IndexState& before,
-                                       std::size_t number, const std::string& source) {
+std::optional<Appended> append_index(const std::string& index, const IndexState& before, std::size_t number,
+                                     const std::string& source) {
   off_t old_size = 0;
   vr::Fd fd = vr::open_for_append(index, &old_size);
   if (!fd) return std::nullopt;
@@ -235,8 +235,7 @@ std::string copy_name(std::size_t k) {
 }
 
 JunkStore::JunkStore(const std::string& work_directory)
-    : folder_(vr::paths::join(work_directory, kStoreFolder)),
-      index_(vr::paths::join(folder_, kIndexName)) {}
+    : folder_(vr::paths::join(work_directory, kStoreFolder)), index_(vr::paths::join(folder_, kIndexName)) {}
 
 std::string JunkStore::copy_path(std::size_t k) const { return vr::paths::join(folder_, copy_name(k)); }
 
@@ -253,7 +252,8 @@ bool JunkStore::deposit(const std::string& folder, const std::string& name) {
     own = vr::open_folder(folder);
     dir = own.get();
   }
-  struct stat dir_st {}, store_st {}, junk_st {};
+  struct stat dir_st {
+  }, store_st{}, junk_st{};
   if (dir < 0 || ::fstat(dir, &dir_st) != 0) return false;
   // The store's own files are never deposited: that would remove the index or a stored copy.
   if (::stat(folder_.c_str(), &store_st) == 0 && same_file(dir_st, store_st)) return false;

@@ -13,9 +13,9 @@ namespace vr::junk {
 
 // One listed stored copy.
 struct StoreEntry {
-  std::size_t number = 0;    // copy number k
-  std::string source_path;   // line k of the index
-  std::string name;          // the source path's part after the last '/'
+  std::size_t number = 0;   // copy number k
+  std::string source_path;  // line k of the index
+  std::string name;         // the source path's part after the last '/'
   bool operator==(const StoreEntry&) const = default;
 };
 
@@ -49,8 +49,7 @@ class JunkStore {
   // Copies stored copy k back to path and then deletes it; confirm is asked only when something
   // is at path, and a confirmed replacement happens only once the new file is complete. A
   // CopyError from the copy back propagates and the stored copy stays.
-  RestoreResult restore_entry(std::size_t k, const std::string& path,
-                              const std::function<bool()>& confirm);
+  RestoreResult restore_entry(std::size_t k, const std::string& path, const std::function<bool()>& confirm);
   // Deletes stored copy k; its index line stays.
   void erase_entry(std::size_t k);
   // Deletes the index; stored copies stay where they are.

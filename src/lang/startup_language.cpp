@@ -1,8 +1,8 @@
 #include "startup_language.h"
 
+#include "common/paths.h"
 #include "default_language.h"
 #include "language_file.h"
-#include "common/paths.h"
 
 namespace vr::lang {
 namespace {

@@ -20,7 +20,8 @@ const char* const kFilesLeftAlone =
 
 }  // namespace
 
-ScanCommands::ScanCommands(CommandEnv env, settings::SettingsStore& settings, std::function<void()> keep_edits)
+ScanCommands::ScanCommands(CommandEnv env, settings::SettingsStore& settings,
+                           std::function<void()> keep_edits)
     : env_(env), view_(env.view), settings_(settings), keep_edits_(std::move(keep_edits)) {}
 
 void ScanCommands::bind() {
@@ -120,8 +121,9 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   search::CopyList copy_list(env_.files.work_dir);
   if (run.folders == 0) view_.set_folder_count("0");
   view_.set_gauge(100);
-  require_written(copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders),
-                  copy_list.path());
+  require_written(
+      copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders),
+      copy_list.path());
   if (run.files.empty()) {
     report_no_file_taken();
     return;
@@ -188,7 +190,8 @@ void ScanCommands::offer_commands_after_walk() {
 
 void ScanCommands::report_files_left_alone(const WalkRun& run) {
   if (run.left_alone == 0) return;
-  env_.dialogs.inform(env_.text(127), QString(kFilesLeftAlone).arg(run.left_alone), Dialogs::Icon::Information);
+  env_.dialogs.inform(env_.text(127), QString(kFilesLeftAlone).arg(run.left_alone),
+                      Dialogs::Icon::Information);
 }
 
 void ScanCommands::report_no_file_taken() {

@@ -39,8 +39,9 @@ struct WalkOutcome {
 // the deposit, files passing the masks are taken. Each subfolder is opened relative to its
 // parent's descriptor and never through a symbolic link, so a folder swapped for a link while
 // the walk runs is not followed, and paths longer than the system's path limit are walked too.
-// While the deposit runs, the folder's descriptor is pinned for its path (vr::FolderPin). Yields after every entry and every folder and
-// ends at once when yield() asks to stop; shows the counts and raises the gauge after each folder.
+// While the deposit runs, the folder's descriptor is pinned for its path (vr::FolderPin). Yields after every
+// entry and every folder and ends at once when yield() asks to stop; shows the counts and raises the gauge
+// after each folder.
 WalkOutcome walk(const std::string& chosen_folder, const WalkRules& rules, Progress& progress,
                  const Deposit& deposit);
 

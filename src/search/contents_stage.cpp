@@ -211,7 +211,8 @@ class Comparison {
           }
         }
       }
-      progress.set_gauge(SearchContext::percent(groups_done_.load(std::memory_order_relaxed), groups_.size()));
+      progress.set_gauge(
+          SearchContext::percent(groups_done_.load(std::memory_order_relaxed), groups_.size()));
     };
     context_.run_jobs(report);
     return std::move(results_);
@@ -240,7 +241,8 @@ class Comparison {
       const FileEntry& f = table_.files[files[k]];
       return std::tuple(!f.regular, f.device, f.inode, k);
     };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return file_key(a) < file_key(b); });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return file_key(a) < file_key(b); });
     std::vector<bool> alias(files.size(), false);
     for (std::size_t k = 1; k < order.size(); ++k) {
       const FileId here = files[order[k]];
@@ -276,7 +278,8 @@ class Comparison {
   std::size_t round_length(const Subgroup& sub) const {
     const std::int64_t size = sub.group->size;
     const std::int64_t share =
-        std::max(kMinRoundBlock, kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
+        std::max(kMinRoundBlock,
+                 kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
     const std::int64_t files = static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size()));
     const std::int64_t longest = std::max(kMaxBlock, kPairBlocks / files);
     return static_cast<std::size_t>(std::min({block_length(size), longest, share, size - sub.offset}));
@@ -302,10 +305,12 @@ class Comparison {
     const std::size_t chunks = (n + kChunk - 1) / kChunk;
     r->chunks_left = chunks;
     for (std::size_t c = 0; c < chunks; ++c) {
-      workers_.submit([this, r, c, n] {
-        if (!workers_.cancelled()) read_members(*r, c * kChunk, std::min(n, (c + 1) * kChunk));
-        if (r->chunks_left.fetch_sub(1) == 1) run_subgroup(after_round(*r));
-      }, true);
+      workers_.submit(
+          [this, r, c, n] {
+            if (!workers_.cancelled()) read_members(*r, c * kChunk, std::min(n, (c + 1) * kChunk));
+            if (r->chunks_left.fetch_sub(1) == 1) run_subgroup(after_round(*r));
+          },
+          true);
     }
     return nullptr;
   }
@@ -322,7 +327,8 @@ class Comparison {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     return st.st_size == size && st.st_nlink > 0 && nanoseconds(st.st_mtim) == m.modified &&
-           nanoseconds(st.st_ctim) == m.changed && static_cast<std::uint64_t>(st.st_ino) == table_.files[m.id].inode &&
+           nanoseconds(st.st_ctim) == m.changed &&
+           static_cast<std::uint64_t>(st.st_ino) == table_.files[m.id].inode &&
            static_cast<std::uint64_t>(st.st_dev) == table_.device(m.id);
   }
 
@@ -438,7 +444,8 @@ class Comparison {
     }
     std::vector<std::uint32_t>().swap(part_of);
     if (byte_mode_ && group.size >= kFileBarFrom) {
-      event({-1, SearchContext::percent(static_cast<std::uint64_t>(end), static_cast<std::uint64_t>(group.size))});
+      event({-1, SearchContext::percent(static_cast<std::uint64_t>(end),
+                                        static_cast<std::uint64_t>(group.size))});
     }
     // Pairs of copies found in this round count first: they may make the signatures moot.
     std::uint64_t pairs = 0;
@@ -482,7 +489,8 @@ class Comparison {
           ids.push_back(sub.members[k].id);
         }
         classes.push_back(std::move(ids));
-        if (signatures) class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), end});
+        if (signatures)
+          class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), end});
         continue;
       }
       auto next = std::make_shared<Subgroup>();
@@ -506,10 +514,12 @@ class Comparison {
       for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
     }
     std::shared_ptr<GroupWork> keep = sub.group;
-    const int live = group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
+    const int live =
+        group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
     if (live == 0) finish_group(group);
     for (std::size_t p = 1; p < going_on.size(); ++p) {
-      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); }, true);
+      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); },
+                      true);
     }
     return going_on.empty() ? nullptr : std::move(going_on[0]);
   }
@@ -619,7 +629,8 @@ void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, 
       std::vector<std::pair<Group, ClassSignature>> all;
       for (std::size_t c = 0; c < sc.classes.size(); ++c) {
         if (sc.classes[c].empty()) continue;
-        all.emplace_back(std::move(sc.classes[c]), signatures ? std::move(sc.signatures[c]) : ClassSignature{});
+        all.emplace_back(std::move(sc.classes[c]),
+                         signatures ? std::move(sc.signatures[c]) : ClassSignature{});
       }
       for (Group& g : gone) all.emplace_back(std::move(g), ClassSignature{});
       std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first[0] < b.first[0]; });

@@ -51,17 +51,16 @@ std::vector<std::string> copy_lines(const std::vector<std::string>& marks,
   return lines;
 }
 
-CopyList::CopyList(const std::string& work_directory)
-    : path_(vr::paths::join(work_directory, kFileName)) {}
+CopyList::CopyList(const std::string& work_directory) : path_(vr::paths::join(work_directory, kFileName)) {}
 
 bool CopyList::exists() const { return vr::paths::exists(path_); }
 
 bool CopyList::remove() { return vr::paths::remove_file(path_); }
 
-bool CopyList::write_scan_header(const vr::Texts& texts, const std::string& folder,
-                                 const std::string& mask, std::size_t folder_count) {
-  return vr::lines::write(path_, {texts.text(kFolderLabelText), folder, texts.text(kMaskLabelText),
-                                  mask, kFolderCountPrefix + std::to_string(folder_count)});
+bool CopyList::write_scan_header(const vr::Texts& texts, const std::string& folder, const std::string& mask,
+                                 std::size_t folder_count) {
+  return vr::lines::write(path_, {texts.text(kFolderLabelText), folder, texts.text(kMaskLabelText), mask,
+                                  kFolderCountPrefix + std::to_string(folder_count)});
 }
 
 bool CopyList::append_file_count(std::size_t file_count) {
@@ -73,15 +72,14 @@ bool CopyList::append_title(const vr::Texts& texts) {
 }
 
 bool CopyList::write_fallback_header(const vr::Texts& texts) {
-  return vr::lines::write(
-      path_, {texts.text(kFolderLabelText), texts.text(kUnknownText), texts.text(kMaskLabelText),
-              "*.*", std::string(kFolderCountPrefix) + "?", std::string(kFileCountPrefix) + "?", "",
-              texts.text(kTitleText)});
+  return vr::lines::write(path_, {texts.text(kFolderLabelText), texts.text(kUnknownText),
+                                  texts.text(kMaskLabelText), "*.*", std::string(kFolderCountPrefix) + "?",
+                                  std::string(kFileCountPrefix) + "?", "", texts.text(kTitleText)});
 }
 
 CopyHeader CopyList::reset_to_header() {
-  std::vector<std::string> header = vr::lines::read_first(path_, kHeaderLines).value_or(
-      std::vector<std::string>{});
+  std::vector<std::string> header =
+      vr::lines::read_first(path_, kHeaderLines).value_or(std::vector<std::string>{});
   for (auto& line : header) line = vr::text::left(line, kHeaderLineLimit);
   header.resize(kHeaderLines);
   // A header that cannot be written is seen as missing by the next check.
@@ -89,8 +87,7 @@ CopyHeader CopyList::reset_to_header() {
   return header_of(header);
 }
 
-bool CopyList::append_rows(const std::vector<std::string>& marks,
-                           const std::vector<std::string>& paths) {
+bool CopyList::append_rows(const std::vector<std::string>& marks, const std::vector<std::string>& paths) {
   if (!exists()) return false;
   return vr::lines::append(path_, copy_lines(marks, paths));
 }

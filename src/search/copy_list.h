@@ -47,10 +47,10 @@ enum class ReloadCheck {
 
 struct ReloadList {
   ReloadCheck check = ReloadCheck::no_copy_lines;
-  CopyHeader header;             // read when the list has copy lines
-  std::vector<CopyLine> lines;   // copy lines whose file exists, in file order (when ok)
+  CopyHeader header;                // read when the list has copy lines
+  std::vector<CopyLine> lines;      // copy lines whose file exists, in file order (when ok)
   std::size_t copy_line_count = 0;  // lines after the header, gone files included
-  bool too_many = false;         // reading stopped at kMaxReloadRows rows (text #210)
+  bool too_many = false;            // reading stopped at kMaxReloadRows rows (text #210)
 };
 
 // The copy lines of rows (marks and paths run parallel): mark "|" path, leaving out rows whose
@@ -72,8 +72,8 @@ class CopyList {
   bool remove();
 
   // Scan: replaces the file with lines 1-5: text #186, folder, text #187, mask, folder count.
-  [[nodiscard]] bool write_scan_header(const vr::Texts& texts, const std::string& folder, const std::string& mask,
-                         std::size_t folder_count);
+  [[nodiscard]] bool write_scan_header(const vr::Texts& texts, const std::string& folder,
+                                       const std::string& mask, std::size_t folder_count);
   // Scan: appends line 6, the file count.
   [[nodiscard]] bool append_file_count(std::size_t file_count);
   // Scan: appends line 7 (empty) and line 8, text #191.
@@ -89,7 +89,8 @@ class CopyList {
   // Search end: appends mark "|" path for each row (marks and paths run parallel); rows whose
   // path is not absolute and longer than one character are left out. Nothing when the file is
   // missing.
-  [[nodiscard]] bool append_rows(const std::vector<std::string>& marks, const std::vector<std::string>& paths);
+  [[nodiscard]] bool append_rows(const std::vector<std::string>& marks,
+                                 const std::vector<std::string>& paths);
   // Search end with a single confirmed pair: "0|" first, then "0|" second, with the same rule.
   [[nodiscard]] bool append_pair(const std::string& first, const std::string& second);
 

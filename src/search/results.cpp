@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include <algorithm>
-
 #include "common/date_text.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -80,7 +78,8 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
                                  const vr::Texts& texts, unsigned threads) {
   std::vector<RowTexts> rows(paths.size());
   const auto make = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) rows[k] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
+    for (std::size_t k = begin; k < end; ++k)
+      rows[k] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
   };
   constexpr std::size_t kRowsPerThread = 512;
   const std::size_t wanted = std::max<std::size_t>(1, paths.size() / kRowsPerThread);

@@ -143,8 +143,9 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
   return sum;
 }
 
-std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths, const std::vector<RowTexts>& texts,
-                                        std::size_t begin, std::size_t end) {
+std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths,
+                                        const std::vector<RowTexts>& texts, std::size_t begin,
+                                        std::size_t end) {
   end = std::min({end, paths.size(), texts.size()});
   QList<QTreeWidgetItem*> items;
   std::int64_t sum = 0;

@@ -30,7 +30,11 @@ void remember_search_mask(settings::SettingsStore& settings, MainView& view) {
 
 SearchCommands::SearchCommands(CommandEnv env, settings::SettingsStore& settings, ResultsView& results,
                                std::function<void()> keep_edits)
-    : env_(env), view_(env.view), settings_(settings), results_(results), keep_edits_(std::move(keep_edits)) {}
+    : env_(env),
+      view_(env.view),
+      settings_(settings),
+      results_(results),
+      keep_edits_(std::move(keep_edits)) {}
 
 void SearchCommands::bind() {
   view_.bind(Command::StartSearch, [this] { start_search(); });

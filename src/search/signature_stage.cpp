@@ -110,7 +110,8 @@ class PairCounter {
         const std::int64_t offset = known ? sc.signatures[k].offset : 0;
         SignatureReader reader = known ? *known : SignatureReader{};
         workers.submit([this, &sigs, &sc, &workers, k, offset, reader = std::move(reader)]() mutable {
-          if (auto sig = continue_signature(table_.path(sc.classes[k][0]), std::move(reader), offset, workers)) {
+          if (auto sig =
+                  continue_signature(table_.path(sc.classes[k][0]), std::move(reader), offset, workers)) {
             sigs[k] = std::move(*sig);
           }
         });
@@ -173,7 +174,8 @@ class PairCounter {
     } else {
       for (std::size_t c = 0; c < classes_.size(); ++c) {
         if ((c + 1) % kClassesPerYield == 0 && context_.stop_requested()) return {};
-        const ClassPairs counted = count_class_pairs(table_, *classes_[c].members, false, nullptr, Counting::at_least);
+        const ClassPairs counted =
+            count_class_pairs(table_, *classes_[c].members, false, nullptr, Counting::at_least);
         out.count += counted.candidates;
         out.exact = out.exact && counted.exact;
       }
@@ -199,8 +201,8 @@ std::optional<TextSignature> read_signature(const std::string& path, SearchConte
   return read_signature(path, SignatureReader{}, 0, context);
 }
 
-std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
-                                            SearchContext& context) {
+std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader,
+                                            std::int64_t offset, SearchContext& context) {
   Workers& workers = context.workers();
   std::optional<TextSignature> sig;
   workers.submit([&] { sig = continue_signature(path, std::move(reader), offset, workers); });

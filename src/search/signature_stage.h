@@ -21,8 +21,8 @@ namespace vr::search {
 // Reads the file as text (text_signature.h) from its start, or goes on from where `reader` stopped
 // at `offset`; a worker reads while this thread yields. None when a stop was requested.
 std::optional<TextSignature> read_signature(const std::string& path, SearchContext& context);
-std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader, std::int64_t offset,
-                                            SearchContext& context);
+std::optional<TextSignature> read_signature(const std::string& path, SignatureReader reader,
+                                            std::int64_t offset, SearchContext& context);
 
 struct CandidatePairs {
   std::uint64_t count = 0;  // P; a lower bound (then at least 2) when exact is false

@@ -173,7 +173,8 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
       std::uint16_t last_index = UINT16_MAX;
       FolderCache folders;
       for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
-        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, folders, last_device, last_index);
+        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, folders, last_device,
+                last_index);
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });
@@ -183,7 +184,8 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
     const std::size_t loaded = entries == 0 ? total : done.load(std::memory_order_relaxed) * total / entries;
     progress.set_action(context.text(197) + " " + std::to_string(loaded) + " " + context.text(198) + " " +
                         std::to_string(total) + "] ...");
-    if (context.options().show_memory_use && loaded > 0) progress.set_detail(context.memory_detail(lines[loaded - 1]));
+    if (context.options().show_memory_use && loaded > 0)
+      progress.set_detail(context.memory_detail(lines[loaded - 1]));
     progress.set_gauge(SearchContext::percent(loaded, total));
   };
   if (!context.run_jobs(report)) return result;

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <utility>
 
+#include "common/fd_io.h"
 #include "common/paths.h"
 #include "settings/folders.h"
-#include "common/fd_io.h"
 
 namespace vr::settings {
 
@@ -84,8 +84,7 @@ std::optional<Error> replace_file(const std::string& path, const std::string& by
 // An exclusive flock() on the lock file, held for the object's life.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (!fd_) return;
     int rc;
     do {

@@ -1,9 +1,9 @@
 #pragma once
 // The current user's registry, emulated in one file. The file is parsed once and parsed again
 // only when it changed (another process or a hand edit: its device, inode, size or modification
-// time differ from what was read); a change writes it back whole through a temporary file in the same folder, fsync and rename, under an
-// flock() on "<file>.lock", so neither a crash nor a second instance leaves it half-written and
-// every instance sees the others' writes. No handle stays open between operations.
+// time differ from what was read); a change writes it back whole through a temporary file in the same folder,
+// fsync and rename, under an flock() on "<file>.lock", so neither a crash nor a second instance leaves it
+// half-written and every instance sees the others' writes. No handle stays open between operations.
 
 #include <sys/types.h>
 

@@ -26,9 +26,9 @@ inline app::MainWindow& start_with_results(WindowHarness& harness, const std::ve
   const bool written =
       vr::lines::write(harness.work("Report.vrl"), files) &&
       vr::lines::write(harness.work("Report.txt"),
-                       {"Проверялась директория:", harness.dir() / "tree", "Поиск велся по расширению:", "*.*",
-                        "Проверено папок: 1", "Проверено файлов: " + std::to_string(files.size()), "",
-                        "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"});
+                       {"Проверялась директория:", harness.dir() / "tree",
+                        "Поиск велся по расширению:", "*.*", "Проверено папок: 1",
+                        "Проверено файлов: " + std::to_string(files.size()), "", "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"});
   if (!written) QTest::qFail("cannot lay out the work files", __FILE__, __LINE__);
   auto& window = harness.start();
   harness.trigger("Action2");

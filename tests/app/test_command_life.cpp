@@ -207,9 +207,9 @@ class CommandLifeTest : public QObject {
     set_options(harness, false);
     const std::string same = "same\n";
     QVERIFY(vr::lines::write(harness.work("Report.vrl"),
-                     {harness.dir().write("t/a1", same), harness.dir().write("t/a2", same),
-                      harness.dir().write("t/a3", same), harness.dir().write("t/b1", "other file"),
-                      harness.dir().write("t/b2", "other file")}));
+                             {harness.dir().write("t/a1", same), harness.dir().write("t/a2", same),
+                              harness.dir().write("t/a3", same), harness.dir().write("t/b1", "other file"),
+                              harness.dir().write("t/b2", "other file")}));
     auto& window = harness.start();
     QVERIFY(harness.trigger("Action2"));
     QCOMPARE(window.results_view().rowCount(), 5);

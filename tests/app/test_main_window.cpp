@@ -19,13 +19,27 @@ using vr::test::WindowHarness;
 namespace {
 
 const std::vector<std::pair<Command, const char*>> kNames = {
-    {Command::CreateList, "create list"}, {Command::StartSearch, "start search"}, {Command::AddFolder, "add folder"},
-    {Command::SaveList, "save list"},     {Command::OpenSaved, "open saved"},     {Command::Exit, "exit"},
-    {Command::Reload, "reload"},          {Command::Clear, "clear"},              {Command::Undo, "undo"},
-    {Command::OpenFile, "open file"},     {Command::OpenFolder, "open folder"},   {Command::CopyFile, "copy file"},
-    {Command::DeleteFile, "delete file"}, {Command::RemoveRow, "remove row"},     {Command::FileInfo, "file info"},
-    {Command::Recovery, "recovery"},      {Command::JunkReport, "junk report"},   {Command::Settings, "settings"},
-    {Command::Language, "language"},      {Command::Help, "help"},                {Command::About, "about"},
+    {Command::CreateList, "create list"},
+    {Command::StartSearch, "start search"},
+    {Command::AddFolder, "add folder"},
+    {Command::SaveList, "save list"},
+    {Command::OpenSaved, "open saved"},
+    {Command::Exit, "exit"},
+    {Command::Reload, "reload"},
+    {Command::Clear, "clear"},
+    {Command::Undo, "undo"},
+    {Command::OpenFile, "open file"},
+    {Command::OpenFolder, "open folder"},
+    {Command::CopyFile, "copy file"},
+    {Command::DeleteFile, "delete file"},
+    {Command::RemoveRow, "remove row"},
+    {Command::FileInfo, "file info"},
+    {Command::Recovery, "recovery"},
+    {Command::JunkReport, "junk report"},
+    {Command::Settings, "settings"},
+    {Command::Language, "language"},
+    {Command::Help, "help"},
+    {Command::About, "about"},
     {Command::Stop, "stop"},
 };
 
@@ -38,8 +52,9 @@ QStringList commands_on(const vr::app::MainWindow& window) {
   return on;
 }
 
-const char* kEightLines = "Проверялась директория:\r\n/data\r\nПоиск велся по расширению:\r\n*.*\r\n"
-                          "Проверено папок: 0\r\nПроверено файлов: 2\r\n\r\nНАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:\r\n";
+const char* kEightLines =
+    "Проверялась директория:\r\n/data\r\nПоиск велся по расширению:\r\n*.*\r\n"
+    "Проверено папок: 0\r\nПроверено файлов: 2\r\n\r\nНАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:\r\n";
 
 }  // namespace
 
@@ -81,7 +96,8 @@ class MainWindowTest : public QObject {
   void firstStartLooksAsDesigned() {
     WindowHarness harness;
     auto& window = harness.start();
-    QCOMPARE(window.windowTitle(), QString("Vantorel [Версия 5.1 - Final Version] - программа для поиска копий файлов"));
+    QCOMPARE(window.windowTitle(),
+             QString("Vantorel [Версия 5.1 - Final Version] - программа для поиска копий файлов"));
     QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
     QCOMPARE(window.mask_box()->currentText(), QString("*.*"));
     QCOMPARE(window.mask_box()->count(), 13);
@@ -105,20 +121,21 @@ class MainWindowTest : public QObject {
     for (QAction* entry : menus[0]->menu()->actions()) {
       file_menu << (entry->isSeparator() ? "|" : entry->text() + " " + entry->shortcut().toString());
     }
-    QCOMPARE(file_menu, (QStringList{"Создать список Ctrl+C", "Начать поиск Ctrl+B", "Добавить папку Ctrl+A",
-                                     "Сохранить список Ctrl+S", "Открыть список файлов Ctrl+O", "|",
-                                     "Выход Alt+X"}));
+    QCOMPARE(file_menu,
+             (QStringList{"Создать список Ctrl+C", "Начать поиск Ctrl+B", "Добавить папку Ctrl+A",
+                          "Сохранить список Ctrl+S", "Открыть список файлов Ctrl+O", "|", "Выход Alt+X"}));
     QCOMPARE(menus[1]->menu()->actions().first()->text(), QString("Загрузить список копий"));
     QCOMPARE(harness.action("Action7")->shortcut().toString(), QString("F3"));
     QCOMPARE(harness.action("Action8")->shortcut().toString(), QString("F7"));
     for (const char* name : {"Action1", "Action2", "Action3", "Action4", "Action5", "Action6", "Action7",
-                             "Action8", "Action9", "Action10", "Action11", "Action12", "Action13",
-                             "Action14", "Action15", "Action16", "Action18", "Action19", "Action22"}) {
+                             "Action8", "Action9", "Action10", "Action11", "Action12", "Action13", "Action14",
+                             "Action15", "Action16", "Action18", "Action19", "Action22"}) {
       QVERIFY2(window.findChild<QAction*>(name), name);
     }
     // Bottom buttons, left to right.
     QStringList bottom;
-    QList<QPushButton*> buttons = window.centralWidget()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QPushButton*> buttons =
+        window.centralWidget()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     for (auto* b : buttons) bottom << b->text();
     QCOMPARE(bottom, (QStringList{"Очистить окно (F7)", "Копировать файл (F5)", "Удалить файл (Del)",

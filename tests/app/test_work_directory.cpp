@@ -1,7 +1,6 @@
-#include "app/work_directory.h"
-
 #include <gtest/gtest.h>
 
+#include "app/work_directory.h"
 #include "common/paths.h"
 #include "temp_dir.h"
 

@@ -1,11 +1,10 @@
-#include "common/fd_io.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "common/fd_io.h"
 #include "real_faults.h"
 #include "temp_dir.h"
 

@@ -1,15 +1,13 @@
-#include "common/file_copy.h"
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/file_copy.h"
 #include "common/paths.h"
 #include "real_faults.h"
 #include "temp_dir.h"

@@ -1,8 +1,7 @@
-#include "common/lines.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/lines.h"
 #include "temp_dir.h"
 
 namespace lines = vr::lines;
@@ -14,7 +13,8 @@ TEST(Lines, CountingRule) {
     std::size_t count;
   };
   const Case cases[] = {
-      {"", 1}, {"a\r\n", 1}, {"a\r\nb\r\n", 2}, {"a\r\nb", 2}, {"a\nb\n", 2}, {"\r\n\r\n", 2}, {"a\r\n\r\n", 2},
+      {"", 1},       {"a\r\n", 1},    {"a\r\nb\r\n", 2}, {"a\r\nb", 2},
+      {"a\nb\n", 2}, {"\r\n\r\n", 2}, {"a\r\n\r\n", 2},
   };
   for (const auto& c : cases) {
     const auto path = dir.write("f", c.bytes);

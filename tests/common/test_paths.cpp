@@ -1,10 +1,9 @@
-#include "common/paths.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/paths.h"
 #include "temp_dir.h"
 
 using namespace vr::paths;

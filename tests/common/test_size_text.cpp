@@ -1,6 +1,6 @@
-#include "common/size_text.h"
-
 #include <gtest/gtest.h>
+
+#include "common/size_text.h"
 
 TEST(SizeText, Table) {
   const vr::SizeUnits units{"Кб", "Мб", "Гб"};
@@ -21,7 +21,7 @@ TEST(SizeText, Table) {
       {1073741824, "1,00 Гб"},
       {5LL * 1073741824 + 1073741824LL * 7 / 100 + 1, "5,07 Гб"},
       {5LL * 1073741824 + 1073741824LL * 7 / 100, "5,06 Гб"},  // cut, never rounded
-      {3LL << 40, "3072,00 Гб"},  // past 2^31: 64-bit sizes
+      {3LL << 40, "3072,00 Гб"},                               // past 2^31: 64-bit sizes
   };
   for (const auto& c : cases) EXPECT_EQ(vr::size_text(c.bytes, units), c.text) << c.bytes;
 }

@@ -1,6 +1,6 @@
-#include "common/text.h"
-
 #include <gtest/gtest.h>
+
+#include "common/text.h"
 
 using namespace vr::text;
 
@@ -26,8 +26,13 @@ TEST(Text, CountsCharactersNotBytes) {
   EXPECT_EQ(left("абвгд", 2), "аб");
   EXPECT_EQ(mid("abc", 5), "");
   // A stray byte that is not UTF-8 counts as one character and is kept.
-  EXPECT_EQ(length("a\xFF" "b"), 3u);
-  EXPECT_EQ(mid("a\xFF" "b", 1, 1), "\xFF");
+  EXPECT_EQ(length("a\xFF"
+                   "b"),
+            3u);
+  EXPECT_EQ(mid("a\xFF"
+                "b",
+                1, 1),
+            "\xFF");
 }
 
 TEST(Text, SimpleCaseMapping) {
@@ -48,7 +53,10 @@ TEST(Text, SimpleCaseMapping) {
     EXPECT_EQ(to_lower(c.mixed), c.lower) << c.mixed;
     EXPECT_EQ(to_upper(c.mixed), c.upper) << c.mixed;
   }
-  EXPECT_EQ(to_lower("a\xFF" "B"), "a\xFF" "b");
+  EXPECT_EQ(to_lower("a\xFF"
+                     "B"),
+            "a\xFF"
+            "b");
 }
 
 TEST(Text, CaseInsensitiveOrderWithByteTies) {

@@ -1,5 +1,3 @@
-#include "junk/junk_store.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -17,6 +15,7 @@
 
 #include "common/file_copy.h"
 #include "common/paths.h"
+#include "junk/junk_store.h"
 #include "temp_dir.h"
 
 using vr::junk::copy_name;
@@ -54,8 +53,7 @@ std::vector<std::size_t> numbers_of(const std::vector<StoreEntry>& entries) {
 // A work directory with its store folder and a tree of junk files. Each junk file holds its
 // own path, so a stored copy tells whose bytes it holds.
 struct Bench {
-  explicit Bench(const std::string& root)
-      : work(root + "/work"), tree(root + "/tree"), store(work) {
+  explicit Bench(const std::string& root) : work(root + "/work"), tree(root + "/tree"), store(work) {
     std::filesystem::create_directories(work + "/Restored");
     std::filesystem::create_directories(tree);
   }
@@ -138,8 +136,7 @@ TEST(JunkStore, NewCopiesStayAlignedWithTheIndexAndNeverOverwrite) {
       {"highest copy restored while lower remain",
        [](Bench& b) {
          for (int i = 0; i < 3; ++i) b.deposit_new("r" + std::to_string(i));
-         ASSERT_EQ(b.store.restore_entry(2, b.tree + "/r2", [] { return true; }),
-                   RestoreResult::restored);
+         ASSERT_EQ(b.store.restore_entry(2, b.tree + "/r2", [] { return true; }), RestoreResult::restored);
        },
        {0, 1, 3, 4}},
       {"copies left after the index was dropped",
@@ -262,9 +259,9 @@ TEST(JunkStore, RefusesWhatIsNotAPlainJunkFile) {
   const auto tree_before = snapshot(bench.tree);
 
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {bench.tree, "pipe.tmp"},     {bench.tree, "link.tmp"},
-      {bench.tree, "folder.tmp"},   {bench.tree, "line\nbreak.tmp"},
-      {bench.tree, "missing.tmp"},  {bench.store.folder(), "Restored.dll"},
+      {bench.tree, "pipe.tmp"},       {bench.tree, "link.tmp"},
+      {bench.tree, "folder.tmp"},     {bench.tree, "line\nbreak.tmp"},
+      {bench.tree, "missing.tmp"},    {bench.store.folder(), "Restored.dll"},
       {bench.store.folder(), "0000"}, {bench.work + "/./Restored", "0000"},
   };
   for (const auto& [folder, name] : refused) {

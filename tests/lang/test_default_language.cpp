@@ -1,5 +1,3 @@
-#include "lang/default_language.h"
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/default_language.h"
 #include "lang/language_file.h"
 #include "temp_dir.h"
 

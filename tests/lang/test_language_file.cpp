@@ -1,5 +1,3 @@
-#include "lang/language_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "lang/default_language.h"
+#include "lang/language_file.h"
 #include "lang/startup_language.h"
 #include "temp_dir.h"
 
@@ -74,7 +73,10 @@ TEST(ReadLanguageName, ReadsTheFirstLineDecodedLikeTheFile) {
       {"de.lvr", kBom + "Deutsch\r\n&x\r\n", "Deutsch"},
       {"bom-only.lvr", kBom, ""},
       {"lf.lvr", "English\n&x\n", "English"},
-      {"no-end.lvr", "Fran\xE7" "ais", "Franзais"},  // E7 is "з" in code page 1251
+      {"no-end.lvr",
+       "Fran\xE7"
+       "ais",
+       "Franзais"},  // E7 is "з" in code page 1251
       {"empty-first.lvr", "\r\n&x\r\n", ""},
       {"empty.lvr", "", ""},
   };

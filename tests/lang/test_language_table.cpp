@@ -1,9 +1,9 @@
-#include "lang/language_table.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "lang/language_table.h"
 
 namespace vr::lang {
 namespace {
@@ -12,12 +12,12 @@ using Entries = std::vector<std::string>;
 
 TEST(LanguageTableParse, AppliesTheLoadingRuleLineByLine) {
   const std::string text =
-      "|Файл\r\n"            // line 1 is the name, however it looks
+      "|Файл\r\n"  // line 1 is the name, however it looks
       "\r\n"
       "@Form1\r\n"
-      "|Файл\r\n"            // mark dropped
-      "&\r\n"                // one character: kept whole
-      "& \r\n"               // mark dropped: one space left
+      "|Файл\r\n"              // mark dropped
+      "&\r\n"                  // one character: kept whole
+      "& \r\n"                 // mark dropped: one space left
       "$  два  пробела  \r\n"  // nothing trimmed
       "\r\n"
       "@Another section\r\n"  // a section among entries shifts nothing
@@ -25,7 +25,7 @@ TEST(LanguageTableParse, AppliesTheLoadingRuleLineByLine) {
       "Ж\r\n"                 // one character of two bytes: kept whole
       "Жизнь\r\n"             // two-byte mark: one character dropped
       "@\r\n"
-      "#end";                 // last line without line end
+      "#end";  // last line without line end
   const LanguageTable table = LanguageTable::parse(text);
   EXPECT_EQ(table.name(), "|Файл");
   EXPECT_EQ(table.entries(),

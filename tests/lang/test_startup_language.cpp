@@ -1,5 +1,3 @@
-#include "lang/startup_language.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "lang/default_language.h"
+#include "lang/startup_language.h"
 #include "temp_dir.h"
 
 namespace vr::lang {
@@ -42,17 +41,17 @@ TEST(ChooseStartupLanguage, KeepsOnlyAnExistingFileOneFolderBelowTheWorkDirector
     bool kept;
   };
   const std::vector<Case> cases = {
-      {std::nullopt, false},                               // no value
-      {"", false},                                         // empty value
-      {fallback, true},                                    // the default file itself
+      {std::nullopt, false},  // no value
+      {"", false},            // empty value
+      {fallback, true},       // the default file itself
       {"/opt/vantorel/Language/English.lvr", true},
-      {"/opt/vantorel/Extra/English.lvr", true},           // any subfolder will do
-      {"/opt/vantorel/Language/Missing.lvr", false},       // deleted file
-      {"/old/vantorel/Language/VR51_Rus.lvr", false},      // program moved elsewhere
-      {"/opt/vantorel/Language/sub/English.lvr", false},   // two levels down
-      {"/opt/vantorel/English.lvr", false},                // in the work directory itself
-      {"/opt/Vantorel/Language/English.lvr", false},       // compared with case
-      {"/opt/vantorel2/Language/English.lvr", false},      // a name that only begins alike
+      {"/opt/vantorel/Extra/English.lvr", true},          // any subfolder will do
+      {"/opt/vantorel/Language/Missing.lvr", false},      // deleted file
+      {"/old/vantorel/Language/VR51_Rus.lvr", false},     // program moved elsewhere
+      {"/opt/vantorel/Language/sub/English.lvr", false},  // two levels down
+      {"/opt/vantorel/English.lvr", false},               // in the work directory itself
+      {"/opt/Vantorel/Language/English.lvr", false},      // compared with case
+      {"/opt/vantorel2/Language/English.lvr", false},     // a name that only begins alike
       {"English.lvr", false},
   };
   for (const Case& c : cases) {
@@ -88,8 +87,7 @@ TEST(LoadStartupTable, MissingValueWritesAndLoadsTheDefaultFile) {
 TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
   TempDir work;
   const std::string english = work.write("Language/English.lvr", language_file("English", 330, "en"));
-  const LanguageTable table =
-      load_startup_table(work.path(), choose_startup_language(work.path(), english));
+  const LanguageTable table = load_startup_table(work.path(), choose_startup_language(work.path(), english));
   EXPECT_EQ(table.name(), "English");
   EXPECT_EQ(table.size(), 330u);  // extra entries are kept
   EXPECT_EQ(table.text(323), "en323");
@@ -122,8 +120,7 @@ TEST(LoadStartupTable, FallbackUsesAnEditedButCompleteDefaultFileAsItIs) {
 
 TEST(LoadStartupTable, AnIncompleteDefaultFileIsRewritten) {
   TempDir work;
-  const std::string path =
-      work.write("Language/VR51_Rus.lvr", language_file("Русский", 323, "cut"));
+  const std::string path = work.write("Language/VR51_Rus.lvr", language_file("Русский", 323, "cut"));
   const StartupChoice choice = choose_startup_language(work.path(), path);
   ASSERT_EQ(choice.path, path);
   ASSERT_FALSE(choice.write_default_file);

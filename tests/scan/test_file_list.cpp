@@ -1,13 +1,11 @@
-#include "scan/file_list.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "common/file_copy.h"
+#include "scan/file_list.h"
 #include "scan_test_support.h"
 #include "temp_dir.h"
 
@@ -43,7 +41,7 @@ TEST(FileList, WriteAppendReadAndRemove) {
 
   EXPECT_TRUE(list.remove());
   EXPECT_FALSE(list.present());
-  EXPECT_TRUE(list.remove());  // nothing left is success
+  EXPECT_TRUE(list.remove());        // nothing left is success
   EXPECT_TRUE(list.append({"/y"}));  // appending creates a missing list
   EXPECT_EQ(read_file(list.path()), "/y\r\n");
 }
@@ -55,13 +53,13 @@ TEST(FileList, CountingRule) {
     bool usable;
   };
   const Case cases[] = {
-      {nullptr, 0, false},        // missing
-      {"", 1, false},             // an empty file counts one line
-      {"/a\r\n/b", 2, true},      // edited by hand: the last line lacks CR LF
+      {nullptr, 0, false},    // missing
+      {"", 1, false},         // an empty file counts one line
+      {"/a\r\n/b", 2, true},  // edited by hand: the last line lacks CR LF
       {"/a\r\n/b\r\n", 2, true},
-      {"/a\n/b\n", 2, true},      // LF alone ends a line too
+      {"/a\n/b\n", 2, true},  // LF alone ends a line too
       {"\r\n", 1, true},
-      {"/a\r\n\r\n", 2, true},    // an empty last line is a line
+      {"/a\r\n\r\n", 2, true},  // an empty last line is a line
   };
   for (const Case& c : cases) {
     TempDir work;

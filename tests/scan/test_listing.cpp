@@ -1,5 +1,4 @@
-#include "scan/listing.h"
-
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -7,15 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
 
 #include "common/text.h"
-
+#include "scan/listing.h"
 #include "scan_test_support.h"
 #include "temp_dir.h"
 
@@ -56,8 +53,8 @@ class Mount {
 
 TEST(Listing, SortedCaseInsensitivelyByTheBracketedText) {
   TempDir dir;
-  for (const char* name : {"b.txt", "a.txt", "A.txt", "c.TXT", ".hidden", "10", "_x", "\xd0\xaf.txt",
-                           "\xd0\xb0.txt", "[sub]"}) {
+  for (const char* name :
+       {"b.txt", "a.txt", "A.txt", "c.TXT", ".hidden", "10", "_x", "\xd0\xaf.txt", "\xd0\xb0.txt", "[sub]"}) {
     dir.write(name, "x");
   }
   dir.mkdir("sub");
@@ -76,9 +73,10 @@ TEST(Listing, SortedCaseInsensitivelyByTheBracketedText) {
 TEST(Listing, OrderAgreesWithTheCaseInsensitiveCompareOnAnyBytes) {
   TempDir dir;
   // Names mixing both cases of Latin and Cyrillic letters, brackets, and bytes that are not UTF-8.
-  const std::vector<std::string> pieces = {"a", "A", "z", "Z", "[", "]", "_", "~", ".", "1",
+  const std::vector<std::string> pieces = {"a",        "A",        "z",        "Z",        "[",
+                                           "]",        "_",        "~",        ".",        "1",
                                            "\xd0\xb0", "\xd0\x90", "\xd1\x8f", "\xd0\xaf", "\xc3\xa9",
-                                           "\xc3\x89", "\xff", "\x80", "\xd0", "\xe2\x82"};
+                                           "\xc3\x89", "\xff",     "\x80",     "\xd0",     "\xe2\x82"};
   std::mt19937 random(7);
   std::set<std::string> names;
   while (names.size() < 300) {
@@ -166,8 +164,8 @@ TEST(Listing, VirtualFileSystemsAreNeitherListedNorListable) {
   };
   // Mounted afresh, so the test does not depend on what the host has mounted where.
   const Case cases[] = {
-      {"proc", "proc", true},       {"sysfs", "sys", true},     {"devpts", "pts", true},
-      {"devtmpfs", "dev", true},    {"cgroup2", "cgroup", true}, {"tmpfs", "tmp", false},
+      {"proc", "proc", true},    {"sysfs", "sys", true},      {"devpts", "pts", true},
+      {"devtmpfs", "dev", true}, {"cgroup2", "cgroup", true}, {"tmpfs", "tmp", false},
   };
   std::vector<std::unique_ptr<Mount>> mounts;
   std::vector<Case> mounted;

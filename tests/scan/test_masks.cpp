@@ -1,6 +1,6 @@
-#include "scan/masks.h"
-
 #include <gtest/gtest.h>
+
+#include "scan/masks.h"
 
 using vr::MaskEntry;
 using vr::scan::EntryRules;
@@ -24,16 +24,16 @@ TEST(Masks, MaskBoxTakes) {
     bool taken;
   };
   const Case cases[] = {
-      {"*.txt", "a.TXT", true},        // only the file's extension is lowered
-      {"*.TXT", "a.TXT", false},       // the mask is compared as written
+      {"*.txt", "a.TXT", true},   // only the file's extension is lowered
+      {"*.TXT", "a.TXT", false},  // the mask is compared as written
       {"*.TXT", "a.txt", false},
       {"*.readme", "README", true},
-      {"*.mp*", "song.mp3", false},    // only "*.*" stands for all
+      {"*.mp*", "song.mp3", false},  // only "*.*" stands for all
       {"*.mp*", "odd.mp*", false},
-      {"mp3", "song.MP3", true},       // a bare extension works as "*.mp3"
+      {"mp3", "song.MP3", true},  // a bare extension works as "*.mp3"
       {"*.mp3", "song.mp3.bak", false},
       {"*.*", "anything", true},
-      {"", "anything", true},          // empty or shorter than three characters: all
+      {"", "anything", true},  // empty or shorter than three characters: all
       {"ab", "x.cd", true},
       {"\xd0\xb0\xd0\xb1", "x.cd", true},  // two characters, four bytes: still all
       {"*.ab", "x.ab", true},
@@ -59,19 +59,20 @@ TEST(Masks, JunkThenExcludedThenMaskBox) {
     Verdict verdict;
   };
   const Case cases[] = {
-      {"x.tmp", Verdict::junk},         // junk whatever the mask box says
+      {"x.tmp", Verdict::junk},  // junk whatever the mask box says
       {"X.TMP", Verdict::junk},
-      {"x.bak", Verdict::junk},         // junk beats excluded
-      {"x.old", Verdict::passed},       // unchecked junk mask
+      {"x.bak", Verdict::junk},    // junk beats excluded
+      {"x.old", Verdict::passed},  // unchecked junk mask
       {"x.log", Verdict::excluded},
-      {"x.ini", Verdict::passed},       // unchecked excluded mask
-      {"~report.doc", Verdict::junk},   // "~*.*": the name begins with "~"
+      {"x.ini", Verdict::passed},      // unchecked excluded mask
+      {"~report.doc", Verdict::junk},  // "~*.*": the name begins with "~"
       {"report~.doc", Verdict::passed},
-      {"unit.~pas", Verdict::junk},     // "*.~*": "~" and at least four characters
+      {"unit.~pas", Verdict::junk},  // "*.~*": "~" and at least four
+                                     // characters
       {"unit.~1", Verdict::passed},
       {"unit.~ab", Verdict::passed},
       {"UNIT.~PAS", Verdict::junk},
-      {"odd.*", Verdict::passed},       // a wildcard mask is no literal extension
+      {"odd.*", Verdict::passed},  // a wildcard mask is no literal extension
       {"song.mp3", Verdict::taken},
       {"~song.mp3", Verdict::junk},
   };
@@ -92,13 +93,13 @@ TEST(Masks, TildeRulesNeedTheirEntryChecked) {
       {{{"~*.*", false}}, {}, "~report.doc", Verdict::taken},
       {{{"*.~*", false}}, {}, "unit.~pas", Verdict::taken},
       {{{"~*.*", false}, {"~*.*", true}}, {}, "~report.doc", Verdict::junk},  // any checked copy
-      {{{"*.~*", true}}, {}, "~report.doc", Verdict::taken},   // each rule only for its own entry
+      {{{"*.~*", true}}, {}, "~report.doc", Verdict::taken},  // each rule only for its own entry
       {{{"~*.*", true}}, {}, "unit.~pas", Verdict::taken},
       // The excluded list has no tilde rules: its entries "~*.*" and "*.~*" never match.
       {{}, {{"~*.*", true}, {"*.~*", true}}, "~report.doc", Verdict::taken},
       {{}, {{"~*.*", true}, {"*.~*", true}}, "unit.~pas", Verdict::taken},
       {{}, {{"*.*", true}}, "x.txt", Verdict::taken},
-      {{{"", true}}, {}, "name.", Verdict::taken},              // an empty entry is no mask
+      {{{"", true}}, {}, "name.", Verdict::taken},  // an empty entry is no mask
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

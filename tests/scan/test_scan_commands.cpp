@@ -67,19 +67,20 @@ class ScanCommandsTest : public QObject {
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(harness.dialogs().calls().front().text, QString("Выбор директории"));
 
-    const std::vector<std::string> expected = {root + "/a.txt", root + "/B.TXT", root + "/notes.doc",
-                                               root + "/x.tmp", root + "/sub1/c.txt", root + "/sub2/e.txt",
-                                               root + "/sub2/deep/f.txt"};
+    const std::vector<std::string> expected = {
+        root + "/a.txt",      root + "/B.TXT",      root + "/notes.doc",      root + "/x.tmp",
+        root + "/sub1/c.txt", root + "/sub2/e.txt", root + "/sub2/deep/f.txt"};
     QCOMPARE(lines_of(harness.work("Report.vrl")), expected);
     QCOMPARE(vr::test::read_file(harness.work("Report.vrl")).substr(0, root.size() + 8), root + "/a.txt\r\n");
-    const std::vector<std::string> header = {"Проверялась директория:", root, "Поиск велся по расширению:", "*.*",
-                                             "Проверено папок: 3", "Проверено файлов: 7", "",
-                                             "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+    const std::vector<std::string> header = {
+        "Проверялась директория:", root, "Поиск велся по расширению:", "*.*", "Проверено папок: 3",
+        "Проверено файлов: 7",     "",   "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
     QCOMPARE(lines_of(harness.work("Report.txt")), header);
     QCOMPARE(window.folder_count(), QString("3"));
     QCOMPARE(window.file_count(), QString("7"));
     QCOMPARE(window.search_folder(), QString::fromStdString(root));
-    QCOMPARE(window.action_line(), QString("Список файлов создан. При сканировании удалено мусорных файлов: 1."));
+    QCOMPARE(window.action_line(),
+             QString("Список файлов создан. При сканировании удалено мусорных файлов: 1."));
     QCOMPARE(window.gauge(), 100);
 
     // The junk file is in the store, not in its folder.
@@ -88,9 +89,9 @@ class ScanCommandsTest : public QObject {
     QCOMPARE(lines_of(harness.work("Restored/Restored.dll")), std::vector<std::string>{root + "/backup.old"});
     QVERIFY(vr::paths::exists(root + "/sub1/d.dll"));  // excluded files stay and are not listed
 
-    QCOMPARE(on_commands(window, {Command::CreateList, Command::StartSearch, Command::AddFolder, Command::SaveList,
-                                  Command::Reload, Command::Undo, Command::Recovery, Command::Stop,
-                                  Command::Settings, Command::Exit, Command::Help}),
+    QCOMPARE(on_commands(window, {Command::CreateList, Command::StartSearch, Command::AddFolder,
+                                  Command::SaveList, Command::Reload, Command::Undo, Command::Recovery,
+                                  Command::Stop, Command::Settings, Command::Exit, Command::Help}),
              (QStringList{"on", "on", "on", "on", "off", "off", "on", "off", "on", "on", "on"}));
     QVERIFY(window.mask_box()->isEnabled());
   }
@@ -201,7 +202,8 @@ class ScanCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action1"));
     umount(store.c_str());
     QVERIFY(harness.dialogs().exhausted());
-    QCOMPARE(harness.dialogs().calls().back().text, QString::fromStdString("Cannot create file " + store + "/0000"));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Cannot create file " + store + "/0000"));
     // Nothing lost, nothing written; the busy state waits for the stop button.
     QCOMPARE(vr::test::read_file(root + "/big.old"), junk);
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));

@@ -1,19 +1,17 @@
-#include "scan/walk.h"
-
 #include <fcntl.h>
-#include <climits>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "junk/junk_store.h"
+#include "scan/walk.h"
 #include "scan_test_support.h"
 #include "temp_dir.h"
 
@@ -70,18 +68,17 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-const std::vector<std::string> kLevels = {"r.txt",     "B/b.txt",        "a/a.txt",
-                                          "a/A0/x.txt", "a/a1/deep.txt",  "B/b1/b1.txt",
-                                          "a/a1/a2/deepest.txt"};
+const std::vector<std::string> kLevels = {
+    "r.txt", "B/b.txt", "a/a.txt", "a/A0/x.txt", "a/a1/deep.txt", "B/b1/b1.txt", "a/a1/a2/deepest.txt"};
 
 }  // namespace
 
 TEST(Walk, LevelByLevelInListingOrder) {
   TempDir dir;
   make_tree(dir, kLevels);
-  const std::vector<std::string> expected =
-      under(dir, {"r.txt", "a/a.txt", "B/b.txt", "a/A0/x.txt", "a/a1/deep.txt", "B/b1/b1.txt",
-                  "a/a1/a2/deepest.txt"});
+  const std::vector<std::string> expected = under(
+      dir,
+      {"r.txt", "a/a.txt", "B/b.txt", "a/A0/x.txt", "a/a1/deep.txt", "B/b1/b1.txt", "a/a1/a2/deepest.txt"});
   for (const std::string& chosen : {dir.path(), dir.path() + "/"}) {
     SCOPED_TRACE(chosen);
     RecordingProgress progress;
@@ -329,7 +326,8 @@ TEST(Walk, TheDepositDoesNotFollowAFolderSwappedWhileItIsExamined) {
     if (n == 2) swap_for_link(dir / "tree/d", dir / "outside");
   };
   vr::junk::JunkStore store(work);
-  walk(dir / "tree", rules, progress, [&](const std::string& f, const std::string& n) { store.deposit(f, n); });
+  walk(dir / "tree", rules, progress,
+       [&](const std::string& f, const std::string& n) { store.deposit(f, n); });
   EXPECT_EQ(read_file(dir / "outside/b.tmp"), "x") << "the deposit followed the swapped folder";
   const auto entries = store.list_entries();
   ASSERT_EQ(entries.size(), 1u);

@@ -1,5 +1,3 @@
-#include "search/copy_list.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "real_faults.h"
+#include "search/copy_list.h"
 #include "temp_dir.h"
 
 using vr::search::CopyHeader;
@@ -63,9 +62,8 @@ TEST(CopyList, FallbackHeaderGivesUnknownFolderAndQuestionMarks) {
   NumberTexts texts;
   CopyList list(dir.path());
   ASSERT_TRUE(list.write_fallback_header(texts));
-  EXPECT_EQ(read_file(list.path()),
-            crlf_lines({"T186", "T195", "T187", "*.*", "Проверено папок: ?", "Проверено файлов: ?",
-                        "", "T191"}));
+  EXPECT_EQ(read_file(list.path()), crlf_lines({"T186", "T195", "T187", "*.*", "Проверено папок: ?",
+                                                "Проверено файлов: ?", "", "T191"}));
   EXPECT_EQ(list.reset_to_header(), (CopyHeader{"T195", "*.*", "?", "?"}));
   // The fallback folder is no absolute path, so such a list never reloads.
   dir.write("f", "x");
@@ -87,9 +85,9 @@ TEST(CopyList, ResetKeepsEightHeaderLinesCutTo255Characters) {
   };
   const std::vector<Case> cases = {
       {"long line cut, copy lines dropped",
-       crlf_lines(with_header({"T186", folder300, "T187", "*.*", "Проверено папок: 17",
-                               "Проверено файлов: 250", "", "T191"},
-                              {"0|/a/b", "0|/a/c"})),
+       crlf_lines(with_header(
+           {"T186", folder300, "T187", "*.*", "Проверено папок: 17", "Проверено файлов: 250", "", "T191"},
+           {"0|/a/b", "0|/a/c"})),
        {"T186", folder255, "T187", "*.*", "Проверено папок: 17", "Проверено файлов: 250", "", "T191"},
        {folder255, "*.*", "17", "250"}},
       {"short header completed with empty lines",
@@ -118,13 +116,13 @@ TEST(CopyList, CopyLinesOnlyForAbsolutePathsLongerThanOneCharacter) {
   EXPECT_FALSE(list.exists()) << "appending never creates the list";
 
   dir.write("Report.txt", crlf_lines(kGoodHeader));
-  ASSERT_TRUE(list.append_rows({"0", "0", "1", "1", "1", "0", "0"},
-                               {"/m/a.mp3", "/m/b.mp3", "/", "relative/c.mp3", "", "/x/line\nbreak",
-                                "/n/d.mp3"}));
+  ASSERT_TRUE(
+      list.append_rows({"0", "0", "1", "1", "1", "0", "0"},
+                       {"/m/a.mp3", "/m/b.mp3", "/", "relative/c.mp3", "", "/x/line\nbreak", "/n/d.mp3"}));
   ASSERT_TRUE(list.append_pair("/p/a", "/p/b"));
-  EXPECT_EQ(read_file(list.path()),
-            crlf_lines(with_header(kGoodHeader,
-                                   {"0|/m/a.mp3", "0|/m/b.mp3", "0|/n/d.mp3", "0|/p/a", "0|/p/b"})));
+  EXPECT_EQ(
+      read_file(list.path()),
+      crlf_lines(with_header(kGoodHeader, {"0|/m/a.mp3", "0|/m/b.mp3", "0|/n/d.mp3", "0|/p/a", "0|/p/b"})));
   EXPECT_TRUE(list.has_copy_lines());
 }
 
@@ -171,19 +169,30 @@ TEST(CopyList, ReloadChecksInOrder) {
   const std::vector<Case> cases = {
       {"header only", kGoodHeader, ReloadCheck::no_copy_lines, {}},
       {"five lines of a scan without files",
-       {"T186", "/x", "T187", "*.*", "Проверено папок: 0"}, ReloadCheck::no_copy_lines, {}},
-      {"fallback folder", with_header(header_with(1, "Не известно"), {"0|" + a, "0|" + b}),
-       ReloadCheck::not_vantorel, {}},
-      {"drive letter folder", with_header(header_with(1, "C:\\Music"), {"0|" + a, "0|" + b}),
-       ReloadCheck::not_vantorel, {}},
-      {"empty folder line", with_header(header_with(1, ""), {"0|" + a, "0|" + b}),
-       ReloadCheck::not_vantorel, {}},
-      {"mask without *.", with_header(header_with(3, "mp3"), {"0|" + a, "0|" + b}),
-       ReloadCheck::not_vantorel, {}},
-      {"mask *mp3", with_header(header_with(3, "*mp3"), {"0|" + a, "0|" + b}),
-       ReloadCheck::not_vantorel, {}},
+       {"T186", "/x", "T187", "*.*", "Проверено папок: 0"},
+       ReloadCheck::no_copy_lines,
+       {}},
+      {"fallback folder",
+       with_header(header_with(1, "Не известно"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel,
+       {}},
+      {"drive letter folder",
+       with_header(header_with(1, "C:\\Music"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel,
+       {}},
+      {"empty folder line",
+       with_header(header_with(1, ""), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel,
+       {}},
+      {"mask without *.",
+       with_header(header_with(3, "mp3"), {"0|" + a, "0|" + b}),
+       ReloadCheck::not_vantorel,
+       {}},
+      {"mask *mp3", with_header(header_with(3, "*mp3"), {"0|" + a, "0|" + b}), ReloadCheck::not_vantorel, {}},
       {"bad mark on an existing file",
-       with_header(kGoodHeader, {"0|" + a, "0|" + b, "2|" + c, "2|" + d}), ReloadCheck::bad_mark, {}},
+       with_header(kGoodHeader, {"0|" + a, "0|" + b, "2|" + c, "2|" + d}),
+       ReloadCheck::bad_mark,
+       {}},
       {"gone files skipped before their mark",
        with_header(kGoodHeader, {"0|" + a, "0|" + b, "1|" + gone, "2|" + gone, "x", "", "1|" + folder,
                                  "1?" + c, "1|" + d}),

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "search/results.h"
 #include "lang/default_language.h"
+#include "search/results.h"
 #include "temp_dir.h"
 
 using namespace vr::search;
@@ -72,7 +72,8 @@ TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
   std::vector<std::string> paths;
   std::vector<std::string> marks;
   for (int k = 0; k < 2000; ++k) {
-    paths.push_back(dir.write("d" + std::to_string(k % 7) + "/F" + std::to_string(k), std::string(k % 50, 'x')));
+    paths.push_back(
+        dir.write("d" + std::to_string(k % 7) + "/F" + std::to_string(k), std::string(k % 50, 'x')));
     if (k < 1500) marks.push_back(k % 3 == 0 ? "1" : "0");
   }
   paths.push_back(dir.path() + "/gone");

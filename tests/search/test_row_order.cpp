@@ -42,7 +42,9 @@ TEST(RowOrder, ARowStartsANewGroupExactlyWhenItsSetDiffersFromTheRowAbove) {
       {"two sets of equal size", {{0, 6}, {0, 6}, {1, 6}, {1, 6}}, {"0", "0", "1", "1"}},
       {"rows 0 and 1 of other sets", {{0, 5}, {1, 6}, {1, 6}}, {"0", "1", "1"}},
       {"a second set below a group's first row", {{0, 5}, {1, 6}, {2, 6}, {2, 6}}, {"0", "1", "0", "0"}},
-      {"sets alternate marks", {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}}, {"0", "0", "1", "1", "0", "0"}},
+      {"sets alternate marks",
+       {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}},
+       {"0", "0", "1", "1", "0", "0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +64,8 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
 
   std::vector<Row> alternating;
   for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
-    alternating.push_back(Row{k % 2 ? "/b" : "/a", static_cast<std::int64_t>(k % 2), static_cast<std::uint32_t>(k)});
+    alternating.push_back(
+        Row{k % 2 ? "/b" : "/a", static_cast<std::int64_t>(k % 2), static_cast<std::uint32_t>(k)});
   }
   const GroupMarks sizes_differ = mark_groups(alternating, context);
   EXPECT_FALSE(sizes_differ.limit_hit);

@@ -446,8 +446,9 @@ class SavedListCommandsTest : public QObject {
     lay_out(harness, "0a 0b");
     harness.dir().mkdir("work/Saved");
     QVERIFY(vr::lines::write(harness.work("Saved/b.vrl"),
-                     {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')}));
-    QVERIFY(vr::lines::write(harness.work("Saved/b.txt"), with_header(copy_lines(harness, "0c 0d 0e"), "/saved")));
+                             {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')}));
+    QVERIFY(vr::lines::write(harness.work("Saved/b.txt"),
+                             with_header(copy_lines(harness, "0c 0d 0e"), "/saved")));
     QVERIFY(vr::lines::write(harness.work("Saved/C.vrl"), {}));
     QVERIFY(vr::lines::write(harness.work("Saved/C.txt"), header()));
     QVERIFY(vr::lines::write(harness.work("Saved/a.vrl"), {}));  // no companion

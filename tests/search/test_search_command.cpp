@@ -28,19 +28,23 @@ void set_options(WindowHarness& harness, const char* option_string) {
   harness.registry().write_string(kOptionsKey, "Dirforcopy", harness.dir() / "copies");
 }
 
-const std::vector<std::string> kHeader = {"Проверялась директория:", "/data", "Поиск велся по расширению:", "*.*",
-                                          "Проверено папок: 1",      "Проверено файлов: 9", "",
-                                          "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+const std::vector<std::string> kHeader = {
+    "Проверялась директория:", "/data", "Поиск велся по расширению:", "*.*", "Проверено папок: 1",
+    "Проверено файлов: 9",     "",      "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
 
 // Three equal texts, two equal binaries, two empty files and a near pair that differs at its end.
 std::vector<std::string> make_tree(vr::test::TempDir& dir) {
   const std::string same = "same content\n";
   const std::string binary(5000, '\x5A');
   std::vector<std::string> list = {
-      dir.write("tree/a1.txt", same),       dir.write("tree/a2.txt", same),
-      dir.write("tree/b1.bin", binary),     dir.write("tree/b2.bin", binary),
-      dir.write("tree/c1.txt", "head\n\nbody-a"), dir.write("tree/c2.txt", "head\n\nbody-b"),
-      dir.write("tree/e1", ""),             dir.write("tree/e2", ""),
+      dir.write("tree/a1.txt", same),
+      dir.write("tree/a2.txt", same),
+      dir.write("tree/b1.bin", binary),
+      dir.write("tree/b2.bin", binary),
+      dir.write("tree/c1.txt", "head\n\nbody-a"),
+      dir.write("tree/c2.txt", "head\n\nbody-b"),
+      dir.write("tree/e1", ""),
+      dir.write("tree/e2", ""),
       dir.write("tree/sub/a3.txt", same),
   };
   return list;
@@ -80,7 +84,8 @@ class SearchCommandTest : public QObject {
     if (byte_mode) QCOMPARE(harness.dialogs().calls().front().caption, QString("Запрос"));
 
     // Sets in the order of their earliest file; the second file of a set comes first.
-    const std::vector<std::string> rows = {files[1], files[0], files[8], files[3], files[2], files[7], files[6]};
+    const std::vector<std::string> rows = {files[1], files[0], files[8], files[3],
+                                           files[2], files[7], files[6]};
     const std::vector<std::string> marks = {"0", "0", "0", "1", "1", "0", "0"};
     QCOMPARE(window.results().paths, rows);
     QCOMPARE(window.results().marks, marks);
@@ -136,17 +141,24 @@ class SearchCommandTest : public QObject {
     QTest::addColumn<QString>("file_list");  // "-" for none
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");  // empty: no message
-    QTest::newRow("no file list") << "-" << "Ошибка" << "Список файлов не найден. Создайте новый.";
-    QTest::newRow("empty file list")
-        << "" << "Сообщение"
-        << "По заданным вами запросам файлы не найдены (возможно отсутствует доступ). Поиск копий невозможен.";
-    QTest::newRow("one line") << "/x/only\r\n" << "Сообщение"
+    QTest::newRow("no file list") << "-"
+                                  << "Ошибка"
+                                  << "Список файлов не найден. Создайте новый.";
+    QTest::newRow("empty file list") << ""
+                                     << "Сообщение"
+                                     << "По заданным вами запросам файлы не найдены (возможно отсутствует "
+                                        "доступ). Поиск копий невозможен.";
+    QTest::newRow("one line") << "/x/only\r\n"
+                              << "Сообщение"
                               << "Поиск должен вестись не менее чем по 2 файлам. Поиск невозможен.";
-    QTest::newRow("every file gone")
-        << "/no/such/a\r\n/no/such/b\r\n" << "Ошибка"
-        << "По указанным в файле Report.vrl ссылкам файлов не существует (возможно отсутствует доступ). Поиск "
-           "копий невозможен.";
-    QTest::newRow("last line empty") << "@A\r\n@B\r\n\r\n" << "" << "";
+    QTest::newRow("every file gone") << "/no/such/a\r\n/no/such/b\r\n"
+                                     << "Ошибка"
+                                     << "По указанным в файле Report.vrl ссылкам файлов не существует "
+                                        "(возможно отсутствует доступ). Поиск "
+                                        "копий невозможен.";
+    QTest::newRow("last line empty") << "@A\r\n@B\r\n\r\n"
+                                     << ""
+                                     << "";
   }
 
   void checksBeforeTheSearch() {
@@ -176,7 +188,8 @@ class SearchCommandTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 0);
     QVERIFY(window.mask_box()->isEnabled());
     QVERIFY(!harness.action("Action16")->isEnabled());
-    if (file_list != "-" && file_list.count("\r\n") != 1) QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+    if (file_list != "-" && file_list.count("\r\n") != 1)
+      QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
   }
 
   void stopDuringTheSearchLeavesTheHeaderOnly() {

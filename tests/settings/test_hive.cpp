@@ -1,9 +1,9 @@
-#include "settings/hive.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "settings/hive.h"
 
 namespace vr::settings {
 namespace {

@@ -1,5 +1,3 @@
-#include "settings/registry.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,12 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "settings/registry.h"
 #include "temp_dir.h"
 
 namespace vr::settings {

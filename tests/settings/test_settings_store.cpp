@@ -1,5 +1,3 @@
-#include "settings/settings_store.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "settings/settings_store.h"
 #include "temp_dir.h"
 
 namespace vr::settings {

@@ -7,11 +7,16 @@ namespace {
 
 const char* kind_name(ScriptedDialogs::Kind kind) {
   switch (kind) {
-    case ScriptedDialogs::Kind::Ask: return "ask";
-    case ScriptedDialogs::Kind::Inform: return "inform";
-    case ScriptedDialogs::Kind::Browse: return "browse";
-    case ScriptedDialogs::Kind::Open: return "open";
-    case ScriptedDialogs::Kind::Error: return "error";
+    case ScriptedDialogs::Kind::Ask:
+      return "ask";
+    case ScriptedDialogs::Kind::Inform:
+      return "inform";
+    case ScriptedDialogs::Kind::Browse:
+      return "browse";
+    case ScriptedDialogs::Kind::Open:
+      return "open";
+    case ScriptedDialogs::Kind::Error:
+      return "error";
   }
   return "?";
 }
@@ -29,7 +34,8 @@ void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, fa
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
   if (script_.empty() || script_.front().kind != kind) {
     failed_ = true;
-    QTest::qFail(qPrintable(QString("unexpected %1 dialog: %2").arg(kind_name(kind), what)), __FILE__, __LINE__);
+    QTest::qFail(qPrintable(QString("unexpected %1 dialog: %2").arg(kind_name(kind), what)), __FILE__,
+                 __LINE__);
     return std::nullopt;
   }
   std::optional<Answer> answer(std::in_place, std::move(script_.front()));
@@ -67,7 +73,8 @@ void ScriptedDialogs::show_error(const QString& text) {
 
 QStringList ScriptedDialogs::transcript() const {
   QStringList out;
-  for (const auto& call : calls_) out << QString("%1: %2 | %3").arg(kind_name(call.kind), call.caption, call.text);
+  for (const auto& call : calls_)
+    out << QString("%1: %2 | %3").arg(kind_name(call.kind), call.caption, call.text);
   return out;
 }
 
