@@ -2,6 +2,7 @@
 // through the real main window on small trees.
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -258,6 +259,57 @@ class RowCommandsTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 6);
     QVERIFY(std::filesystem::exists(tree.notes_a));
     QVERIFY(harness.dialogs().calls().empty());
+  }
+
+  // While a reload draws its rows the result commands are off: a row chosen with the mouse and
+  // the keys of the view change nothing, so every drawn row keeps the path it shows.
+  void keysOfTheViewDoNothingWhileAReloadDrawsItsRows() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    constexpr int kPairs = 4000;
+    std::vector<std::string> copy_list = {"Проверялась директория:",
+                                          harness.dir() / "tree",
+                                          "Поиск велся по расширению:",
+                                          "*.*",
+                                          "Проверено папок: 1",
+                                          "Проверено файлов: 8000",
+                                          "",
+                                          "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+    for (int i = 0; i < kPairs; ++i) {
+      const std::string mark = i % 2 == 0 ? "0|" : "1|";
+      for (const char* side : {"a", "b"}) {
+        const std::string name = "tree/" + std::string(side) + "/" + std::to_string(i) + ".txt";
+        copy_list.push_back(mark + harness.dir().write(name, std::to_string(i) + "\n"));
+      }
+    }
+    QVERIFY(vr::lines::write(harness.work("Report.txt"), copy_list));
+    auto& window = harness.start();
+    auto& view = window.results_view();
+
+    int pressed = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (view.rowCount() == 0 || view.rowCount() >= 2 * kPairs) return;
+      view.select_row(0);
+      for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_Return}) {
+        QTest::keyClick(&view, key);
+      }
+      ++pressed;
+    });
+    user.start(0);
+    QVERIFY(harness.trigger("Action7"));
+    user.stop();
+
+    QVERIFY(pressed > 0);
+    QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(view.rowCount(), 2 * kPairs);
+    QCOMPARE(window.results().paths.size(), std::size_t{2 * kPairs});
+    for (int row : {0, 1, kPairs, 2 * kPairs - 1}) {
+      const std::string& path = window.results().paths[static_cast<std::size_t>(row)];
+      QCOMPARE(view.topLevelItem(row)->text(2).trimmed(),
+               qs(std::filesystem::path(path).filename().string()));
+    }
+    QVERIFY(std::filesystem::exists(window.results().paths[0]));
   }
 
   void openFileAndFolder() {
