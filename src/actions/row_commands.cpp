@@ -36,10 +36,16 @@ void RowCommands::bind() {
                    [this, rows] { show_status_of(row_for_down(results_.current_row(), rows())); });
   QObject::connect(&results_, &ResultsView::page_pressed, &connections_,
                    [this] { view_.set_status(QString()); });
-  QObject::connect(&results_, &ResultsView::enter_pressed, &connections_, [this] { open_file(); });
-  QObject::connect(&results_, &ResultsView::delete_pressed, &connections_, [this] { delete_file(); });
-  QObject::connect(&results_, &ResultsView::space_pressed, &connections_, [this] { file_info(); });
-  QObject::connect(&results_, &ResultsView::backspace_pressed, &connections_, [this] { remove_row(); });
+  // The keys follow their commands: while a command is off (a search or a reload drawing its
+  // rows), its key does nothing.
+  QObject::connect(&results_, &ResultsView::enter_pressed, &connections_,
+                   [this] { run_if_on(Command::OpenFile, &RowCommands::open_file); });
+  QObject::connect(&results_, &ResultsView::delete_pressed, &connections_,
+                   [this] { run_if_on(Command::DeleteFile, &RowCommands::delete_file); });
+  QObject::connect(&results_, &ResultsView::space_pressed, &connections_,
+                   [this] { run_if_on(Command::FileInfo, &RowCommands::file_info); });
+  QObject::connect(&results_, &ResultsView::backspace_pressed, &connections_,
+                   [this] { run_if_on(Command::RemoveRow, &RowCommands::remove_row); });
   QObject::connect(&results_, &ResultsView::clicked_in_view, &connections_, [this] { clicked(); });
   QObject::connect(&results_, &ResultsView::double_clicked_in_view, &connections_,
                    [this] { double_clicked(); });
@@ -147,9 +153,13 @@ void RowCommands::clicked() {
   }
 }
 
+void RowCommands::run_if_on(Command command, void (RowCommands::*handler)()) {
+  if (view_.is_on(command, kMenuEntry)) (this->*handler)();
+}
+
 void RowCommands::double_clicked() {
   if (results_.current_row()) {
-    open_file();
+    run_if_on(Command::OpenFile, &RowCommands::open_file);
   } else if (results_.rowCount() > 0) {
     mark_first_row();
   }

@@ -45,6 +45,7 @@ class RowCommands {
   void mark_first_row();
   void clicked();
   void double_clicked();
+  void run_if_on(Command command, void (RowCommands::*handler)());
 
   // The file information window while it is open.
   void fill_info(FileInfoWindow& window, std::size_t row);

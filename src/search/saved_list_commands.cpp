@@ -270,6 +270,8 @@ void SavedListCommands::reload_copy_list() {
 
   view_.reset_results_view();
   view_.result_commands(false);
+  // The popup menu acts on the rows too: off while they are read and drawn.
+  view_.popup_entries(false);
   view_.reload_group(true);
   view_.set_action(env_.text(220));
   view_.loading_state();
@@ -285,6 +287,7 @@ void SavedListCommands::reload_copy_list() {
   if (list.check == ReloadCheck::not_vantorel) {
     inform(222);
     view_.result_commands(true);
+    view_.popup_entries(true);
     refresh_command_state();
     return;
   }

@@ -1,12 +1,16 @@
 // Copy, delete, remove row, open file and folder, and the keys and clicks of the results view,
 // through the real main window on small trees.
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
 #include "rows_fixture.h"
 
+using vr::Command;
 using vr::test::qs;
 using vr::test::WindowHarness;
 
@@ -43,6 +47,39 @@ bool result_commands_on(WindowHarness& harness) {
   return false;
 }
 
+// A copy list of kPairs groups of two files, laid out under tree/a and tree/b.
+constexpr int kPairs = 4000;
+
+std::vector<std::string> big_copy_list(WindowHarness& harness) {
+  std::vector<std::string> lines = {"Проверялась директория:",
+                                    harness.dir() / "tree",
+                                    "Поиск велся по расширению:",
+                                    "*.*",
+                                    "Проверено папок: 2",
+                                    "Проверено файлов: 8000",
+                                    "",
+                                    "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:"};
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string mark = i % 2 == 0 ? "0|" : "1|";
+    for (const char* side : {"a", "b"}) {
+      lines.push_back(mark +
+                      harness.dir().write("tree/" + std::string(side) + "/" + std::to_string(i) + ".txt",
+                                          std::to_string(i) + "\n"));
+    }
+  }
+  return lines;
+}
+
+// Every drawn row shows the file of its path.
+void verify_rows_match_paths(vr::app::MainWindow& window) {
+  const auto& view = window.results_view();
+  QCOMPARE(view.rowCount(), 2 * kPairs);
+  QCOMPARE(window.results().paths.size(), std::size_t{2 * kPairs});
+  for (int row : {0, 1, kPairs, 2 * kPairs - 1}) {
+    const std::string& path = window.results().paths[static_cast<std::size_t>(row)];
+    QCOMPARE(view.topLevelItem(row)->text(2).trimmed(), qs(std::filesystem::path(path).filename().string()));
+  }
+}
 }  // namespace
 
 class RowCommandsTest : public QObject {
@@ -258,6 +295,76 @@ class RowCommandsTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 6);
     QVERIFY(std::filesystem::exists(tree.notes_a));
     QVERIFY(harness.dialogs().calls().empty());
+  }
+
+  // While a reload draws its rows the result commands are off: a row chosen with the mouse and
+  // the keys of the view change nothing, so every drawn row keeps the path it shows.
+  void keysOfTheViewDoNothingWhileAReloadDrawsItsRows() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    QVERIFY(vr::lines::write(harness.work("Report.txt"), big_copy_list(harness)));
+    auto& window = harness.start();
+    auto& view = window.results_view();
+
+    int pressed = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (view.rowCount() == 0 || view.rowCount() >= 2 * kPairs) return;
+      view.select_row(0);
+      for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_Return}) {
+        QTest::keyClick(&view, key);
+      }
+      ++pressed;
+    });
+    user.start(0);
+    QVERIFY(harness.trigger("Action7"));
+    user.stop();
+
+    QVERIFY(pressed > 0);
+    QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+    verify_rows_match_paths(window);
+    QVERIFY(std::filesystem::exists(window.results().paths[0]));
+  }
+
+  // Results on view, then a saved list is opened: while its rows are drawn, the popup menu's
+  // entries are off like the other result commands.
+  void popupEntriesAreOffWhileAnOpenedListDrawsItsRows() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    harness.dir().mkdir("work/Saved");
+    QVERIFY(vr::lines::write(harness.work("Saved/big.vrl"), tree.files()));
+    QVERIFY(vr::lines::write(harness.work("Saved/big.txt"), big_copy_list(harness)));
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    auto& view = window.results_view();
+    const Command entries[] = {Command::Clear,      Command::OpenFile,   Command::CopyFile,
+                               Command::DeleteFile, Command::OpenFolder, Command::FileInfo};
+    QVERIFY(window.controls(Command::DeleteFile).popup->isEnabled());
+
+    int chosen = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (window.results().paths.size() != std::size_t{2 * kPairs} || view.rowCount() == 0 ||
+          view.rowCount() >= 2 * kPairs) {
+        return;
+      }
+      view.select_row(0);
+      for (Command command : entries) {
+        QAction* entry = window.controls(command).popup;
+        if (entry->isEnabled()) entry->trigger();
+      }
+      ++chosen;
+    });
+    user.start(0);
+    harness.windows().expect("SavedListsWindow",
+                             [](QDialog& w) { w.findChild<QPushButton*>("OpenButton")->click(); });
+    QVERIFY(harness.trigger("Action3"));
+    user.stop();
+
+    QVERIFY(chosen > 0);
+    QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+    verify_rows_match_paths(window);
+    QVERIFY(window.controls(Command::DeleteFile).popup->isEnabled());  // on again once loaded
   }
 
   void openFileAndFolder() {
