@@ -245,7 +245,13 @@ void ScanCommands::add_folder() {
   const QString shown = shown_path(folder);
   view_.set_search_folder(shown);
   search::CopyList(env_.files.work_dir).remove();
-  if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) return;
+  if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) {
+    // Nothing to walk: the add group stays off, but Exit and open saved list come back.
+    view_.set_on(Command::Exit, kMenuEntry, true);
+    if (paths::has_file_with_suffix(env_.files.saved, ".vrl"))
+      view_.set_on(Command::OpenSaved, kMenuEntry, true);
+    return;
+  }
 
   env_.session.deleted_junk = 0;
   view_.set_stop_requested(false);

@@ -298,6 +298,22 @@ class ScanCommandsTest : public QObject {
     QVERIFY(vr::paths::exists(root + "/y\r.tmp"));
   }
 
+  // An addition with an empty mask box walks nothing and leaves the Exit menu entry usable.
+  void additionWithAnEmptyMaskKeepsExit() {
+    WindowHarness harness;
+    scan_only(harness);
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")}));
+    const std::string more = harness.dir().mkdir("more");
+    harness.dir().write("more/b.txt", "b");
+    auto& window = harness.start();
+    window.mask_box()->setEditText(QString());
+    harness.dialogs().expect_browse(QString::fromStdString(more));
+    QVERIFY(harness.trigger("Action5"));
+    QVERIFY(harness.dialogs().exhausted());
+    QCOMPARE(lines_of(harness.work("Report.vrl")).size(), std::size_t{1});
+    QVERIFY(harness.action("Action14")->isEnabled());
+  }
+
   void addWithoutFileListRefuses() {
     WindowHarness harness;
     scan_only(harness);
