@@ -91,12 +91,16 @@ Fd make_temporary_beside(const std::string& path, std::string& temp) {
 }
 
 bool replace_file(const std::string& path, std::string_view bytes) {
+  return replace_file_with(path, [bytes](int fd) { return write_all(fd, bytes); });
+}
+
+bool replace_file_with(const std::string& path, const std::function<bool(int fd)>& write) {
   std::string temp;
   Fd fd = make_temporary_beside(path, temp);
   if (!fd) return false;
   struct stat old {};
   if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
-  const bool written = write_all(fd.get(), bytes) && (::fsync(fd.get()) == 0 || errno == EINVAL);
+  const bool written = write(fd.get()) && (::fsync(fd.get()) == 0 || errno == EINVAL);
   if (!fd.close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -123,11 +127,18 @@ Fd open_for_append(const std::string& path, off_t* old_size) {
 }
 
 bool append_file(const std::string& path, std::string_view bytes) {
+  if (bytes.empty()) {
+    Fd fd = open_for_append(path);
+    return fd && fd.close();
+  }
+  return append_file_with(path, [bytes](int fd) { return write_all(fd, bytes); });
+}
+
+bool append_file_with(const std::string& path, const std::function<bool(int fd)>& write) {
   off_t old_size = 0;
   Fd fd = open_for_append(path, &old_size);
   if (!fd) return false;
-  if (bytes.empty()) return fd.close();
-  if (!write_all(fd.get(), bytes)) {
+  if (!write(fd.get())) {
     [[maybe_unused]] const int cut = ::ftruncate(fd.get(), old_size);
     return false;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ bool write_all(int fd, std::string_view bytes);
 // A symbolic link at the path is replaced, its target untouched; on any failure the old file
 // stays as it was and the temporary is removed. New files get mode 0666 less the umask.
 bool replace_file(const std::string& path, std::string_view bytes);
+// The same with the content written by write(fd), which returns false on a failed write.
+bool replace_file_with(const std::string& path, const std::function<bool(int fd)>& write);
 
 // Creates an empty file with a fresh name (".vr-XXXXXX") in the folder of path, mode 0666 less
 // the umask; temp receives its path. Invalid Fd when it cannot be created.
@@ -79,6 +82,8 @@ Fd make_temporary_beside(const std::string& path, std::string& temp);
 // target untouched. On a failed write the file is cut back to its old length, so it keeps its
 // old content. False on any failure.
 bool append_file(const std::string& path, std::string_view bytes);
+// The same with the bytes written by write(fd), which returns false on a failed write.
+bool append_file_with(const std::string& path, const std::function<bool(int fd)>& write);
 
 // Opens a regular file for appending without following a link at the path (a link or other
 // non-regular entry there is unlinked and a new file created). *old_size gets its length.

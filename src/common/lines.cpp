@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/fd_io.h"
@@ -9,13 +10,24 @@
 namespace vr::lines {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string bytes;
+// Writes the lines, each ended by CR LF, through a buffer of a few blocks.
+bool write_lines(int fd, const std::vector<std::string>& lines) {
+  constexpr std::size_t kBuffer = 256 * 1024;
+  std::string buffer;
+  buffer.reserve(kBuffer);
   for (const auto& line : lines) {
-    bytes += line;
-    bytes += "\r\n";
+    if (buffer.size() + line.size() + 2 > kBuffer && !buffer.empty()) {
+      if (!write_all(fd, buffer)) return false;
+      buffer.clear();
+    }
+    if (line.size() + 2 > kBuffer) {
+      if (!write_all(fd, line) || !write_all(fd, "\r\n")) return false;
+      continue;
+    }
+    buffer += line;
+    buffer += "\r\n";
   }
-  return bytes;
+  return buffer.empty() || write_all(fd, buffer);
 }
 
 // Calls take(block) for each block read; false when the file cannot be opened or read.
@@ -37,6 +49,7 @@ bool read_blocks(const std::string& path, Take take) {
 
 std::vector<std::string> split(const std::string& bytes) {
   std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::size_t start = 0;
   for (;;) {
     const auto lf = bytes.find('\n', start);
@@ -52,9 +65,31 @@ std::vector<std::string> split(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> read(const std::string& path) {
-  auto bytes = read_file(path);
-  if (!bytes) return std::nullopt;
-  return split(*bytes);
+  // Block by block, so the whole file is never held beside its lines.
+  std::vector<std::string> out;
+  std::string line;
+  bool pending = false;
+  const bool opened = read_blocks(path, [&](std::string_view block) {
+    while (!block.empty()) {
+      const auto lf = block.find('\n');
+      if (lf == std::string_view::npos) {
+        line.append(block);
+        pending = true;
+        break;
+      }
+      line.append(block.substr(0, lf));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      out.push_back(std::move(line));
+      line.clear();
+      pending = false;
+      block.remove_prefix(lf + 1);
+    }
+    return true;
+  });
+  if (!opened) return std::nullopt;
+  // A last line without a line end counts; so does the one empty line of an empty file.
+  if (pending || out.empty()) out.push_back(std::move(line));
+  return out;
 }
 
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max) {
@@ -104,11 +139,12 @@ std::size_t count(const std::string& path) {
 }
 
 bool write(const std::string& path, const std::vector<std::string>& lines) {
-  return replace_file(path, joined(lines));
+  return replace_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
 }
 
 bool append(const std::string& path, const std::vector<std::string>& lines) {
-  return append_file(path, joined(lines));
+  if (lines.empty()) return append_file(path, {});
+  return append_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
 }
 
 }  // namespace vr::lines
