@@ -644,8 +644,14 @@ QString MainWindow::file_count() const {
 }
 QString MainWindow::elapsed_text() const { return elapsed_->text(); }
 QString MainWindow::search_folder() const { return folder_field_->text(); }
-int MainWindow::gauge() const { return gauge_->value(); }
-int MainWindow::file_bar() const { return file_bar_->value(); }
+int MainWindow::gauge() const {
+  progress_->flush();
+  return gauge_->value();
+}
+int MainWindow::file_bar() const {
+  progress_->flush();
+  return file_bar_->value();
+}
 QString MainWindow::status_text() const { return status_->text(); }
 
 void MainWindow::set_action(const QString& text) {
@@ -664,8 +670,14 @@ void MainWindow::set_file_count(const QString& text) {
   progress_->drop_file_count();
   file_count_->setText(text);
 }
-void MainWindow::set_gauge(int percent) { gauge_->setValue(std::clamp(percent, 0, 100)); }
-void MainWindow::set_file_bar(int percent) { file_bar_->setValue(std::clamp(percent, 0, 100)); }
+void MainWindow::set_gauge(int percent) {
+  progress_->drop_gauge();
+  gauge_->setValue(std::clamp(percent, 0, 100));
+}
+void MainWindow::set_file_bar(int percent) {
+  progress_->drop_file_bar();
+  file_bar_->setValue(std::clamp(percent, 0, 100));
+}
 void MainWindow::set_search_folder(const QString& folder) { folder_field_->setText(folder); }
 QString MainWindow::mask_text() const { return mask_box_->currentText(); }
 void MainWindow::set_mask_text(const QString& mask) { mask_box_->setEditText(mask); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "app/main_window.h"
 
@@ -32,10 +33,14 @@ void WindowProgress::flush() {
   show(detail_, window_.detail_line_);
   show(folder_count_, window_.folder_count_);
   show(file_count_, window_.file_count_);
+  if (gauge_) window_.gauge_->setValue(*gauge_);
+  if (file_bar_) window_.file_bar_->setValue(*file_bar_);
+  gauge_.reset();
+  file_bar_.reset();
 }
-void WindowProgress::set_gauge(int percent) { window_.set_gauge(percent); }
-int WindowProgress::gauge() const { return window_.gauge(); }
-void WindowProgress::set_file_bar(int percent) { window_.set_file_bar(percent); }
+void WindowProgress::set_gauge(int percent) { gauge_ = std::clamp(percent, 0, 100); }
+int WindowProgress::gauge() const { return gauge_ ? *gauge_ : window_.gauge_->value(); }
+void WindowProgress::set_file_bar(int percent) { file_bar_ = std::clamp(percent, 0, 100); }
 
 bool WindowProgress::yield() {
   if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) {

@@ -33,10 +33,14 @@ class WindowProgress : public Progress {
   void drop_detail() { detail_.reset(); }
   void drop_folder_count() { folder_count_.reset(); }
   void drop_file_count() { file_count_.reset(); }
+  void drop_gauge() { gauge_.reset(); }
+  void drop_file_bar() { file_bar_.reset(); }
 
  private:
   MainWindow& window_;
   std::optional<std::string> action_, detail_, folder_count_, file_count_;
+  // A progress bar repaints at once when its value changes, so values wait for the events too.
+  std::optional<int> gauge_, file_bar_;
   QElapsedTimer since_events_;
 };
 

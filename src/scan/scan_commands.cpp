@@ -132,7 +132,7 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   view_.set_gauge(100);
   show_list_written(189, 190);
   file_list.delete_leftover();
-  const std::size_t count = file_list.count();
+  const std::size_t count = run.files.size();  // the lines just written
   view_.set_file_count(QString::number(count));
   require_written(copy_list.append_file_count(count), copy_list.path());
   require_written(copy_list.append_title(env_.texts), copy_list.path());

@@ -219,8 +219,10 @@ std::string ResultsView::cell_text(std::size_t row, int column) const {
 }
 
 QTreeWidgetItem* ResultsView::make_item(const std::string& path, const RowTexts& row) const {
-  auto* item = new QTreeWidgetItem;
-  for (int c = 0; c < kColumnCount; ++c) item->setText(c, qt_text(row.columns[static_cast<std::size_t>(c)]));
+  QStringList columns;
+  columns.reserve(kColumnCount);
+  for (const std::string& text : row.columns) columns.append(qt_text(text));
+  auto* item = new QTreeWidgetItem(columns);
   item->setData(0, kPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
   return item;

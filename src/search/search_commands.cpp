@@ -19,7 +19,7 @@ const char* const kNoListedFileExists =
     "Поиск копий невозможен.";
 
 // Rows are drawn in batches, with the action line and the gauge refreshed between them.
-constexpr std::size_t kRowBatch = 256;
+constexpr std::size_t kRowBatch = 1024;
 
 }  // namespace
 
@@ -86,7 +86,9 @@ void SearchCommands::search() {
     env_.dialogs.inform(env_.text(127), env_.text(193), Dialogs::Icon::Information);
     return;
   }
-  if (lines::count(file_list) == 1) {
+  // Read once: its line count decides the next check, its lines are what the engine searches.
+  const auto listed = lines::read(file_list).value_or(std::vector<std::string>{});
+  if (listed.size() == 1) {
     env_.dialogs.inform(env_.text(127), env_.text(194), Dialogs::Icon::Information);
     return;
   }
@@ -120,7 +122,6 @@ void SearchCommands::search() {
   SearchOptions options;
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
-  const auto listed = lines::read(file_list).value_or(std::vector<std::string>{});
   const SearchOutcome outcome = run_search(listed, options, view_.progress(), env_.texts);
   if (outcome.limit_hit) env_.dialogs.inform(env_.text(127), env_.text(210), Dialogs::Icon::Information);
 
