@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
   if (!mkdtemp(temp.data())) return 1;
   fs::create_directories(temp + "/work");
   vr::settings::Registry registry(temp + "/registry.reg");
-  BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+  // The folder dialog gives absolute paths, and the search takes only those.
+  const std::string folder = fs::absolute(argv[1]).lexically_normal().string();
+  BenchDialogs dialogs(QString::fromLocal8Bit(folder.c_str()));
   vr::QtWindowHost windows;
   int exit_code = -1;
 
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     const double seconds = walk_seconds + search_seconds;
     std::printf("create list       %8.3f s\n", walk_seconds);
     std::printf("search            %8.3f s\n", search_seconds);
-    std::printf("folder            %s\n", argv[1]);
+    std::printf("folder            %s\n", folder.c_str());
     std::printf("action line       %s\n", qPrintable(window.action_line()));
     std::printf("rows              %d\n", window.results_view().rowCount());
     std::printf("total             %8.3f s  (create list with the search, in the window)\n", seconds);

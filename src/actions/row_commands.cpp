@@ -105,7 +105,7 @@ void RowCommands::delete_file() {
 }
 
 void RowCommands::clear_after_last_pair() {
-  results_.clear();
+  results_.clear_rows();
   results_.state().paths.clear();
   results_.state().marks.clear();
   view_.set_action(env_.text(130));

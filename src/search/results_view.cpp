@@ -1,12 +1,13 @@
 #include "search/results_view.h"
 
-#include <QByteArray>
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <iterator>
 
 namespace vr::search {
 namespace {
@@ -16,7 +17,6 @@ constexpr int kCellMargin = 4;  // the style's text margin on each side of a cel
 constexpr int kSizeColumn = 3;
 
 const QColor kBackground(255, 247, 234);
-constexpr int kPathRole = Qt::UserRole;
 
 // Stands in until the first reset gives the language table: every text empty.
 class NoTexts : public vr::Texts {
@@ -46,6 +46,76 @@ class SizeCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// The rows' paths and texts; the view asks for the texts of the rows it paints.
+class RowsModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(paths_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : kColumnCount;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return text(static_cast<std::size_t>(index.row()), index.column());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= captions_.size()) {
+      return {};
+    }
+    return captions_[section];
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+  }
+
+  QString text(std::size_t row, int column) const {
+    if (row >= paths_.size() || column < 0 || column >= kColumnCount) return {};
+    return qt_text(texts_[row].columns[static_cast<std::size_t>(column)]);
+  }
+  const std::string& path(std::size_t row) const { return paths_[row]; }
+
+  void set_captions(const QStringList& captions) {
+    captions_ = captions;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+  }
+  void append(std::vector<std::string>&& paths, std::vector<RowTexts>&& texts) {
+    if (paths.empty()) return;
+    const int first = static_cast<int>(paths_.size());
+    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
+    std::move(paths.begin(), paths.end(), std::back_inserter(paths_));
+    std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
+    endInsertRows();
+  }
+  void remove(std::size_t row) {
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+    paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(row));
+    texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(row));
+    endRemoveRows();
+  }
+  void clear() {
+    beginResetModel();
+    paths_.clear();
+    texts_.clear();
+    endResetModel();
+  }
+  // Columns 1-5 of the row anew; the drive column stays.
+  void redraw(std::size_t row, const RowTexts& texts) {
+    for (std::size_t c = 1; c <= 5; ++c) texts_[row].columns[c] = texts.columns[c];
+    emit dataChanged(index(static_cast<int>(row), 1), index(static_cast<int>(row), 5));
+  }
+
+ private:
+  QStringList captions_;
+  std::vector<std::string> paths_;
+  std::vector<RowTexts> texts_;  // parallel to paths_
+};
+
 QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room) {
   if (metrics.horizontalAdvance(text) <= room) return text;
   QString shown = text;
@@ -53,8 +123,8 @@ QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int r
   return shown;
 }
 
-ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
-  setColumnCount(kColumnCount);
+ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsModel(this)) {
+  setModel(rows_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);  // keeps adding tens of thousands of rows cheap
@@ -89,15 +159,21 @@ ResultsView::ResultsView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void ResultsView::reset_view(const vr::Texts& texts) {
-  clear();
+  clear_rows();
   set_headers(texts);
+}
+
+void ResultsView::clear_rows() {
+  collected_paths_.clear();
+  collected_texts_.clear();
+  rows_->clear();
 }
 
 void ResultsView::set_headers(const vr::Texts& texts) {
   texts_ = &texts;
   QStringList captions;
   for (const auto& caption : column_captions(texts)) captions << qt_text(caption);
-  setHeaderLabels(captions);
+  rows_->set_captions(captions);
   for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, kColumnWidths[static_cast<std::size_t>(c)]);
   setColumnHidden(kColumnCount - 1, true);
 }
@@ -109,35 +185,56 @@ void ResultsView::restore_widths() {
   }
 }
 
+int ResultsView::rowCount() const { return rows_->rowCount(); }
+
+QString ResultsView::caption(int column) const {
+  return rows_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QRect ResultsView::row_rect(std::size_t row) const {
+  if (row >= static_cast<std::size_t>(rowCount())) return {};
+  return visualRect(rows_->index(static_cast<int>(row), 0));
+}
+
+void ResultsView::append(std::vector<std::string> paths, std::vector<RowTexts> texts) {
+  if (collecting_) {
+    std::move(paths.begin(), paths.end(), std::back_inserter(collected_paths_));
+    std::move(texts.begin(), texts.end(), std::back_inserter(collected_texts_));
+  } else {
+    rows_->append(std::move(paths), std::move(texts));
+  }
+}
+
 std::int64_t ResultsView::add_row(const std::string& path, std::string_view mark) {
-  const RowTexts row = row_texts(path, mark, texts());
-  addTopLevelItem(make_item(path, row));
-  state_.copies_total += weight(row.size);
-  return row.size;
+  RowTexts row = row_texts(path, mark, texts());
+  const std::int64_t size = row.size;
+  append({path}, {std::move(row)});
+  state_.copies_total += weight(size);
+  return size;
 }
 
 std::int64_t ResultsView::add_pair_row(const std::string& path) {
-  const RowTexts row = pair_row_texts(path, texts());
-  addTopLevelItem(make_item(path, row));
-  state_.copies_total += weight(row.size);
-  return row.size;
+  RowTexts row = pair_row_texts(path, texts());
+  const std::int64_t size = row.size;
+  append({path}, {std::move(row)});
+  state_.copies_total += weight(size);
+  return size;
 }
 
 std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
                                    const std::vector<std::string>& marks, std::size_t begin,
                                    std::size_t end) {
   end = std::min(end, paths.size());
-  QList<QTreeWidgetItem*> items;
+  std::vector<RowTexts> made;
   std::int64_t sum = 0;
   for (std::size_t k = begin; k < end; ++k) {
-    const RowTexts row = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts());
-    items.append(make_item(paths[k], row));
-    sum += weight(row.size);
+    made.push_back(row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts()));
+    sum += weight(made.back().size);
   }
-  if (collecting_) {
-    collected_.append(items);
-  } else {
-    addTopLevelItems(items);
+  if (begin < end) {
+    append(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    paths.begin() + static_cast<std::ptrdiff_t>(end)),
+           std::move(made));
   }
   state_.copies_total += sum;
   return sum;
@@ -147,17 +244,12 @@ std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths,
                                         const std::vector<RowTexts>& texts, std::size_t begin,
                                         std::size_t end) {
   end = std::min({end, paths.size(), texts.size()});
-  QList<QTreeWidgetItem*> items;
+  if (begin >= end) return 0;
   std::int64_t sum = 0;
-  for (std::size_t k = begin; k < end; ++k) {
-    items.append(make_item(paths[k], texts[k]));
-    sum += weight(texts[k].size);
-  }
-  if (collecting_) {
-    collected_.append(items);
-  } else {
-    addTopLevelItems(items);
-  }
+  for (std::size_t k = begin; k < end; ++k) sum += weight(texts[k].size);
+  const auto from = static_cast<std::ptrdiff_t>(begin), to = static_cast<std::ptrdiff_t>(end);
+  append(std::vector<std::string>(paths.begin() + from, paths.begin() + to),
+         std::vector<RowTexts>(texts.begin() + from, texts.begin() + to));
   state_.copies_total += sum;
   return sum;
 }
@@ -166,19 +258,18 @@ void ResultsView::begin_rows() { collecting_ = true; }
 
 void ResultsView::end_rows() {
   collecting_ = false;
-  addTopLevelItems(collected_);
-  collected_.clear();
+  rows_->append(std::move(collected_paths_), std::move(collected_texts_));
+  collected_paths_.clear();
+  collected_texts_.clear();
 }
 
 void ResultsView::apply(const RowRemoval& removal) {
   if (!removal.happened) return;
   apply_row_removal(state_, removal);
   if (removal.rows.size() == static_cast<std::size_t>(rowCount())) {
-    clear();
+    rows_->clear();
   } else {
-    for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) {
-      delete takeTopLevelItem(static_cast<int>(*r));
-    }
+    for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) rows_->remove(*r);
   }
   if (removal.inverted_from) {
     for (std::size_t r = *removal.inverted_from; r < static_cast<std::size_t>(rowCount()); ++r) {
@@ -203,37 +294,23 @@ void ResultsView::select_row(std::size_t row) {
     clearSelection();
     return;
   }
-  QTreeWidgetItem* item = topLevelItem(static_cast<int>(row));
-  setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  scrollToItem(item);
+  const QModelIndex index = rows_->index(static_cast<int>(row), 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
 }
 
 std::string ResultsView::row_path(std::size_t row) const {
   if (row >= static_cast<std::size_t>(rowCount())) return {};
-  return topLevelItem(static_cast<int>(row))->data(0, kPathRole).toByteArray().toStdString();
+  return rows_->path(row);
 }
 
 std::string ResultsView::cell_text(std::size_t row, int column) const {
-  if (row >= static_cast<std::size_t>(rowCount()) || column < 0 || column >= kColumnCount) return {};
-  return topLevelItem(static_cast<int>(row))->text(column).toStdString();
-}
-
-QTreeWidgetItem* ResultsView::make_item(const std::string& path, const RowTexts& row) const {
-  QStringList columns;
-  columns.reserve(kColumnCount);
-  for (const std::string& text : row.columns) columns.append(qt_text(text));
-  auto* item = new QTreeWidgetItem(columns);
-  item->setData(0, kPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-  return item;
+  return rows_->text(row, column).toStdString();
 }
 
 // Draws columns 1-5 of the row again for its (new) mark; the drive column stays.
 void ResultsView::redraw(std::size_t row, std::string_view mark) {
-  QTreeWidgetItem* item = topLevelItem(static_cast<int>(row));
-  const std::string path = row_path(row);
-  const RowTexts texts_of_row = row_texts(path, mark, texts());
-  for (int c = 1; c <= 5; ++c) item->setText(c, qt_text(texts_of_row.columns[static_cast<std::size_t>(c)]));
+  rows_->redraw(row, row_texts(rows_->path(row), mark, texts()));
 }
 
 const vr::Texts& ResultsView::texts() const {
@@ -269,16 +346,16 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
-  QTreeWidget::mousePressEvent(event);
+  QTreeView::mousePressEvent(event);
   if (event->button() == Qt::LeftButton) emit clicked_in_view();
 }
 
 void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidget::mouseDoubleClickEvent(event);
+  QTreeView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit double_clicked_in_view();
 }
 

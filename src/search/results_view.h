@@ -2,7 +2,7 @@
 // The results view: the report list of the found copies, one row per file, with the results
 // state (row path list, group mark list, copies total, recorded row count) behind it.
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +19,11 @@ namespace vr::search {
 // What a size cell shows in room pixels: the text, without as many leading blanks as it must lose.
 QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room);
 
-class ResultsView : public QTreeWidget {
+class RowsModel;
+
+// A report-style list over a model of the rows' texts: adding tens of thousands of rows costs no
+// item per row, and the view lays itself out once per batch.
+class ResultsView : public QTreeView {
   Q_OBJECT
 
  public:
@@ -68,7 +72,13 @@ class ResultsView : public QTreeWidget {
   std::string row_path(std::size_t row) const;
   // Text of a cell, UTF-8; empty out of range.
   std::string cell_text(std::size_t row, int column) const;
-  int rowCount() const { return topLevelItemCount(); }
+  int rowCount() const;
+  // Caption of a column as shown.
+  QString caption(int column) const;
+  // Where the row stands in the view's viewport (empty when out of range).
+  QRect row_rect(std::size_t row) const;
+  // Empties the view; the hidden lists stay.
+  void clear_rows();
 
  signals:
   // A right click or the menu key asks for the popup menu at this global position.
@@ -91,14 +101,17 @@ class ResultsView : public QTreeWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  QTreeWidgetItem* make_item(const std::string& path, const RowTexts& texts) const;
+  // Appends made rows to the view, or to the batch between begin_rows() and end_rows().
+  void append(std::vector<std::string> paths, std::vector<RowTexts> texts);
   void redraw(std::size_t row, std::string_view mark);
   const vr::Texts& texts() const;
 
+  RowsModel* rows_ = nullptr;
   ResultsState state_;
   const vr::Texts* texts_ = nullptr;
   bool collecting_ = false;
-  QList<QTreeWidgetItem*> collected_;
+  std::vector<std::string> collected_paths_;
+  std::vector<RowTexts> collected_texts_;
 };
 
 }  // namespace vr::search

@@ -77,7 +77,8 @@ void verify_rows_match_paths(vr::app::MainWindow& window) {
   QCOMPARE(window.results().paths.size(), std::size_t{2 * kPairs});
   for (int row : {0, 1, kPairs, 2 * kPairs - 1}) {
     const std::string& path = window.results().paths[static_cast<std::size_t>(row)];
-    QCOMPARE(view.topLevelItem(row)->text(2).trimmed(), qs(std::filesystem::path(path).filename().string()));
+    QCOMPARE(QString::fromStdString(view.cell_text(row, 2)).trimmed(),
+             qs(std::filesystem::path(path).filename().string()));
   }
 }
 }  // namespace
@@ -388,7 +389,7 @@ class RowCommandsTest : public QObject {
 
     harness.dialogs().clear();
     harness.dialogs().expect_open();
-    const QRect cell = view.visualItemRect(view.topLevelItem(static_cast<int>(*view.current_row())));
+    const QRect cell = view.row_rect(*view.current_row());
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(harness.dialogs().calls().back().text, qs(tree.archive_b));
@@ -426,16 +427,16 @@ class RowCommandsTest : public QObject {
     const Tree tree = make_tree(harness.dir());
     auto& window = vr::test::start_with_results(harness, tree.files());
     auto& view = window.results_view();
-    const QRect third = view.visualItemRect(view.topLevelItem(2));
+    const QRect third = view.row_rect(2);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(view.current_row(), std::optional<std::size_t>(2));
     QCOMPARE(window.status_text(), qs("  " + window.results().paths[2]));
 
     // An empty area below the rows, with no current row: the first row gets the focus mark only.
     view.clearSelection();
-    view.setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+    view.selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     const QPoint empty(20, view.viewport()->height() - 5);
-    QVERIFY(!view.itemAt(empty));
+    QVERIFY(!view.indexAt(empty).isValid());
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, empty);
     QVERIFY(harness.dialogs().calls().empty());  // nothing opened
     QCOMPARE(view.currentIndex().row(), 0);

@@ -103,7 +103,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.mask_box()->count(), 13);
     QCOMPARE(window.search_folder(), QString());
     QCOMPARE(window.elapsed_text(), QString("Нет счета"));
-    QCOMPARE(window.results_view().columnCount(), 7);
+    QCOMPARE(window.results_view().model()->columnCount(), 7);
     QCOMPARE(window.results_view().rowCount(), 0);
     QCOMPARE(window.centralWidget()->size(), QSize(804, 545));
     for (const char* folder : {"Saved", "Restored", "Help", "Language"}) {

@@ -223,7 +223,7 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(window.mask_box()->toolTip(), p.en(318));
     QCOMPARE(window.findChild<QProgressBar*>()->toolTip(), p.en(320));
     QVERIFY(group_titles(window).contains(p.en(29)));
-    QCOMPARE(window.results_view().headerItem()->text(4), p.en(165));
+    QCOMPARE(window.results_view().caption(4), p.en(165));
     QCOMPARE(window.action_line(), p.en(130));
     // The rows found before the change stay.
     QCOMPARE(window.results_view().rowCount(), 2);

@@ -257,11 +257,11 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(window.mask_box()->toolTip(), QString("Enter the mask of the files to search for copies among"));
     QCOMPARE(window.elapsed_text(), QString("Not counting"));
     QCOMPARE(window.action_line(), QString("Copies found: 0"));
-    auto* header = window.results_view().headerItem();
-    QCOMPARE(header->text(0), QString("Drive"));
-    QCOMPARE(header->text(1), QString(29, ' ') + "Folder");
-    QCOMPARE(header->text(2), QString(27, ' ') + "File name");
-    QCOMPARE(header->text(3), QString(5, ' ') + "Size");
+    const auto& view = window.results_view();
+    QCOMPARE(view.caption(0), QString("Drive"));
+    QCOMPARE(view.caption(1), QString(29, ' ') + "Folder");
+    QCOMPARE(view.caption(2), QString(27, ' ') + "File name");
+    QCOMPARE(view.caption(3), QString(5, ' ') + "Size");
     QCOMPARE(window.results_view().rowCount(), 1);
     QCOMPARE(stored_language(harness), language_path(harness, "VR51_Eng.lvr"));
 

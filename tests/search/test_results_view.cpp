@@ -36,7 +36,7 @@ class FakeTexts : public vr::Texts {
   std::string prefix_;
 };
 
-QString caption(const ResultsView& view, int column) { return view.headerItem()->text(column); }
+QString caption(const ResultsView& view, int column) { return view.caption(column); }
 
 std::vector<std::string> paths_of(const ResultsView& view) {
   std::vector<std::string> out;
@@ -74,7 +74,7 @@ void TestResultsView::reset_sets_captions_widths_and_empties_rows_only() {
 
   QCOMPARE(view.rowCount(), 0);
   QCOMPARE(view.state().paths.size(), std::size_t{2});  // the hidden lists outlive a reset
-  QCOMPARE(view.columnCount(), 7);
+  QCOMPARE(view.model()->columnCount(), 7);
   QCOMPARE(caption(view, 0), QString("Диск"));
   QCOMPARE(caption(view, 1), QString(29, ' ') + "Папка");
   QCOMPARE(caption(view, 2), QString(27, ' ') + "Имя файла");
