@@ -1,5 +1,6 @@
 #include "common/fd_io.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,14 @@ bool append_file_with(const std::string& path, const std::function<bool(int fd)>
     return false;
   }
   return fd.close();
+}
+
+bool lock_exclusive(int fd) {
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
 }
 
 Fd open_folder(const std::string& path) {

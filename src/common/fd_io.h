@@ -89,6 +89,9 @@ bool append_file_with(const std::string& path, const std::function<bool(int fd)>
 // non-regular entry there is unlinked and a new file created). *old_size gets its length.
 Fd open_for_append(const std::string& path, off_t* old_size = nullptr);
 
+// Takes an exclusive flock on the descriptor, waiting for it; false when it cannot be taken.
+bool lock_exclusive(int fd);
+
 // Opens a folder by its path (links followed) for openat-relative use; invalid Fd on failure.
 Fd open_folder(const std::string& path);
 

@@ -56,12 +56,7 @@ std::vector<std::string> index_lines(const std::string& bytes) {
 class StoreLock {
  public:
   explicit StoreLock(const std::string& folder) : fd_(vr::open_folder(folder)) {
-    if (!fd_) return;
-    int rc;
-    do {
-      rc = ::flock(fd_.get(), LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fd_.reset();
+    if (fd_ && !lock_exclusive(fd_.get())) fd_.reset();
   }
 
  private:

@@ -85,12 +85,7 @@ std::optional<Error> replace_file(const std::string& path, const std::string& by
 class FileLock {
  public:
   explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (!fd_) return;
-    int rc;
-    do {
-      rc = ::flock(fd_.get(), LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fd_.reset();
+    if (fd_ && !lock_exclusive(fd_.get())) fd_.reset();
   }
 
   bool locked() const { return fd_.valid(); }

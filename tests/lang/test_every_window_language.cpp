@@ -48,20 +48,11 @@ const char* const kFixedCloseHint = "  Закрыть окно";
 
 std::string shipped(const std::string& relative) { return std::string(VR_RESOURCES) + "/" + relative; }
 
-// A movement of the pointer to a point of the widget (its centre by default), delivered to the
-// widget under it as the window system's would be.
+// The shared pointer movement, onto a widget that must be shown.
 void hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
   QVERIFY(widget);
   QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  QWidget* top = widget->window();
-  const QPoint in_top = widget->mapTo(top, at);
-  QWidget* target = top->childAt(in_top);
-  if (!target) target = top;
-  const QPoint local = target->mapFrom(top, in_top);
-  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
+  vr::test::hover(widget, at);
 }
 
 template <typename T>

@@ -31,6 +31,7 @@ using vr::app::Command;
 using vr::lang::AboutWindow;
 using vr::lang::HelpWindow;
 using vr::lang::LanguageWindow;
+using vr::test::hover;
 using vr::test::WindowHarness;
 
 namespace {
@@ -85,22 +86,6 @@ QStringList names_of(const LanguageWindow& window) {
 
 QString menu_title(vr::app::MainWindow& window, int index) {
   return window.menuBar()->actions().at(index)->text();
-}
-
-// A movement of the pointer over the widget, delivered like a real one.
-// A movement of the pointer to a point of the widget, delivered to the widget under it as the
-// window system's would be.
-void hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
-  QVERIFY(widget);
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  QWidget* top = widget->window();
-  const QPoint in_top = widget->mapTo(top, at);
-  QWidget* target = top->childAt(in_top);
-  if (!target) target = top;
-  const QPoint local = target->mapFrom(top, in_top);
-  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
 }
 
 // A press and a double-click on the list's row.

@@ -22,24 +22,10 @@
 #include "window_harness.h"
 
 using vr::app::Command;
+using vr::test::hover;
 using vr::test::WindowHarness;
 
 namespace {
-
-// A movement of the pointer to a point of the widget, delivered to the widget under it as the
-// window system's would be.
-void hover(QWidget* widget, QPoint at = QPoint(-1, -1)) {
-  QVERIFY(widget);
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  QWidget* top = widget->window();
-  const QPoint in_top = widget->mapTo(top, at);
-  QWidget* target = top->childAt(in_top);
-  if (!target) target = top;
-  const QPoint local = target->mapFrom(top, in_top);
-  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(target, &move);
-}
 
 vr::app::MainWindow& shown(WindowHarness& harness) {
   auto& window = harness.start();

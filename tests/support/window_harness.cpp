@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
 
 namespace vr::test {
 
@@ -41,6 +44,19 @@ bool WindowHarness::trigger(const char* object_name) {
   if (!command || !command->isEnabled()) return false;
   command->trigger();
   return true;
+}
+
+void hover(QWidget* widget, QPoint at) {
+  QVERIFY(widget);
+  if (at == QPoint(-1, -1)) at = widget->rect().center();
+  QWidget* top = widget->window();
+  const QPoint in_top = widget->mapTo(top, at);
+  QWidget* target = top->childAt(in_top);
+  if (!target) target = top;
+  const QPoint local = target->mapFrom(top, in_top);
+  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
 }
 
 bool command_on(const app::MainWindow& window, Command command) {

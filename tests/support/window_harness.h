@@ -13,6 +13,9 @@
 #include "temp_dir.h"
 
 class QAction;
+class QWidget;
+
+#include <QPoint>
 
 namespace vr::test {
 
@@ -50,6 +53,10 @@ class WindowHarness {
   std::unique_ptr<app::Program> program_;
   int exit_code_ = -1;
 };
+
+// A movement of the pointer to a point of the widget (its centre by default), delivered to the
+// widget under it as the window system's would be.
+void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
 
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
 bool command_on(const app::MainWindow& window, Command command);
