@@ -269,6 +269,8 @@ void SavedListCommands::reload_copy_list() {
   }
 
   view_.reset_results_view();
+  // The rows recorded before are gone from the view: a half-drawn list is not an edited one.
+  state.recorded_rows = 0;
   view_.result_commands(false);
   // The popup menu acts on the rows too: off while they are read and drawn.
   view_.popup_entries(false);

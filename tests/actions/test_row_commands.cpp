@@ -327,6 +327,31 @@ class RowCommandsTest : public QObject {
     QVERIFY(std::filesystem::exists(window.results().paths[0]));
   }
 
+  // Exit while a reload draws its rows over earlier results: nothing was edited, so the program
+  // ends without offering to save the half-drawn list.
+  void exitWhileAReloadDrawsItsRowsAsksNothing() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    QVERIFY(vr::lines::write(harness.work("Report.txt"), big_copy_list(harness)));
+    auto& window = harness.start();
+    QVERIFY(harness.trigger("Action7"));  // the list is loaded and its rows recorded
+    QCOMPARE(window.results().recorded_rows, std::size_t{2 * kPairs});
+    QVERIFY(harness.trigger("Action8"));  // cleared: the reload is offered again
+    auto& view = window.results_view();
+    bool exited = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (exited || view.rowCount() == 0 || view.rowCount() >= 2 * kPairs) return;
+      exited = harness.trigger("Action14");
+    });
+    user.start(0);
+    QVERIFY(harness.trigger("Action7"));  // loaded again
+    user.stop();
+    QVERIFY(exited);
+    QCOMPARE(harness.exit_code(), 1);
+    QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+  }
+
   // Results on view, then a saved list is opened: while its rows are drawn, the popup menu's
   // entries are off like the other result commands.
   void popupEntriesAreOffWhileAnOpenedListDrawsItsRows() {
