@@ -81,15 +81,10 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
 Program::~Program() = default;
 
 void Program::load_language() {
-  auto& registry = *context_.registry;
-  std::optional<std::string> stored;
-  if (registry.value_exists(settings::kMainKey, settings::kLanguageValue)) {
-    stored = registry.read_string(settings::kMainKey, settings::kLanguageValue);
-  }
-  const auto choice = lang::choose_startup_language(files_.work_dir, stored);
+  const lang::LanguageStore store = language_store(*context_.registry);
+  const auto choice = lang::choose_startup_language(files_.work_dir, store.read());
   texts_ = lang::load_startup_table(files_.work_dir, choice);
-  if (choice.language_value)
-    registry.write_string(settings::kMainKey, settings::kLanguageValue, *choice.language_value);
+  if (choice.language_value) store.write(*choice.language_value);
 }
 
 void Program::finish_startup() {

@@ -13,17 +13,17 @@ using vr::search::repair_lone_rows;
 namespace {
 
 // Rows written as "a0 b0 c1": a path letter and its mark per row.
-std::vector<CopyLine> rows_of(const std::string& spec) {
+std::vector<CopyLine> rows_of(const std::string& shorthand) {
   std::vector<CopyLine> rows;
-  std::istringstream in(spec);
+  std::istringstream in(shorthand);
   for (std::string row; in >> row;) rows.push_back({row.substr(1, 1), "/" + row.substr(0, 1)});
   return rows;
 }
 
-std::string spec_of(const std::vector<CopyLine>& rows) {
-  std::string spec;
-  for (const auto& row : rows) spec += (spec.empty() ? "" : " ") + row.path.substr(1) + row.mark;
-  return spec;
+std::string shorthand_of(const std::vector<CopyLine>& rows) {
+  std::string shorthand;
+  for (const auto& row : rows) shorthand += (shorthand.empty() ? "" : " ") + row.path.substr(1) + row.mark;
+  return shorthand;
 }
 
 // The repair as its steps read, one removal at a time with the same position examined again.
@@ -86,7 +86,7 @@ TEST(Reload, RepairRemovesRowsLeftAloneInTheirGroup) {
     SCOPED_TRACE(c.what);
     auto rows = rows_of(c.rows);
     repair_lone_rows(rows);
-    EXPECT_EQ(spec_of(rows), c.repaired);
+    EXPECT_EQ(shorthand_of(rows), c.repaired);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(Reload, RepairAgreesWithTheStepByStepRemoval) {
     literal_repair(expected);
     auto repaired = rows;
     repair_lone_rows(repaired);
-    ASSERT_EQ(repaired, expected) << "rows " << spec_of(rows);
+    ASSERT_EQ(repaired, expected) << "rows " << shorthand_of(rows);
   }
 }
 

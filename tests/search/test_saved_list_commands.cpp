@@ -39,9 +39,9 @@ std::string file(WindowHarness& harness, char letter) {
 }
 
 // Copy lines written as "0a 0b 1c": a mark and a file letter per line.
-std::vector<std::string> copy_lines(WindowHarness& harness, const QString& spec) {
+std::vector<std::string> copy_lines(WindowHarness& harness, const QString& shorthand) {
   std::vector<std::string> lines;
-  for (const QString& line : spec.split(' ', Qt::SkipEmptyParts)) {
+  for (const QString& line : shorthand.split(' ', Qt::SkipEmptyParts)) {
     lines.push_back(line.left(1).toStdString() + "|" + file(harness, line.at(1).toLatin1()));
   }
   return lines;
@@ -54,9 +54,9 @@ std::vector<std::string> with_header(std::vector<std::string> lines, const std::
 }
 
 // File list and copy list in the work folder.
-void lay_out(WindowHarness& harness, const QString& spec, const std::string& folder = "/data") {
+void lay_out(WindowHarness& harness, const QString& shorthand, const std::string& folder = "/data") {
   QVERIFY(vr::lines::write(harness.work("Report.vrl"), {file(harness, 'a'), file(harness, 'b')}));
-  QVERIFY(vr::lines::write(harness.work("Report.txt"), with_header(copy_lines(harness, spec), folder)));
+  QVERIFY(vr::lines::write(harness.work("Report.txt"), with_header(copy_lines(harness, shorthand), folder)));
 }
 
 // The rows as "0a 0b 1c".
@@ -84,7 +84,7 @@ QString states(const vr::app::MainWindow& window, std::initializer_list<Command>
   return on.join(' ');
 }
 
-// Reloads the copy list laid out with the spec; the dialogs are cleared afterwards.
+// Reloads the copy list laid out with the shorthand; the dialogs are cleared afterwards.
 void reload(WindowHarness& harness) {
   QVERIFY(harness.trigger("Action7"));
   QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
