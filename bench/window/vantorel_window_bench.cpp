@@ -19,7 +19,7 @@
 #include "app/program.h"
 #include "common/dialogs.h"
 #include "common/window_host.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 

@@ -4,8 +4,8 @@
 #include "actions/row_actions.h"
 #include "common/file_copy.h"
 #include "common/paths.h"
-#include "search/results.h"
-#include "search/results_view.h"
+#include "results/results.h"
+#include "results/results_view.h"
 #include "settings/settings_store.h"
 
 namespace vr::actions {
@@ -17,7 +17,7 @@ QString qt_text(const std::string& utf8) {
 
 }  // namespace
 
-RowCommands::RowCommands(CommandEnv env, settings::SettingsStore& settings, search::ResultsView& results)
+RowCommands::RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results)
     : env_(env), view_(env.view), settings_(settings), results_(results) {}
 
 void RowCommands::bind() {
@@ -28,7 +28,7 @@ void RowCommands::bind() {
   view_.bind(Command::OpenFolder, [this] { open_folder(); });
   view_.bind(Command::FileInfo, [this] { file_info(); });
 
-  using search::ResultsView;
+  using vr::results::ResultsView;
   const auto rows = [this] { return static_cast<std::size_t>(results_.rowCount()); };
   QObject::connect(&results_, &ResultsView::up_pressed, &connections_,
                    [this, rows] { show_status_of(row_for_up(results_.current_row(), rows())); });
@@ -116,12 +116,12 @@ void RowCommands::clear_after_last_pair() {
 void RowCommands::remove_row() {
   if (results_.state().paths.empty()) return;
   const auto removal =
-      search::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
+      vr::results::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
   if (!removal.happened) return;
   results_.apply(removal);
   const auto rows_left = static_cast<std::size_t>(results_.rowCount());
   view_.set_action(QString::fromStdString(
-      search::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
+      vr::results::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
   if (removal.view_empty) {
     view_.result_commands(false);
     if (paths::exists(env_.files.copy_list)) view_.reload_group(true);

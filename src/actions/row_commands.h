@@ -12,7 +12,7 @@
 namespace vr::settings {
 class SettingsStore;
 }
-namespace vr::search {
+namespace vr::results {
 class ResultsView;
 }
 
@@ -20,7 +20,7 @@ namespace vr::actions {
 
 class RowCommands {
  public:
-  RowCommands(CommandEnv env, settings::SettingsStore& settings, search::ResultsView& results);
+  RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results);
 
   // Binds the commands and connects the results view's keys and clicks.
   void bind();
@@ -55,7 +55,7 @@ class RowCommands {
   CommandEnv env_;
   MainView& view_;
   settings::SettingsStore& settings_;
-  search::ResultsView& results_;
+  vr::results::ResultsView& results_;
   QObject connections_;  // the view's signals reach this object only while it lives
   FileInfoWindow* info_window_ = nullptr;
   std::optional<FileInfoWindow::Place> info_place_;  // where the window stood when it closed

@@ -22,7 +22,7 @@
 #include "app/artwork.h"
 #include "app/clock.h"
 #include "app/window_progress.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 
 namespace vr::app {
 namespace {
@@ -269,7 +269,7 @@ Dialogs& MainWindow::dialogs() { return *dialogs_; }
 
 WindowHost& MainWindow::windows() { return *windows_; }
 
-search::ResultsState& MainWindow::results() { return results_view_->state(); }
+vr::results::ResultsState& MainWindow::results() { return results_view_->state(); }
 
 const CommandControls& MainWindow::controls(Command command) const { return commands_[int(command)]; }
 
@@ -344,10 +344,10 @@ void MainWindow::build_statistics(QWidget* central) {
 }
 
 void MainWindow::build_results(QWidget* central) {
-  results_view_ = new search::ResultsView(central);
+  results_view_ = new vr::results::ResultsView(central);
   results_view_->setObjectName("ResultsView");
   results_view_->setGeometry(kResultsView);
-  connect(results_view_, &search::ResultsView::popup_requested, this,
+  connect(results_view_, &vr::results::ResultsView::popup_requested, this,
           [this](const QPoint& at) { popup_menu_->popup(at); });
 
   auto* status_bar = new QStatusBar(central);

@@ -33,10 +33,10 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
-namespace vr::search {
+namespace vr::results {
 class ResultsView;
 struct ResultsState;
-}  // namespace vr::search
+}  // namespace vr::results
 
 namespace vr::app {
 
@@ -65,8 +65,8 @@ class MainWindow : public QMainWindow, public MainView {
 
   Dialogs& dialogs();
   WindowHost& windows();
-  search::ResultsState& results();
-  search::ResultsView& results_view() { return *results_view_; }
+  vr::results::ResultsState& results();
+  vr::results::ResultsView& results_view() { return *results_view_; }
 
   // Captions, menus, tool tips and the title in the language in use (start-up).
   void apply_texts();
@@ -181,7 +181,7 @@ class MainWindow : public QMainWindow, public MainView {
   QLabel* detail_line_ = nullptr;
   QProgressBar* gauge_ = nullptr;
   QProgressBar* file_bar_ = nullptr;
-  search::ResultsView* results_view_ = nullptr;
+  vr::results::ResultsView* results_view_ = nullptr;
   QLabel* status_ = nullptr;
 
   bool stop_requested_ = false;

@@ -9,10 +9,10 @@
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
+#include "results/results_view.h"
+#include "results/saved_list_commands.h"
+#include "results/search_commands.h"
 #include "scan/scan_commands.h"
-#include "search/results_view.h"
-#include "search/saved_list_commands.h"
-#include "search/search_commands.h"
 #include "settings/registry.h"
 #include "settings/settings_commands.h"
 #include "settings/settings_store.h"
@@ -49,12 +49,12 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
                                          [this] { end_program(); });
   MainWindow& view = *window_;
   const CommandEnv env{texts_, view.dialogs(), view.windows(), files_, view, session_};
-  search::ResultsView& results = view.results_view();
+  vr::results::ResultsView& results = view.results_view();
 
-  saved_lists_ = std::make_unique<search::SavedListCommands>(env, *settings_, results);
+  saved_lists_ = std::make_unique<vr::results::SavedListCommands>(env, *settings_, results);
   const auto keep_edits = [this] { saved_lists_->keep_edits_prompt(); };
   app_commands_ = std::make_unique<AppCommands>(env, keep_edits, [this] { end_program(); });
-  search_ = std::make_unique<search::SearchCommands>(env, *settings_, results, keep_edits);
+  search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);

@@ -20,10 +20,10 @@ class SettingsCommands;
 namespace vr::scan {
 class ScanCommands;
 }
-namespace vr::search {
+namespace vr::results {
 class SearchCommands;
 class SavedListCommands;
-}  // namespace vr::search
+}  // namespace vr::results
 namespace vr::actions {
 class RowCommands;
 }
@@ -77,8 +77,8 @@ class Program {
   std::unique_ptr<settings::SettingsStore> settings_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<AppCommands> app_commands_;
-  std::unique_ptr<search::SavedListCommands> saved_lists_;
-  std::unique_ptr<search::SearchCommands> search_;
+  std::unique_ptr<vr::results::SavedListCommands> saved_lists_;
+  std::unique_ptr<vr::results::SearchCommands> search_;
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
   std::unique_ptr<settings::SettingsCommands> settings_commands_;

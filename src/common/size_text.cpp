@@ -2,6 +2,8 @@
 
 namespace vr {
 
+SizeUnits size_units(const Texts& texts) { return {texts.text(158), texts.text(159), texts.text(160)}; }
+
 std::string size_text(std::int64_t bytes, const SizeUnits& units) {
   if (bytes < 0) return "???";
   if (bytes < 1024) return std::to_string(bytes);

@@ -17,9 +17,6 @@
 
 namespace vr::junk {
 
-// Unit texts #158 "Кб", #159 "Мб", #160 "Гб".
-SizeUnits size_units(const Texts& texts);
-
 // Below 1024 the number; below 1,024,000 thousands with one decimal and the kilo unit; below
 // 1,024,000,000 millions with two decimals and the mega unit; above, thousands of millions
 // with two decimals and the giga unit; decimals cut ("1,5 Кб"). Empty for a missing copy (-1).

@@ -4,10 +4,10 @@
 #include "common/paths.h"
 #include "common/qt_paths.h"
 #include "junk/junk_store.h"
+#include "results/search_commands.h"
 #include "scan/file_list.h"
 #include "scan/walk.h"
 #include "search/copy_list.h"
-#include "search/search_commands.h"
 #include "settings/settings_store.h"
 
 namespace vr::scan {
@@ -97,7 +97,7 @@ void ScanCommands::create_list() {
   view_.set_detail(QString());
   view_.set_action(env_.text(184) + " " + shown);
   view_.set_gauge(0);
-  search::remember_search_mask(settings_, view_);
+  vr::results::remember_search_mask(settings_, view_);
   view_.reload_group(false);
   ask_byte_compare_for_scan();
 

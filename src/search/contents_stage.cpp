@@ -17,7 +17,6 @@
 #include <utility>
 
 #include "common/size_text.h"
-#include "search/results.h"
 
 namespace vr::search {
 namespace {

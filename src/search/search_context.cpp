@@ -6,7 +6,6 @@
 
 #include "common/paths.h"
 #include "common/size_text.h"
-#include "search/results.h"
 
 namespace vr::search {
 

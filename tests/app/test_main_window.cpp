@@ -10,7 +10,7 @@
 
 #include "app/main_window.h"
 #include "common/paths.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "window_harness.h"
 
 using vr::app::Command;

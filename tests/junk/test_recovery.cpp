@@ -60,7 +60,7 @@ const auto no_question = [](const std::string& path) {
 }  // namespace
 
 TEST(ShortSizeText, ThousandsWithOneDecimalMillionsAndMilliardsWithTwoAllCut) {
-  const vr::SizeUnits units = vr::junk::size_units(texts);
+  const vr::SizeUnits units = vr::size_units(texts);
   const std::vector<std::pair<std::int64_t, std::string>> cases = {
       {0, "0"},
       {1023, "1023"},

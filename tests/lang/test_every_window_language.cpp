@@ -33,7 +33,7 @@
 #include "lang/help_window.h"
 #include "lang/language_file.h"
 #include "lang/language_window.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "settings/settings_store.h"
 #include "window_harness.h"
 

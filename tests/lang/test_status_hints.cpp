@@ -18,7 +18,7 @@
 #include "lang/about_window.h"
 #include "lang/help_window.h"
 #include "lang/language_window.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "window_harness.h"
 
 using vr::app::Command;

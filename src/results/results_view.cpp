@@ -1,4 +1,4 @@
-#include "search/results_view.h"
+#include "results/results_view.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 constexpr int kFontPx = 11;
@@ -359,4 +359,4 @@ void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit double_clicked_in_view();
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "common/lines.h"
 #include "common/paths.h"
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "window_harness.h"
 
 using vr::app::Command;

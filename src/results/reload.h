@@ -10,17 +10,17 @@
 #include "common/texts.h"
 #include "search/copy_list.h"
 
-namespace vr::search {
+namespace vr::results {
 
 // Removes the rows that are alone in their group, in the order the reload examines them: a lone
 // first row; a lone middle row between two rows of one mark, after which the later marks are
 // inverted so the groups keep alternating; a lone last row. Fewer than two rows are left as they
 // are. Linear: the inversions are carried as one running flip.
-void repair_lone_rows(std::vector<CopyLine>& rows);
+void repair_lone_rows(std::vector<search::CopyLine>& rows);
 
 // The action line after a reload that shows rows: text #229 when every copy line was loaded,
 // else texts #226-#228 with the loaded and the skipped counts; with the size text of the total.
 std::string reload_status_text(std::size_t copy_lines, std::size_t rows, std::int64_t total,
                                const vr::Texts& texts);
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -11,8 +11,8 @@
 #include "app/main_window.h"
 #include "common/lines.h"
 #include "common/paths.h"
-#include "search/results_view.h"
-#include "search/saved_lists_window.h"
+#include "results/results_view.h"
+#include "results/saved_lists_window.h"
 #include "window_harness.h"
 
 using vr::app::Command;
@@ -456,7 +456,7 @@ class SavedListCommandsTest : public QObject {
     QStringList entries;
     QString tally, title;
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) {
-      auto& lists = static_cast<vr::search::SavedListsWindow&>(w);
+      auto& lists = static_cast<vr::results::SavedListsWindow&>(w);
       entries = lists.entries();
       tally = lists.tally();
       title = w.windowTitle();
@@ -477,7 +477,7 @@ class SavedListCommandsTest : public QObject {
 
     // A saved copy list without copy lines: text #219, the work copy goes, the saved files stay.
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) {
-      static_cast<vr::search::SavedListsWindow&>(w).select(1);
+      static_cast<vr::results::SavedListsWindow&>(w).select(1);
       QTest::keyClick(w.findChild<QListWidget*>("SavedListBox"), Qt::Key_Return);
     });
     harness.dialogs().expect_inform();
@@ -497,7 +497,7 @@ class SavedListCommandsTest : public QObject {
     QStringList tallies, selected;
     bool closed_early = false;
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) {
-      auto& lists = static_cast<vr::search::SavedListsWindow&>(w);
+      auto& lists = static_cast<vr::results::SavedListsWindow&>(w);
       harness.dialogs().expect_ask(false);
       click(w, "DeleteButton");  // No: the entry stays
       selected << lists.selected_entry();
@@ -566,7 +566,7 @@ class SavedListCommandsTest : public QObject {
     harness.windows().expect("SaveNameWindow", save_as("edited"));
     QStringList entries;
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) {
-      entries = static_cast<vr::search::SavedListsWindow&>(w).entries();
+      entries = static_cast<vr::results::SavedListsWindow&>(w).entries();
       click(w, "CloseButton");
     });
     QVERIFY(harness.trigger("Action3"));

@@ -1,4 +1,4 @@
-#include "search/mounts.h"
+#include "results/mounts.h"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "common/lines.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
@@ -77,4 +77,4 @@ std::string mount_point(std::string_view path) {
   return mount_point_in(path, mounts);
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

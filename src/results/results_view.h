@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/texts.h"
-#include "search/results.h"
+#include "results/results.h"
 
 class QFontMetrics;
 
-namespace vr::search {
+namespace vr::results {
 
 // What a size cell shows in room pixels: the text, without as many leading blanks as it must lose.
 QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room);
@@ -114,4 +114,4 @@ class ResultsView : public QTreeView {
   std::vector<RowTexts> collected_texts_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

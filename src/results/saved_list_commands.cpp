@@ -1,4 +1,4 @@
-#include "search/saved_list_commands.h"
+#include "results/saved_list_commands.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,16 +12,16 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/progress.h"
+#include "results/reload.h"
+#include "results/results.h"
+#include "results/results_view.h"
+#include "results/save_name_window.h"
+#include "results/saved_lists.h"
+#include "results/saved_lists_window.h"
 #include "search/copy_list.h"
-#include "search/reload.h"
-#include "search/results.h"
-#include "search/results_view.h"
-#include "search/save_name_window.h"
-#include "search/saved_lists.h"
-#include "search/saved_lists_window.h"
 #include "settings/settings_store.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 // Rows are drawn in batches, with the gauge refreshed and events let through between them.
@@ -262,8 +262,8 @@ void SavedListCommands::reload_copy_list() {
   view_.reset_clock();
   state.copies_total = 0;
   view_.set_detail(QString());
-  CopyList copy_list(env_.files.work_dir);
-  if (lines::count(copy_list.path()) <= kHeaderLines) {
+  search::CopyList copy_list(env_.files.work_dir);
+  if (lines::count(copy_list.path()) <= search::kHeaderLines) {
     discard_copy_list_without_copies();
     return;
   }
@@ -281,12 +281,12 @@ void SavedListCommands::reload_copy_list() {
   view_.set_gauge(0);
 
   Progress& progress = view_.progress();
-  ReloadList list = copy_list.read_for_reload([&progress](std::size_t done, std::size_t total) {
+  search::ReloadList list = copy_list.read_for_reload([&progress](std::size_t done, std::size_t total) {
     progress.set_gauge(percent(done, total));
     progress.yield();
   });
   if (env_.session.closing) return;
-  if (list.check == ReloadCheck::not_vantorel) {
+  if (list.check == search::ReloadCheck::not_vantorel) {
     inform(222);
     view_.result_commands(true);
     view_.popup_entries(true);
@@ -294,7 +294,7 @@ void SavedListCommands::reload_copy_list() {
     return;
   }
   show_header(list);
-  if (list.check == ReloadCheck::bad_mark) {
+  if (list.check == search::ReloadCheck::bad_mark) {
     reject_bad_mark();
     return;
   }
@@ -318,7 +318,7 @@ void SavedListCommands::discard_copy_list_without_copies() {
   refresh_command_state();
 }
 
-void SavedListCommands::show_header(const ReloadList& list) {
+void SavedListCommands::show_header(const search::ReloadList& list) {
   view_.set_search_folder(qt_text(list.header.folder));
   view_.set_mask_text(qt_text(list.header.mask));
   view_.set_folder_count(qt_text(list.header.folder_count));
@@ -353,7 +353,7 @@ bool SavedListCommands::draw_rows() {
   return true;
 }
 
-void SavedListCommands::show_loaded_rows(const ReloadList& list) {
+void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   const ResultsState& state = results_.state();
   const std::size_t rows = state.paths.size();
   if (rows == 0) {
@@ -381,4 +381,4 @@ void SavedListCommands::show_loaded_rows(const ReloadList& list) {
   results_.select_row(0);
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -6,10 +6,10 @@
 
 #include "common/paths.h"
 #include "lang/default_language.h"
-#include "search/results.h"
+#include "results/results.h"
 #include "temp_dir.h"
 
-using namespace vr::search;
+using namespace vr::results;
 
 namespace {
 

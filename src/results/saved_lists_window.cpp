@@ -1,4 +1,4 @@
-#include "search/saved_lists_window.h"
+#include "results/saved_lists_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "common/fit_caption.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 constexpr QPoint kDesignedPosition(300, 200);
@@ -148,4 +148,4 @@ void SavedListsWindow::mouseMoveEvent(QMouseEvent* event) {
   QDialog::mouseMoveEvent(event);
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -1,19 +1,19 @@
-#include "search/reload.h"
+#include "results/reload.h"
 
 #include "common/size_text.h"
-#include "search/results.h"
+#include "results/results.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 char flipped(char mark) { return mark == '1' ? '0' : '1'; }
 
 }  // namespace
 
-void repair_lone_rows(std::vector<CopyLine>& rows) {
+void repair_lone_rows(std::vector<search::CopyLine>& rows) {
   const std::size_t n = rows.size();
   if (n < 2) return;
-  std::vector<CopyLine> kept;
+  std::vector<search::CopyLine> kept;
   kept.reserve(n);
   bool flip = false;
   // The mark row i has now, with the inversions of the removals before it.
@@ -55,4 +55,4 @@ std::string reload_status_text(std::size_t copy_lines, std::size_t rows, std::in
          std::to_string(copy_lines - rows) + " " + texts.text(228) + " " + size + ".";
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -13,7 +13,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 
-namespace vr::search {
+namespace vr::results {
 
 class SaveNameWindow : public QDialog {
   Q_OBJECT
@@ -47,4 +47,4 @@ class SaveNameWindow : public QDialog {
   QPushButton* cancel_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

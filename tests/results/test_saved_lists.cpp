@@ -8,11 +8,11 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
-#include "search/saved_lists.h"
+#include "results/saved_lists.h"
 #include "temp_dir.h"
 
-using vr::search::OpenEnd;
-using vr::search::SavedLists;
+using vr::results::OpenEnd;
+using vr::results::SavedLists;
 using vr::test::read_file;
 
 namespace {
@@ -59,17 +59,17 @@ TEST(SavedLists, SuggestedNameFromTheSearchFolderField) {
       {"/data", "data"},
       {"/home/u/Фото", "Фото"},
   };
-  for (const auto& c : cases) EXPECT_EQ(vr::search::suggested_list_name(c.field, texts), c.name) << c.field;
+  for (const auto& c : cases) EXPECT_EQ(vr::results::suggested_list_name(c.field, texts), c.name) << c.field;
 }
 
 TEST(SavedLists, NamesThatWouldLeaveTheFolderAreRefused) {
   for (const char* good : {"Rock", "Диск", "a.b", "..a", "with blank", ".hidden"}) {
-    EXPECT_TRUE(vr::search::is_valid_list_name(good)) << good;
+    EXPECT_TRUE(vr::results::is_valid_list_name(good)) << good;
   }
   for (const char* bad : {"", ".", "..", "../up", "a/b", "/abs", "x/"}) {
-    EXPECT_FALSE(vr::search::is_valid_list_name(bad)) << bad;
+    EXPECT_FALSE(vr::results::is_valid_list_name(bad)) << bad;
   }
-  EXPECT_FALSE(vr::search::is_valid_list_name(std::string("a\0b", 3)));
+  EXPECT_FALSE(vr::results::is_valid_list_name(std::string("a\0b", 3)));
 }
 
 TEST(SavedLists, ListsSortedWithoutCaseAndOnlyPairsAreOpenable) {
@@ -87,7 +87,7 @@ TEST(SavedLists, ListsSortedWithoutCaseAndOnlyPairsAreOpenable) {
   EXPECT_EQ(work.saved.list_files(), (std::vector<std::string>{"A.vrl", "b.vrl", "Ё.vrl"}));
   EXPECT_EQ(work.saved.names(), (std::vector<std::string>{"A", "b", "Ё"}));
   EXPECT_EQ(work.saved.openable_entries(), (std::vector<std::string>{"b.vrl", "Ё.vrl"}));
-  EXPECT_EQ(vr::search::companion_of("Ё.vrl"), "Ё.txt");
+  EXPECT_EQ(vr::results::companion_of("Ё.vrl"), "Ё.txt");
 }
 
 TEST(SavedLists, SavingCopiesAndReplaces) {

@@ -14,7 +14,7 @@
 #include "common/size_text.h"
 #include "common/texts.h"
 
-namespace vr::search {
+namespace vr::results {
 
 // The hidden lists run parallel to the view's rows (entry k belongs to row k), but their lengths
 // may differ from the view's: a clear empties the view only, and a single confirmed pair records
@@ -33,9 +33,6 @@ inline constexpr std::array<int, kColumnCount> kColumnWidths = {40, 233, 233, 80
 
 // Column captions #161-#166 with their leading blanks; column 6 has none.
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts);
-
-// Unit texts #158-#160 for the size text.
-vr::SizeUnits size_units(const vr::Texts& texts);
 
 // What one row shows, and the entry size of its file.
 struct RowTexts {
@@ -87,4 +84,4 @@ void apply_row_removal(ResultsState& state, const RowRemoval& removal);
 // The action line after a removal that happened: text #130 when no row remains, else the #131 form.
 std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts);
 
-}  // namespace vr::search
+}  // namespace vr::results

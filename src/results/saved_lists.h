@@ -10,7 +10,7 @@
 #include "common/texts.h"
 #include "common/work_files.h"
 
-namespace vr::search {
+namespace vr::results {
 
 inline constexpr std::string_view kListSuffix = ".vrl";
 inline constexpr std::string_view kCopiesSuffix = ".txt";
@@ -80,4 +80,4 @@ class SavedLists {
   std::string folder_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "search/reload.h"
+#include "results/reload.h"
 
+using vr::results::repair_lone_rows;
 using vr::search::CopyLine;
-using vr::search::repair_lone_rows;
 
 namespace {
 
@@ -106,8 +106,8 @@ TEST(Reload, RepairAgreesWithTheStepByStepRemoval) {
 
 TEST(Reload, StatusTellsLoadedAndSkippedCopyLines) {
   NumberTexts texts;
-  EXPECT_EQ(vr::search::reload_status_text(4, 4, 1536, texts), "T229 4. T322 1,50 T158");
-  EXPECT_EQ(vr::search::reload_status_text(7, 4, 100, texts), "T226 4, T227 3 T228 100.");
+  EXPECT_EQ(vr::results::reload_status_text(4, 4, 1536, texts), "T229 4. T322 1,50 T158");
+  EXPECT_EQ(vr::results::reload_status_text(7, 4, 100, texts), "T226 4, T227 3 T228 100.");
   // Rows dropped by the repair count as not loaded.
-  EXPECT_EQ(vr::search::reload_status_text(5, 2, 0, texts), "T226 2, T227 3 T228 0.");
+  EXPECT_EQ(vr::results::reload_status_text(5, 2, 0, texts), "T226 2, T227 3 T228 0.");
 }

@@ -1,4 +1,4 @@
-#include "search/saved_lists.h"
+#include "results/saved_lists.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@
 #include "common/text.h"
 #include "search/copy_list.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 constexpr const char* kDefaultName = "Report";
@@ -150,9 +150,9 @@ bool SavedLists::save_copy_list(std::string_view name) const {
 void SavedLists::save_edited_copy_list(std::string_view name, const std::vector<std::string>& marks,
                                        const std::vector<std::string>& paths) const {
   std::vector<std::string> lines =
-      vr::lines::read_first(files_.copy_list, kHeaderLines).value_or(std::vector<std::string>{});
-  lines.resize(kHeaderLines);
-  const std::vector<std::string> rows = copy_lines(marks, paths);
+      vr::lines::read_first(files_.copy_list, search::kHeaderLines).value_or(std::vector<std::string>{});
+  lines.resize(search::kHeaderLines);
+  const std::vector<std::string> rows = search::copy_lines(marks, paths);
   lines.insert(lines.end(), rows.begin(), rows.end());
   const std::string target = copies_path(name);
   put_in_place(stage_lines(lines, target), target);
@@ -204,4 +204,4 @@ void SavedLists::remove(std::string_view entry) const {
   paths::remove_file(in_folder(companion_of(entry)));
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -1,16 +1,16 @@
-#include "search/search_commands.h"
+#include "results/search_commands.h"
 
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/size_text.h"
+#include "results/results.h"
+#include "results/results_view.h"
 #include "search/copy_list.h"
 #include "search/engine.h"
-#include "search/results.h"
-#include "search/results_view.h"
 #include "settings/settings_store.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 // Shown when no file of the file list exists; it is not a text of the language table.
@@ -95,7 +95,7 @@ void SearchCommands::search() {
   view_.start_clock();
   remember_search_mask(settings_, view_);
   settle_byte_compare();
-  CopyList copy_list(env_.files.work_dir);
+  search::CopyList copy_list(env_.files.work_dir);
   if (!copy_list.exists()) {
     require_written(copy_list.write_fallback_header(env_.texts), copy_list.path());
     view_.set_search_folder(env_.text(195));
@@ -112,42 +112,42 @@ void SearchCommands::search() {
   view_.set_on(Command::Stop, kImageButton, true);
   view_.set_gauge(0);
   view_.set_detail(QString());
-  const CopyHeader header = copy_list.reset_to_header();
+  const search::CopyHeader header = copy_list.reset_to_header();
   view_.set_search_folder(QString::fromStdString(header.folder));
   view_.set_mask_text(QString::fromStdString(header.mask));
   view_.set_folder_count(QString::fromStdString(header.folder_count));
   view_.set_file_count(QString::fromStdString(header.file_count));
 
   // The engine's stages.
-  SearchOptions options;
+  search::SearchOptions options;
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
-  const SearchOutcome outcome = run_search(listed, options, view_.progress(), env_.texts);
+  const search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
   if (outcome.limit_hit) env_.dialogs.inform(env_.text(127), env_.text(210), Dialogs::Icon::Information);
 
   switch (outcome.end) {
-    case SearchEnd::stopped_before_rows:
+    case search::SearchEnd::stopped_before_rows:
       view_.search_group(true);  // the stop button's release restores the rest
       return;
-    case SearchEnd::stopped_in_rows:
+    case search::SearchEnd::stopped_in_rows:
       view_.create_group(true);
       return;
-    case SearchEnd::none_exist:
+    case search::SearchEnd::none_exist:
       end_without_rows();
       env_.dialogs.inform(env_.text(128), kNoListedFileExists, Dialogs::Icon::Error);
       return;
-    case SearchEnd::no_candidates:
+    case search::SearchEnd::no_candidates:
       view_.popup_entries(true);
       end_without_rows();
       view_.set_gauge(100);
       return;
-    case SearchEnd::none_confirmed:
+    case search::SearchEnd::none_confirmed:
       end_without_rows();
       return;
-    case SearchEnd::single_pair:
+    case search::SearchEnd::single_pair:
       show_single_pair(outcome);
       return;
-    case SearchEnd::rows:
+    case search::SearchEnd::rows:
       show_rows(outcome);
       return;
   }
@@ -160,7 +160,7 @@ void SearchCommands::end_without_rows() {
   view_.set_detail(QString());
 }
 
-void SearchCommands::show_single_pair(const SearchOutcome& outcome) {
+void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   const std::string& earlier = outcome.pair_earlier;
   const std::string& later = outcome.pair_later;
   ResultsState& state = results_.state();
@@ -172,7 +172,7 @@ void SearchCommands::show_single_pair(const SearchOutcome& outcome) {
   view_.set_action(pair_text());
   results_.add_pair_row(earlier);
   results_.add_pair_row(later);
-  CopyList copy_list(env_.files.work_dir);
+  search::CopyList copy_list(env_.files.work_dir);
   if (copy_list.exists()) require_written(copy_list.append_pair(later, earlier), copy_list.path());
   view_.stop_clock();
   view_.set_detail(QString());
@@ -189,7 +189,7 @@ void SearchCommands::show_single_pair(const SearchOutcome& outcome) {
   state.recorded_rows = 2;
 }
 
-void SearchCommands::show_rows(const SearchOutcome& outcome) {
+void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   ResultsState& state = results_.state();
   state.paths = outcome.rows;
   state.marks = outcome.marks;
@@ -213,7 +213,7 @@ void SearchCommands::show_rows(const SearchOutcome& outcome) {
   }
   results_.end_rows();
 
-  CopyList copy_list(env_.files.work_dir);
+  search::CopyList copy_list(env_.files.work_dir);
   if (rows > 0) {
     results_.setFocus();
     results_.select_row(0);
@@ -279,4 +279,4 @@ void SearchCommands::clear_results() {
   view_.set_on(Command::Reload, kMenuEntry, copy_list_has_copy_lines(env_.files));
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

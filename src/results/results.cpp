@@ -1,4 +1,4 @@
-#include "search/results.h"
+#include "results/results.h"
 
 #include <algorithm>
 #include <thread>
@@ -6,10 +6,10 @@
 #include "common/date_text.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "search/mounts.h"
+#include "results/mounts.h"
 #include "search/search_context.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 const std::string kIndent(6, ' ');
@@ -52,10 +52,6 @@ std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
           std::string()};
 }
 
-vr::SizeUnits size_units(const vr::Texts& texts) {
-  return {texts.text(158), texts.text(159), texts.text(160)};
-}
-
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
   RowTexts row;
   const std::string indent = mark == "1" ? kIndent : std::string();
@@ -83,7 +79,7 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
   };
   constexpr std::size_t kRowsPerThread = 512;
   const std::size_t wanted = std::max<std::size_t>(1, paths.size() / kRowsPerThread);
-  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? core_count() : threads);
+  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
   if (count <= 1) {
     make(0, paths.size());
     return rows;
@@ -167,4 +163,4 @@ void apply_row_removal(ResultsState& state, const RowRemoval& removal) {
   }
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

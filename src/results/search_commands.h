@@ -10,11 +10,13 @@
 namespace vr::settings {
 class SettingsStore;
 }
-
 namespace vr::search {
+struct SearchOutcome;
+}
+
+namespace vr::results {
 
 class ResultsView;
-struct SearchOutcome;
 
 // Remembers the mask box's text as a search mask and offers it in the box.
 void remember_search_mask(settings::SettingsStore& settings, MainView& view);
@@ -36,8 +38,8 @@ class SearchCommands {
   // Asks the byte-compare question where the options want it; the mode of the coming search.
   bool settle_byte_compare();
   QString found_text(std::size_t rows) const;
-  void show_single_pair(const SearchOutcome& outcome);
-  void show_rows(const SearchOutcome& outcome);
+  void show_single_pair(const search::SearchOutcome& outcome);
+  void show_rows(const search::SearchOutcome& outcome);
   void idle_after_search(bool rows_shown);
   // The end of a search that shows no row.
   void end_without_rows();
@@ -49,4 +51,4 @@ class SearchCommands {
   std::function<void()> keep_edits_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -15,7 +15,7 @@ class QListWidget;
 class QMouseEvent;
 class QPushButton;
 
-namespace vr::search {
+namespace vr::results {
 
 class SavedListsWindow : public QDialog {
   Q_OBJECT
@@ -60,4 +60,4 @@ class SavedListsWindow : public QDialog {
   QPushButton* close_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

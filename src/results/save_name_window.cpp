@@ -1,4 +1,4 @@
-#include "search/save_name_window.h"
+#include "results/save_name_window.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "search/saved_lists.h"
+#include "results/saved_lists.h"
 
-namespace vr::search {
+namespace vr::results {
 namespace {
 
 constexpr QSize kClientSize(321, 105);
@@ -103,4 +103,4 @@ void SaveNameWindow::mouseMoveEvent(QMouseEvent* event) {
   QDialog::mouseMoveEvent(event);
 }
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "search/mounts.h"
+#include "results/mounts.h"
 
-using namespace vr::search;
+using namespace vr::results;
 
 TEST(Mounts, ParsesMountPointsWithOctalEscapes) {
   const std::string mountinfo =

@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "lang/default_language.h"
-#include "search/save_name_window.h"
-#include "search/saved_lists_window.h"
+#include "results/save_name_window.h"
+#include "results/saved_lists_window.h"
 
-using vr::search::SavedListsWindow;
-using vr::search::SaveNameWindow;
+using vr::results::SavedListsWindow;
+using vr::results::SaveNameWindow;
 
 namespace {
 

@@ -11,14 +11,16 @@
 namespace vr::settings {
 class SettingsStore;
 }
-
 namespace vr::search {
+struct ReloadList;
+}
+
+namespace vr::results {
 
 class ResultsView;
 class SaveNameWindow;
 class SavedLists;
 class SavedListsWindow;
-struct ReloadList;
 
 class SavedListCommands {
  public:
@@ -50,11 +52,11 @@ class SavedListCommands {
 
   // Reloading.
   void discard_copy_list_without_copies();
-  void show_header(const ReloadList& list);
+  void show_header(const search::ReloadList& list);
   void reject_bad_mark();
   // Draws the rows; false when the program ends meanwhile.
   bool draw_rows();
-  void show_loaded_rows(const ReloadList& list);
+  void show_loaded_rows(const search::ReloadList& list);
   // Create list, and what the work files allow of search, save, add, open saved and recovery.
   void refresh_command_state();
 
@@ -66,4 +68,4 @@ class SavedListCommands {
   std::vector<std::string> entries_;
 };
 
-}  // namespace vr::search
+}  // namespace vr::results

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "search/results_view.h"
+#include "results/results_view.h"
 #include "temp_dir.h"
 
-using vr::search::ResultsView;
+using vr::results::ResultsView;
 
 namespace {
 
@@ -178,7 +178,7 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
   view.select_row(2);
   QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
 
-  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+  view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
 
   QCOMPARE(paths_of(view), (std::vector<std::string>{paths[0], paths[1], paths[4], paths[5]}));
   QCOMPARE(view.state().paths, paths_of(view));
@@ -193,7 +193,7 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
   // A three-row group at the end loses its last row; the new last row is selected.
   view.state().marks = {"0", "1", "1", "1"};
   view.select_row(3);
-  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+  view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
   QCOMPARE(view.rowCount(), 3);
   QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
 }
@@ -205,7 +205,7 @@ void TestResultsView::view_of_two_rows_empties() {
   view.add_pair_row("/b");
   view.add_pair_row("/a");
   view.select_row(0);
-  const auto removal = vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row());
+  const auto removal = vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row());
   QVERIFY(removal.view_empty);
   view.apply(removal);
   QCOMPARE(view.rowCount(), 0);
@@ -253,7 +253,7 @@ void TestResultsView::thirty_thousand_rows() {
   }
   view.select_row(1);
   clock.restart();
-  view.apply(vr::search::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
+  view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
   QCoreApplication::processEvents();
   qInfo("removed a pair above %d rows in %lld ms", kRows - 2, static_cast<long long>(clock.elapsed()));
   QCOMPARE(view.rowCount(), kRows - 2);
@@ -274,11 +274,11 @@ void TestResultsView::indented_size_keeps_its_unit() {
   QCOMPARE(cell, QString("      204,24 Кб"));
   const QFontMetrics metrics(view.font());
   const int room = view.columnWidth(3) - 8;
-  const QString shown = vr::search::fitted_size_text(cell, metrics, room);
+  const QString shown = vr::results::fitted_size_text(cell, metrics, room);
   QVERIFY2(metrics.horizontalAdvance(shown) <= room, qPrintable(shown));
   QVERIFY(shown.endsWith("204,24 Кб"));
   // A text that fits is shown whole.
-  QCOMPARE(vr::search::fitted_size_text("      2", metrics, room), QString("      2"));
+  QCOMPARE(vr::results::fitted_size_text("      2", metrics, room), QString("      2"));
 }
 
 QTEST_MAIN(TestResultsView)

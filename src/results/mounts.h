@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vr::search {
+namespace vr::results {
 
 // Mount points (field 5) of a /proc/self/mountinfo text, octal escapes such as "\040" decoded.
 std::vector<std::string> parse_mountinfo(std::string_view text);
@@ -16,4 +16,4 @@ std::string mount_point_in(std::string_view path, const std::vector<std::string>
 // mount_point_in with the mount points of /proc/self/mountinfo, read once and kept.
 std::string mount_point(std::string_view path);
 
-}  // namespace vr::search
+}  // namespace vr::results
