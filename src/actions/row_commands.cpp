@@ -83,7 +83,7 @@ void RowCommands::copy_to(const std::string& source, const std::string& target) 
   try {
     vr::copy_file(source, target);
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   if (!name_taken(target)) env_.dialogs.inform(env_.text(128), env_.text(239), Dialogs::Icon::Error);

@@ -90,7 +90,7 @@ void Program::load_language() {
 void Program::finish_startup() {
   MainWindow& view = *window_;
   if (const auto failed = create_work_folders(files_)) {
-    view.dialogs().show_error(QString("Cannot create folder %1").arg(QString::fromStdString(*failed)));
+    view.dialogs().show_error(QString::fromStdString(texts_.text(T::CannotCreateFolder) + " " + *failed));
   } else {
     settings_->load_settings();
     prepare_work_files(files_);

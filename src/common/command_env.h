@@ -23,8 +23,12 @@ struct CommandEnv {
 
   // Text #n of the language in use.
   QString text(int n) const { return QString::fromStdString(texts.text(n)); }
+  QString text(T name) const { return QString::fromStdString(texts.text(name)); }
   // The standard error box.
   void show_error(const QString& message) const { dialogs.show_error(message); }
+  // The standard error box with an own entry followed by a path ("Cannot create file <path>").
+  void show_error(T what, const QString& path) const { dialogs.show_error(text(what) + " " + path); }
+  void show_error(T what, const std::string& path) const { show_error(what, QString::fromStdString(path)); }
 };
 
 }  // namespace vr

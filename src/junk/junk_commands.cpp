@@ -115,7 +115,7 @@ void JunkCommands::restore(Recovery& recovery, RecoveryWindow& window, std::size
     result = recovery.restore_selected(reselect_at,
                                        [this](const std::string& path) { return confirm_replace(path); });
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   if (result != RestoreResult::restored) return;
@@ -137,7 +137,7 @@ void JunkCommands::restore_all(Recovery& recovery, RecoveryWindow& window) {
   } catch (const CopyError& error) {
     // The error ends the command; the rows that are left stay.
     show_list(recovery, window);
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   show_list(recovery, window);

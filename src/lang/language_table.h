@@ -18,7 +18,8 @@ class LanguageTable : public vr::Texts {
 
   // Builds a table from the UTF-8 text of a language file: line 1 is the name; empty lines
   // and lines beginning with '@' are skipped; every other line is an entry, losing its first
-  // character when it has two or more. Lines end at LF, a CR before it dropped.
+  // character when it has two or more. Lines end at LF, a CR before it dropped. The entries after
+  // a section line "@Own" are the program's own entries, #324 on, whatever the numbered part holds.
   static LanguageTable parse(const std::string& utf8_text);
 
   // The language name (line 1 of the file).
@@ -26,13 +27,16 @@ class LanguageTable : public vr::Texts {
   std::size_t size() const { return entries_.size(); }
   // True when every text up to #323 is present.
   bool complete() const { return entries_.size() >= kMinEntries; }
-  // Text #n; empty when the table has no such entry.
+  // Text #n; empty when the table has no such entry. An own entry the file lacks (or leaves
+  // empty) reads as its Russian wording.
   std::string text(int n) const override;
+  using vr::Texts::text;
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:
   std::string name_;
   std::vector<std::string> entries_;
+  std::vector<std::string> own_entries_;
 };
 
 }  // namespace vr::lang

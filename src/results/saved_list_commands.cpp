@@ -31,7 +31,6 @@ constexpr std::size_t kRowBatch = 256;
 constexpr int kActivationWaitMs = 300;
 
 // The platform's error for a saved file that cannot be opened.
-const char* const kCannotOpenFile = "Cannot open file ";
 
 QString qt_text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -131,7 +130,7 @@ void SavedListCommands::save_under_name(SaveNameWindow& window, const QString& n
       save_unedited(saved, typed);
     }
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   window.accept();
@@ -234,12 +233,12 @@ void SavedListCommands::open_entry(const std::string& entry) {
   try {
     outcome = SavedLists(env_.files).open(entry);
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   switch (outcome.end) {
     case OpenEnd::unreadable:
-      env_.show_error(kCannotOpenFile + qt_text(outcome.unreadable));
+      env_.show_error(T::CannotOpenFile, outcome.unreadable);
       return;
     case OpenEnd::copy_list_kept:
       env_.dialogs.inform(env_.text(128), env_.text(307), Dialogs::Icon::Error);

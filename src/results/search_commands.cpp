@@ -63,7 +63,7 @@ void SearchCommands::start_search() {
   } catch (const CopyError& error) {
     // The copy list could not be written: the old one is kept; the stop button restores the rest.
     view_.stop_clock();
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
   }
 }
 

@@ -63,7 +63,7 @@ std::optional<std::string> ScanCommands::choose_folder() {
   const auto chosen = env_.dialogs.browse_folder(env_.text(182));
   if (!chosen) return std::nullopt;
   auto folder = exact_path(*chosen);
-  if (!folder) env_.show_error("Cannot open folder " + *chosen);
+  if (!folder) env_.show_error(T::CannotOpenFolder, *chosen);
   return folder;
 }
 
@@ -112,7 +112,7 @@ void ScanCommands::create_list() {
     finish_scan(folder, run);
   } catch (const CopyError& error) {
     // The run ends with nothing written; the stop button stays to restore the commands.
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
   }
 }
 
@@ -232,7 +232,7 @@ void ScanCommands::add_folder() {
   try {
     file_list.make_backup();
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   view_.add_off_for_addition();
@@ -269,7 +269,7 @@ void ScanCommands::add_folder() {
     completed = run_walk(folder, run);
   } catch (const CopyError& error) {
     addition_guard(false);
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   addition_guard(false);
@@ -278,7 +278,7 @@ void ScanCommands::add_folder() {
     report_files_left_alone(run);
     finish_addition(run);
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
   }
 }
 
@@ -312,7 +312,7 @@ void ScanCommands::undo_addition() {
   try {
     file_list.restore_backup();
   } catch (const CopyError& error) {
-    env_.show_error(QString::fromStdString(error.what()));
+    env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
   view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);

@@ -298,7 +298,7 @@ void SettingsWindow::browse_copy_folder() {
   if (!picked) return;
   const auto folder = exact_path(*picked);
   if (!folder) {
-    env_.show_error("Cannot open folder " + *picked);
+    env_.show_error(T::CannotOpenFolder, *picked);
     return;
   }
   editor_.choose_copy_folder(*folder);

@@ -202,7 +202,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action13"));
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(harness.dialogs().calls().back().text,
-             qs("Cannot create file " + blocker + "/VR_Files/photo.jpg"));
+             qs("Не удаётся создать файл " + blocker + "/VR_Files/photo.jpg"));
     QCOMPARE(vr::test::read_file(blocker), std::string("a file, not a folder"));
   }
 

@@ -452,7 +452,7 @@ class JunkCommandsTest : public QObject {
       rows = rows_of(w);
     });
     QVERIFY(s.harness.dialogs().exhausted());
-    QCOMPARE(s.harness.dialogs().calls().front().text, "Cannot create file " + q(s.a));
+    QCOMPARE(s.harness.dialogs().calls().front().text, "Не удаётся создать файл " + q(s.a));
     QCOMPARE(rows, (QStringList{"a.old", "b.old", "c.old"}));
     QCOMPARE(vr::test::read_file(s.copy(0)), std::string(1536, 'a'));
   }

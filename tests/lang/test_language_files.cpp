@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "lang/default_language.h"
 #include "lang/language_file.h"
 #include "lang/language_files.h"
+#include "lang/own_texts.h"
 #include "temp_dir.h"
 
 namespace vr::lang {
@@ -97,7 +99,11 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
     const std::string bytes = read_file(path);
     ASSERT_FALSE(bytes.empty());
     const std::string utf8 = decode_language_bytes(bytes);
-    auto layout = layout_of(utf8);
+    // The numbered entries keep the default layout; the own entries follow in a section of their own.
+    const std::string own_section = "\r\n\r\n@Own\r\n";
+    const std::size_t own_at = utf8.find(own_section);
+    ASSERT_NE(own_at, std::string::npos);
+    auto layout = layout_of(utf8.substr(0, own_at + 2));
     layout.front() = default_layout.front();  // the name line
     EXPECT_EQ(layout, default_layout);
     const auto table = load_language_file(path);
@@ -109,6 +115,15 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
       EXPECT_FALSE(table->text(n).empty()) << "#" << n;
       // Translated: no Cyrillic letter left.
       const std::string text = table->text(n);
+      EXPECT_EQ(text.find_first_of("\xD0\xD1"), std::string::npos) << "#" << n << " " << text;
+    }
+    const auto own_lines = vr::lines::split(utf8.substr(own_at + own_section.size()));
+    EXPECT_EQ(
+        std::count_if(own_lines.begin(), own_lines.end(), [](const std::string& l) { return !l.empty(); }),
+        vr::kOwnEntries);
+    for (int n = vr::kFirstOwnEntry; n < static_cast<int>(vr::T::OwnEnd); ++n) {
+      const std::string text = table->text(n);
+      EXPECT_NE(text, vr::lang::own_russian_text(n)) << "#" << n;
       EXPECT_EQ(text.find_first_of("\xD0\xD1"), std::string::npos) << "#" << n << " " << text;
     }
     // Texts that the program composes or compares keep their form.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lang/language_table.h"
+#include "lang/own_texts.h"
 
 namespace vr::lang {
 namespace {
@@ -71,6 +72,33 @@ TEST(LanguageTableText, CompleteFrom324Entries) {
   EXPECT_TRUE(full.complete());
   EXPECT_EQ(full.text(322), "t322");
   EXPECT_EQ(full.text(323), "last");
+}
+
+TEST(LanguageTableText, OwnEntriesComeFromTheOwnSectionOrInRussian) {
+  std::string numbered = "N\r\n";
+  for (int i = 0; i < 326; ++i) numbered += "&t" + std::to_string(i) + "\r\n";  // two extra entries
+  const int first = vr::kFirstOwnEntry;
+
+  // Extra numbered entries are no own entries: without an own section every own entry is Russian.
+  const LanguageTable plain = LanguageTable::parse(numbered);
+  EXPECT_EQ(plain.text(vr::T::CannotCreateFile), "Не удаётся создать файл");
+  EXPECT_EQ(plain.text(first + 1), own_russian_text(first + 1));
+
+  // The own section gives its entries in order; a missing one falls back.
+  const LanguageTable own = LanguageTable::parse(numbered + "\r\n@Own\r\n&Cannot create file\r\n");
+  EXPECT_EQ(own.size(), 326u);
+  EXPECT_EQ(own.text(vr::T::CannotCreateFile), "Cannot create file");
+  EXPECT_EQ(own.text(first + 1), own_russian_text(first + 1));
+  EXPECT_EQ(own.text(first + 2), own_russian_text(first + 2));
+  EXPECT_EQ(own.text(static_cast<int>(vr::T::OwnEnd)), "");
+}
+
+TEST(OwnRussianTexts, EveryOwnEntryHasOne) {
+  for (int n = vr::kFirstOwnEntry; n < static_cast<int>(vr::T::OwnEnd); ++n) {
+    EXPECT_FALSE(own_russian_text(n).empty()) << "#" << n;
+  }
+  EXPECT_EQ(own_russian_text(vr::kFirstOwnEntry - 1), "");
+  EXPECT_EQ(own_russian_text(static_cast<int>(vr::T::OwnEnd)), "");
 }
 
 }  // namespace

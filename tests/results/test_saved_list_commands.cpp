@@ -371,7 +371,7 @@ class SavedListCommandsTest : public QObject {
     umount(saved.c_str());
     QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(harness.dialogs().calls().back().text,
-             QString::fromStdString("Cannot create file " + saved + "/x.vrl"));
+             QString::fromStdString("Не удаётся создать файл " + saved + "/x.vrl"));
     QVERIFY(still_open);
     QCOMPARE(list_after, std::vector<std::string>{"old list"});
   }

@@ -203,7 +203,7 @@ class ScanCommandsTest : public QObject {
     umount(store.c_str());
     QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(harness.dialogs().calls().back().text,
-             QString::fromStdString("Cannot create file " + store + "/0000"));
+             QString::fromStdString("Не удаётся создать файл " + store + "/0000"));
     // Nothing lost, nothing written; the busy state waits for the stop button.
     QCOMPARE(vr::test::read_file(root + "/big.old"), junk);
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
@@ -240,7 +240,7 @@ class ScanCommandsTest : public QObject {
     harness.dialogs().expect_error();
     QVERIFY(harness.trigger("Action1"));
     QVERIFY(harness.dialogs().exhausted());
-    QVERIFY(harness.dialogs().calls().back().text.startsWith("Cannot open folder "));
+    QVERIFY(harness.dialogs().calls().back().text.startsWith("Не удаётся открыть папку "));
     QVERIFY(vr::paths::exists(other + "/b.tmp"));
     QVERIFY(vr::paths::exists(odd + "/a.tmp"));
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
@@ -271,7 +271,7 @@ class ScanCommandsTest : public QObject {
     QVERIFY(harness.trigger(addition ? "Action5" : "Action1"));
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(harness.dialogs().calls().back().text,
-             QString::fromStdString("Cannot create file " + harness.work("Report.vrl")));
+             QString::fromStdString("Не удаётся создать файл " + harness.work("Report.vrl")));
     if (addition) {
       QCOMPARE(lines_of(harness.work("Report.vrl")), old_list);
     } else {

@@ -1,0 +1,25 @@
+#include "lang/own_texts.h"
+
+#include <array>
+
+#include "common/texts.h"
+
+namespace vr::lang {
+namespace {
+
+// In the order of vr::T, from kFirstOwnEntry on.
+const std::array<const char*, vr::kOwnEntries> kOwnRussian = {
+    "Не удаётся создать файл",   // CannotCreateFile
+    "Не удаётся создать папку",  // CannotCreateFolder
+    "Не удаётся открыть папку",  // CannotOpenFolder
+    "Не удаётся открыть файл",   // CannotOpenFile
+};
+
+}  // namespace
+
+std::string own_russian_text(int n) {
+  if (n < vr::kFirstOwnEntry || n >= vr::kFirstOwnEntry + vr::kOwnEntries) return {};
+  return kOwnRussian[static_cast<std::size_t>(n - vr::kFirstOwnEntry)];
+}
+
+}  // namespace vr::lang
