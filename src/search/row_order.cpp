@@ -1,6 +1,7 @@
 #include "search/row_order.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vr::search {
 namespace {
@@ -13,19 +14,57 @@ void report_rows(SearchContext& context, std::size_t done, std::size_t total) {
   context.progress().set_file_bar(percent);
 }
 
+// For each row (files[r] its file), the first row that names the same file.
+std::vector<std::size_t> first_rows_of_files(const FileTable& table, const std::vector<FileId>& files) {
+  std::vector<std::size_t> by_file(files.size());
+  for (std::size_t r = 0; r < by_file.size(); ++r) by_file[r] = r;
+  const auto file_of = [&](std::size_t r) {
+    const FileEntry& f = table.files[files[r]];
+    return std::pair(f.device, f.inode);
+  };
+  std::sort(by_file.begin(), by_file.end(), [&](std::size_t x, std::size_t y) {
+    return std::pair(file_of(x), x) < std::pair(file_of(y), y);
+  });
+  std::vector<std::size_t> first(files.size());
+  for (std::size_t k = 0; k < by_file.size(); ++k) {
+    const bool same_as_before = k > 0 && file_of(by_file[k]) == file_of(by_file[k - 1]);
+    first[by_file[k]] = same_as_before ? first[by_file[k - 1]] : by_file[k];
+  }
+  return first;
+}
+
+// Moves every row that names the file of an earlier row (another hard link of it) to just after
+// that file's rows, keeping the order otherwise.
+std::vector<Row> follow_first_name(std::vector<Row> rows, const std::vector<std::size_t>& first_row_of_file) {
+  bool moved = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) moved = moved || first_row_of_file[r] != r;
+  if (!moved) return rows;
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return first_row_of_file[x] < first_row_of_file[y]; });
+  std::vector<Row> out;
+  out.reserve(rows.size());
+  for (std::size_t r : order) out.push_back(rows[r]);
+  return out;
+}
+
 }  // namespace
 
 std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
   std::sort(keys.begin(), keys.end());
   std::vector<Row> rows;
+  std::vector<FileId> files;  // parallel to rows
   rows.reserve(keys.size());
+  files.reserve(keys.size());
   for (const RowKey& key : keys) {
     const std::string& path = table.path(key.file);
     if (path.size() > 1 && path[0] == '/') {  // a '/' and at least one more character
       rows.push_back({path, table.files[key.file].size, key.set});
+      files.push_back(key.file);
     }
   }
-  return rows;
+  return follow_first_name(std::move(rows), first_rows_of_files(table, files));
 }
 
 GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {

@@ -26,7 +26,8 @@ struct Row {
   std::uint32_t set = 0;  // rows of one set hold equal bytes
 };
 
-// The rows: the paths of the keys in key order, only absolute paths longer than 1 character.
+// The rows: the paths of the keys in key order, only absolute paths longer than 1 character; a
+// path that names the file of an earlier row (a hard link of it) follows that file's rows.
 std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys);
 
 struct GroupMarks {

@@ -104,6 +104,14 @@ struct Pair {
   std::string a, b;
 };
 
+// Whether two paths name one file (links followed).
+bool same_file(const std::string& x, const std::string& y) {
+  struct stat sx {
+  }, sy{};
+  return ::stat(x.c_str(), &sx) == 0 && ::stat(y.c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
+         sx.st_ino == sy.st_ino;
+}
+
 // Whether two rows hold equal bytes (a file and another name of it do).
 bool same_bytes(const std::string& x, const std::string& y) {
   std::string bx, by;
@@ -217,9 +225,16 @@ OracleOutcome oracle_search(const std::vector<std::string>& lines, bool byte_mod
   for (const std::string& path : sequence) {
     if (std::find(order.begin(), order.end(), path) == order.end()) order.push_back(path);
   }
+  // A path that names the file of a row already placed (a hard link of it) goes just after that
+  // file's last row.
   std::vector<std::string> rows;
   for (const std::string& path : order) {
-    if (path.size() > 1 && path[0] == '/') rows.push_back(path);
+    if (path.size() <= 1 || path[0] != '/') continue;
+    std::size_t at = rows.size();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (same_file(rows[k], path)) at = k + 1;
+    }
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), path);
   }
   // Group marks.
   for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -1,7 +1,8 @@
 #pragma once
 // A slow, literal rendering of the duplicate search for the tests: every record against every
 // record, mirror removal by search, each pair compared block by block (or byte by byte), the rows
-// by first occurrence and the marks by the boundary check. Quadratic on purpose; small lists only.
+// by first occurrence with the names of one file together, and the marks by the boundary check.
+// Quadratic on purpose; small lists only.
 
 #include <cstdint>
 #include <string>

@@ -129,6 +129,58 @@ TEST(Engine, PathsNamingOneFileAreNeverCopies) {
   EXPECT_EQ(out.candidate_pairs, 6u);
 }
 
+// Sets of copies in which one file has further hard links listed after every set: each link is
+// shown just after its file, in its file's group, and a file with no copy but its links is no row.
+TEST(Engine, AHardLinkJoinsItsFilesGroupRightAfterIt) {
+  TempDir dir;
+  const auto file = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = dir.write(name, bytes);
+    set_file_time(path, kTime);
+    return path;
+  };
+  const auto hard_link = [&](const std::string& of, const std::string& name) {
+    const std::string path = dir / name;
+    EXPECT_EQ(::link(of.c_str(), path.c_str()), 0) << name;
+    return path;
+  };
+  const std::string a0 = file("a0", "zero"), b0 = file("b0", "zero");
+  const std::string a1 = file("a1", "one!"), b1 = file("b1", "one!");
+  const std::string c0 = hard_link(a0, "c0"), c1 = hard_link(a1, "c1");
+  const std::string d0 = hard_link(a0, "d0"), e0 = hard_link(a0, "e0"), f0 = hard_link(a0, "f0");
+  const std::string lone = file("lone", "lone"), lone2 = hard_link(lone, "lone2");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> rows;
+    std::vector<std::string> marks;
+  };
+  const std::vector<Case> cases = {
+      {"one link per set",
+       {a0, a1, b0, b1, c0, c1},
+       {b0, a0, c0, b1, a1, c1},
+       {"0", "0", "0", "1", "1", "1"}},
+      {"four links of one file",
+       {a0, a1, b0, b1, c0, c1, d0, e0, f0},
+       {b0, a0, c0, d0, e0, f0, b1, a1, c1},
+       {"0", "0", "0", "0", "0", "0", "1", "1", "1"}},
+      {"a file whose only other names are its links",
+       {lone, a0, lone2, b0, c0},
+       {b0, a0, c0},
+       {"0", "0", "0"}},
+      {"the link listed first", {c0, a1, b0, b1, a0}, {b0, c0, a0, b1, a1}, {"0", "0", "0", "1", "1"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const SearchOutcome out = search(k.lines);
+    ASSERT_EQ(out.end, SearchEnd::rows);
+    EXPECT_EQ(out.rows, k.rows);
+    EXPECT_EQ(out.marks, k.marks);
+    const test::OracleOutcome literal = test::oracle_search(k.lines, false);
+    EXPECT_EQ(literal.rows, k.rows);
+    EXPECT_EQ(literal.marks, k.marks);
+  }
+}
+
 TEST(Engine, AFifoIsNeverOpenedAndPairsOnlyWithUnopenableFiles) {
   TempDir dir;
   const std::string f1 = dir / "fifo1";

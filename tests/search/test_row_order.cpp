@@ -82,6 +82,7 @@ TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) 
     e.first = k;
     e.listed = 1;
     e.size = 10 + k;
+    e.inode = 100 + k;  // each path its own file
     table.files.push_back(e);
   }
   const std::vector<RowKey> keys = {
