@@ -8,7 +8,7 @@ import pathlib
 import re
 import sys
 
-ORDER = ["common", "lang", "settings", "junk", "search", "results", "scan", "actions", "app"]
+ORDER = ["common", "lang", "settings", "junk", "search", "results", "cleanup", "scan", "actions", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 
 

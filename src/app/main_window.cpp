@@ -118,6 +118,11 @@ class MainWindow::ProgramDialogs : public Dialogs {
     returned();
     return folder;
   }
+  std::optional<QString> save_file(const QString& title, const QString& filters) override {
+    auto path = inner_.save_file(title, filters);
+    returned();
+    return path;
+  }
   void open_path(const QString& path) override { inner_.open_path(path); }
   void show_error(const QString& text) override {
     inner_.show_error(text);
@@ -184,6 +189,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
        .tool_slot = 3, .tool_tip = 44, .hint = 253, .art = Art::SaveList},
       {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = 5, .shortcut = "Ctrl+O",
        .tool_slot = 2, .tool_tip = 43, .hint = 252, .art = Art::OpenSaved},
+      {.command = Command::ExportList, .object_name = "ActionExport", .menu = kFile,
+       .menu_text = static_cast<int>(T::ExportList), .shortcut = "Ctrl+E", .art = Art::SaveList},
       {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = 6, .menu_separator_before = true,
        .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = 58,
        .hint = 247, .art = Art::Exit, .first_on = true},

@@ -6,6 +6,7 @@
 #include "app/app_commands.h"
 #include "app/main_window.h"
 #include "app/work_directory.h"
+#include "cleanup/cleanup_commands.h"
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
@@ -57,6 +58,7 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
+  cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, results);
   settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
   language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*context_.registry),
                                                        [this] { window_->apply_texts_to_every_window(); });
@@ -65,6 +67,7 @@ Program::Program(Context context) : context_(std::move(context)), files_(context
   search_->bind();
   scan_->bind();
   rows_->bind();
+  cleanup_->bind();
   settings_commands_->bind();
   language_->bind();
   junk_ = std::make_unique<junk::JunkCommands>(env);

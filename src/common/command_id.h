@@ -25,6 +25,7 @@ enum class Command {
   Language,
   Help,
   About,
+  ExportList,
   Stop
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;

@@ -26,6 +26,12 @@ std::optional<QString> QtDialogs::browse_folder(const QString& title) {
   return folder;
 }
 
+std::optional<QString> QtDialogs::save_file(const QString& title, const QString& filters) {
+  const QString path = QFileDialog::getSaveFileName(owner_, title, QString(), filters);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
 void QtDialogs::open_path(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 void QtDialogs::show_error(const QString& text) { QMessageBox::critical(owner_, QString(), text); }

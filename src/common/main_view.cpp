@@ -41,6 +41,7 @@ void MainView::result_commands(bool on) {
                           Command::DeleteFile, Command::RemoveRow, Command::FileInfo}) {
     set_on(command, kMenuEntry | kBottomButton | kToolButton, on);
   }
+  set_on(Command::ExportList, kMenuEntry, on);
   if (on) set_on(Command::Help, kToolButton, true);
 }
 

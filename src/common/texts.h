@@ -15,7 +15,10 @@ enum class T : int {
   CannotCreateFolder,
   CannotOpenFolder,
   CannotOpenFile,
-  OwnEnd  // one past the last own entry
+  ExportList,     // File menu: the list of copies to a CSV or JSON file
+  ExportFailed,   // the error box, then the path
+  ExportWritten,  // status bar, then the path
+  OwnEnd          // one past the last own entry
 };
 
 inline constexpr int kFirstOwnEntry = static_cast<int>(T::CannotCreateFile);

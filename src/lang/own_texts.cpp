@@ -9,10 +9,13 @@ namespace {
 
 // In the order of vr::T, from kFirstOwnEntry on.
 const std::array<const char*, vr::kOwnEntries> kOwnRussian = {
-    "Не удаётся создать файл",   // CannotCreateFile
-    "Не удаётся создать папку",  // CannotCreateFolder
-    "Не удаётся открыть папку",  // CannotOpenFolder
-    "Не удаётся открыть файл",   // CannotOpenFile
+    "Не удаётся создать файл",                  // CannotCreateFile
+    "Не удаётся создать папку",                 // CannotCreateFolder
+    "Не удаётся открыть папку",                 // CannotOpenFolder
+    "Не удаётся открыть файл",                  // CannotOpenFile
+    "Экспорт списка копий…",                    // ExportList
+    "Не удаётся записать список копий в файл",  // ExportFailed
+    "Список копий записан в файл",              // ExportWritten
 };
 
 }  // namespace

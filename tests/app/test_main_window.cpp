@@ -121,9 +121,9 @@ class MainWindowTest : public QObject {
     for (QAction* entry : menus[0]->menu()->actions()) {
       file_menu << (entry->isSeparator() ? "|" : entry->text() + " " + entry->shortcut().toString());
     }
-    QCOMPARE(file_menu,
-             (QStringList{"Создать список Ctrl+C", "Начать поиск Ctrl+B", "Добавить папку Ctrl+A",
-                          "Сохранить список Ctrl+S", "Открыть список файлов Ctrl+O", "|", "Выход Alt+X"}));
+    QCOMPARE(file_menu, (QStringList{"Создать список Ctrl+C", "Начать поиск Ctrl+B", "Добавить папку Ctrl+A",
+                                     "Сохранить список Ctrl+S", "Открыть список файлов Ctrl+O",
+                                     "Экспорт списка копий… Ctrl+E", "|", "Выход Alt+X"}));
     QCOMPARE(menus[1]->menu()->actions().first()->text(), QString("Загрузить список копий"));
     QCOMPARE(harness.action("Action7")->shortcut().toString(), QString("F3"));
     QCOMPARE(harness.action("Action8")->shortcut().toString(), QString("F7"));

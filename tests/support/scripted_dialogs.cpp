@@ -13,6 +13,8 @@ const char* kind_name(ScriptedDialogs::Kind kind) {
       return "inform";
     case ScriptedDialogs::Kind::Browse:
       return "browse";
+    case ScriptedDialogs::Kind::Save:
+      return "save";
     case ScriptedDialogs::Kind::Open:
       return "open";
     case ScriptedDialogs::Kind::Error:
@@ -27,6 +29,9 @@ void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, 
 void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, false, QString()}); }
 void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
   script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString())});
+}
+void ScriptedDialogs::expect_save(std::optional<QString> path) {
+  script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString())});
 }
 void ScriptedDialogs::expect_open() { script_.push_back({Kind::Open, false, false, QString()}); }
 void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString()}); }
@@ -57,6 +62,13 @@ void ScriptedDialogs::inform(const QString& caption, const QString& text, Icon i
 std::optional<QString> ScriptedDialogs::browse_folder(const QString& title) {
   calls_.push_back({Kind::Browse, QString(), title});
   const auto answer = next(Kind::Browse, title);
+  if (!answer || !answer->chose) return std::nullopt;
+  return answer->folder;
+}
+
+std::optional<QString> ScriptedDialogs::save_file(const QString& title, const QString& filters) {
+  calls_.push_back({Kind::Save, filters, title});
+  const auto answer = next(Kind::Save, title);
   if (!answer || !answer->chose) return std::nullopt;
   return answer->folder;
 }

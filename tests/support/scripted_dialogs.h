@@ -13,7 +13,7 @@ namespace vr::test {
 
 class ScriptedDialogs : public vr::Dialogs {
  public:
-  enum class Kind { Ask, Inform, Browse, Open, Error };
+  enum class Kind { Ask, Inform, Browse, Save, Open, Error };
   struct Call {
     Kind kind;
     QString caption;
@@ -25,12 +25,15 @@ class ScriptedDialogs : public vr::Dialogs {
   void expect_ask(bool yes);
   void expect_inform();
   void expect_browse(std::optional<QString> folder);
+  // The save dialog returns the path, or none (cancelled).
+  void expect_save(std::optional<QString> path);
   void expect_open();
   void expect_error();
 
   bool ask(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
+  std::optional<QString> save_file(const QString& title, const QString& filters) override;
   void open_path(const QString& path) override;
   void show_error(const QString& text) override;
 
@@ -51,7 +54,7 @@ class ScriptedDialogs : public vr::Dialogs {
   struct Answer {
     Kind kind;
     bool yes = false;
-    bool chose = false;  // browse: a folder was chosen
+    bool chose = false;  // browse, save: a folder or a path was chosen
     QString folder;
   };
   std::optional<Answer> next(Kind kind, const QString& what);

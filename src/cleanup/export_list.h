@@ -1,0 +1,43 @@
+#pragma once
+// The list of copies written to a file of the user's choice: CSV (RFC 4180) or JSON, UTF-8.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vr::cleanup {
+
+// One file of an exported group as it stands on disk at the export.
+struct ListedFile {
+  std::string path;
+  std::optional<std::int64_t> size;      // none: no regular file there
+  std::optional<std::int64_t> modified;  // seconds since the epoch; none when unreadable
+};
+using ListedGroup = std::vector<ListedFile>;
+
+enum class ExportFormat { Csv, Json };
+
+// JSON for a name ending in ".json" (any case), CSV otherwise.
+ExportFormat export_format(const std::string& path);
+
+// The file's size and modification time now (links followed, as the view shows them).
+ListedFile listed_file(const std::string& path);
+
+// Local time in ISO 8601 with the zone's offset: 2026-12-20T18:04:26+01:00.
+std::string iso_time(std::int64_t seconds);
+
+// Text that is valid UTF-8: a byte that does not belong to a valid sequence becomes U+FFFD.
+std::string valid_utf8(const std::string& bytes);
+
+// A header row "group,path,size,modified" and one row per file, the group counted from 1; fields
+// quoted where they hold a comma, a quote or a line break; lines end with CR LF.
+std::string csv_text(const std::vector<ListedGroup>& groups);
+// An array of groups, each an array of {"path", "size", "modified"}; null for what is unknown.
+std::string json_text(const std::vector<ListedGroup>& groups);
+
+// Writes the groups in the format of the path's extension, whole, through a temporary file and
+// a rename; false when it cannot be written (an old file there stays as it was).
+bool write_export(const std::string& path, const std::vector<ListedGroup>& groups);
+
+}  // namespace vr::cleanup

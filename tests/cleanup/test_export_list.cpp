@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <string>
+#include <vector>
+
+#include "cleanup/export_list.h"
+#include "cleanup/row_groups.h"
+#include "read_back.h"
+#include "temp_dir.h"
+
+using namespace vr::cleanup;
+
+namespace {
+
+using Groups = std::vector<std::vector<std::size_t>>;
+
+std::vector<std::string> marks_of(const std::string& chars) {
+  std::vector<std::string> marks;
+  for (char c : chars) marks.emplace_back(1, c);
+  return marks;
+}
+
+}  // namespace
+
+TEST(RowGroups, RunsOfEqualMarks) {
+  EXPECT_EQ(row_groups(marks_of("0011100"), 7), (Groups{{0, 1}, {2, 3, 4}, {5, 6}}));
+  EXPECT_EQ(row_groups(marks_of("0011"), 3), (Groups{{0, 1}, {2}})) << "only the rows the view holds";
+  EXPECT_EQ(row_groups({}, 2), (Groups{{0, 1}})) << "a single pair has no marks";
+  EXPECT_EQ(row_groups(marks_of("01"), 0), Groups{});
+}
+
+TEST(ExportFormat, ByTheExtension) {
+  EXPECT_EQ(export_format("/x/copies.json"), ExportFormat::Json);
+  EXPECT_EQ(export_format("/x/copies.JSON"), ExportFormat::Json);
+  EXPECT_EQ(export_format("/x/copies.csv"), ExportFormat::Csv);
+  EXPECT_EQ(export_format("/x/copies"), ExportFormat::Csv);
+  EXPECT_EQ(export_format("/x/json"), ExportFormat::Csv);
+}
+
+TEST(IsoTime, ExtendedFormWithTheOffset) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  EXPECT_EQ(iso_time(0), "1970-01-01T00:00:00+00:00");
+  ::setenv("TZ", "Europe/Berlin", 1);
+  ::tzset();
+  EXPECT_EQ(iso_time(1782000000), "2026-06-21T02:00:00+02:00");
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+}
+
+TEST(ValidUtf8, InvalidBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(valid_utf8("Фото é.jpg"), "Фото é.jpg");
+  EXPECT_EQ(valid_utf8("a\xff"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(valid_utf8("\xC3"), "\xEF\xBF\xBD") << "a cut sequence";
+  EXPECT_EQ(valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD") << "a surrogate";
+}
+
+// Files with every character that needs quoting or escaping, read back by Python's csv and json.
+TEST(WriteExport, PythonReadsBackEveryFile) {
+  vr::test::TempDir dir;
+  const std::string plain = dir.write("tree/plain.txt", "12345");
+  const std::string comma = dir.write("tree/a,b \"quoted\".txt", "12345");
+  const std::string newline = dir.write("tree/line\nbreak\\tab\t.txt", "12345");
+  const std::string cyrillic = dir.write("tree/Фото.jpg", "xy");
+  const std::string invalid = dir.write("tree/bad\xff.jpg", "xy");
+  const std::string missing = dir / "tree/gone.jpg";
+  for (const auto& path : {plain, comma, newline, cyrillic, invalid}) {
+    const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  }
+  const std::vector<ListedGroup> groups = {
+      {listed_file(plain), listed_file(comma), listed_file(newline)},
+      {listed_file(cyrillic), listed_file(invalid), listed_file(missing)},
+  };
+  const auto line = [](int group, const std::string& path, const std::string& size,
+                       const std::string& stamp) {
+    return std::to_string(group) + "|" + vr::test::hex_of(valid_utf8(path)) + "|" + size + "|" + stamp;
+  };
+  const std::vector<std::string> expected = {
+      line(1, plain, "5", "1700000000"),   line(1, comma, "5", "1700000000"),
+      line(1, newline, "5", "1700000000"), line(2, cyrillic, "2", "1700000000"),
+      line(2, invalid, "2", "1700000000"), line(2, missing, "", ""),
+  };
+  for (const char* name : {"copies.csv", "copies.json"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(write_export(dir / name, groups));
+    EXPECT_EQ(vr::test::read_back(dir / name, dir / "read_back.py"), expected);
+  }
+}
+
+TEST(WriteExport, EmptyListAndTheHeader) {
+  vr::test::TempDir dir;
+  ASSERT_TRUE(write_export(dir / "none.csv", {}));
+  EXPECT_EQ(vr::test::read_file(dir / "none.csv"), "group,path,size,modified\r\n");
+  ASSERT_TRUE(write_export(dir / "none.json", {}));
+  EXPECT_EQ(vr::test::read_file(dir / "none.json"), "[]\n");
+}
+
+TEST(WriteExport, ReplacesAnOldListAndFailsWhereNoFileCanBe) {
+  vr::test::TempDir dir;
+  const std::string file = dir.write("tree/a.txt", "a");
+  const std::string old = dir.write("out/copies.csv", "old list");
+  ASSERT_TRUE(write_export(old, {{listed_file(file)}}));
+  EXPECT_EQ(vr::test::read_back(old, dir / "read_back.py").size(), 1u);
+  EXPECT_FALSE(write_export(dir / "missing/copies.csv", {{listed_file(file)}}));
+  dir.mkdir("out/taken.json");
+  EXPECT_FALSE(write_export(dir / "out/taken.json", {{listed_file(file)}})) << "a folder at the name";
+}
