@@ -41,9 +41,13 @@ lang::LanguageStore language_store(settings::Registry& registry) {
 
 }  // namespace
 
-Program::Program(Context context) : context_(std::move(context)), files_(context_.work_dir) {
+Program::Program(Context context)
+    : context_(std::move(context)),
+      files_(context_.work_dir, context_.data_dir.empty() ? context_.work_dir : context_.data_dir) {
   if (!context_.terminate) context_.terminate = [](int code) { QCoreApplication::exit(code); };
   settings_ = std::make_unique<settings::SettingsStore>(*context_.registry);
+  // Installed, the work directory may not exist yet; a failure is reported with the work folders.
+  make_work_directory(files_);
   load_language();
 
   window_ = std::make_unique<MainWindow>(files_, texts_, *context_.dialogs, *context_.windows,
@@ -85,7 +89,7 @@ Program::~Program() = default;
 
 void Program::load_language() {
   const lang::LanguageStore store = language_store(*context_.registry);
-  const auto choice = lang::choose_startup_language(files_.work_dir, store.read());
+  const auto choice = lang::choose_startup_language(files_, store.read());
   texts_ = lang::load_startup_table(files_.work_dir, choice);
   if (choice.language_value) store.write(*choice.language_value);
 }

@@ -46,6 +46,8 @@ class Program {
  public:
   struct Context {
     std::string work_dir;
+    // Help, Pictures and the shipped language files; empty when they lie in work_dir.
+    std::string data_dir;
     settings::Registry* registry = nullptr;
     Dialogs* dialogs = nullptr;
     WindowHost* windows = nullptr;

@@ -1,12 +1,45 @@
 #include "app/work_directory.h"
 
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "common/fd_io.h"
 #include "common/paths.h"
 
 namespace vr::app {
 
+namespace {
+
+// The folder and its missing parents, each made readable by the user alone.
+bool make_private_folders(const std::string& path) {
+  if (path.empty() || paths::is_directory(path)) return true;
+  if (!make_private_folders(paths::parent(path))) return false;
+  return ::mkdir(path.c_str(), 0700) == 0 || paths::is_directory(path);
+}
+
+}  // namespace
+
+WorkFiles locate_work_files(const std::string& executable_folder, const std::string& user_data_folder) {
+  const std::string data_dir =
+      paths::join(paths::join(paths::parent(executable_folder), "share"), "vantorel");
+  if (paths::file_name(executable_folder) != "bin" || !paths::is_directory(data_dir)) {
+    return WorkFiles(executable_folder);
+  }
+  return WorkFiles(paths::join(user_data_folder, "Vantorel"), data_dir);
+}
+
+bool make_work_directory(const WorkFiles& files) {
+  return !files.installed() || make_private_folders(files.work_dir);
+}
+
 std::optional<std::string> create_work_folders(const WorkFiles& files) {
-  for (const std::string* folder : {&files.saved, &files.restored, &files.help, &files.language}) {
+  std::vector<const std::string*> folders = {&files.saved, &files.restored, &files.help, &files.language};
+  if (files.installed()) {
+    if (!make_work_directory(files)) return files.work_dir;
+    folders = {&files.saved, &files.restored, &files.language};
+  }
+  for (const std::string* folder : folders) {
     if (!paths::make_directory(*folder)) return *folder;
   }
   return std::nullopt;

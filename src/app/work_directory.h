@@ -10,8 +10,18 @@ namespace vr::app {
 
 using WorkFiles = vr::WorkFiles;
 
+// Portable when the executable's folder is not a bin/ with share/vantorel/ beside it: the work
+// files and the data lie in the executable's folder. Installed: the work files lie in
+// user_data_folder/Vantorel and the data in share/vantorel/.
+WorkFiles locate_work_files(const std::string& executable_folder, const std::string& user_data_folder);
+
+// Installed: makes the work directory where missing, with its missing parents, readable by the
+// user alone; true when it is there. Portable: the work directory is never made.
+bool make_work_directory(const WorkFiles& files);
+
 // Creates Saved, Restored, Help and Language where missing, in this order; stops at the first
-// folder that cannot be created and returns its path.
+// folder that cannot be created and returns its path. Installed, the work directory is made
+// first and Help, a data folder, is not.
 std::optional<std::string> create_work_folders(const WorkFiles& files);
 
 // Deletes the addition backup and creates an empty junk report where missing.

@@ -141,4 +141,10 @@ std::string home_folder() {
   return "/";
 }
 
+std::string user_data_folder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return data;
+  return join(join(home_folder(), ".local"), "share");
+}
+
 }  // namespace vr::paths

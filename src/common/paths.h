@@ -51,5 +51,7 @@ EntryStat entry_stat(const std::string& path);
 std::string executable_folder();
 // The user's home folder.
 std::string home_folder();
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::string user_data_folder();
 
 }  // namespace vr::paths

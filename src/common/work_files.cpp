@@ -1,5 +1,7 @@
 #include "common/work_files.h"
 
+#include <utility>
+
 #include "common/lines.h"
 #include "common/paths.h"
 
@@ -7,19 +9,28 @@ namespace vr {
 
 using paths::join;
 
-WorkFiles::WorkFiles(std::string dir)
+WorkFiles::WorkFiles(std::string dir) : WorkFiles(dir, dir) {}
+
+WorkFiles::WorkFiles(std::string dir, std::string data)
     : work_dir(std::move(dir)),
+      data_dir(std::move(data)),
       saved(join(work_dir, work_names::kSaved)),
       restored(join(work_dir, work_names::kRestored)),
-      help(join(work_dir, work_names::kHelp)),
+      help(join(data_dir, work_names::kHelp)),
       language(join(work_dir, work_names::kLanguage)),
-      pictures(join(work_dir, work_names::kPictures)),
+      pictures(join(data_dir, work_names::kPictures)),
+      shipped_language(join(data_dir, work_names::kLanguage)),
       file_list(join(work_dir, work_names::kFileList)),
       backup(join(work_dir, work_names::kBackup)),
       leftover(join(work_dir, work_names::kLeftover)),
       copy_list(join(work_dir, work_names::kCopyList)),
       junk_report(join(work_dir, work_names::kJunkReport)),
       junk_index(join(restored, work_names::kJunkIndex)) {}
+
+std::vector<std::string> WorkFiles::language_folders() const {
+  if (!installed()) return {language};
+  return {language, shipped_language};
+}
 
 bool has_copy_lines(const std::string& copy_list) {
   const auto head = lines::read_first(copy_list, 9);

@@ -1,7 +1,9 @@
 #pragma once
-// The fixed names of the program's files and folders under its work directory.
+// The fixed names of the program's files and folders under its work directory, and the folder
+// its shipped data (help texts, pictures, language files) is read from.
 
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -21,9 +23,17 @@ inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
 
 // Full paths of those files and folders for one work directory.
 struct WorkFiles {
+  // Portable: the shipped data lies in the work directory itself.
   explicit WorkFiles(std::string work_dir);
+  // Installed: Help, Pictures and the shipped language files lie in data_dir.
+  WorkFiles(std::string work_dir, std::string data_dir);
+  bool installed() const { return data_dir != work_dir; }
+  // The language folder of the work directory, then the shipped one when that is elsewhere.
+  std::vector<std::string> language_folders() const;
+
   std::string work_dir;
-  std::string saved, restored, help, language, pictures;                        // folders
+  std::string data_dir;
+  std::string saved, restored, help, language, pictures, shipped_language;      // folders
   std::string file_list, backup, leftover, copy_list, junk_report, junk_index;  // files
 };
 

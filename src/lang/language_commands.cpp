@@ -51,7 +51,7 @@ void LanguageCommands::open_chooser() {
 }
 
 void LanguageCommands::show_choices(LanguageWindow& window) {
-  choices_ = list_language_files(env_.files.work_dir);
+  choices_ = list_language_files(env_.files.language_folders());
   QStringList names;
   for (const auto& choice : choices_) names << QString::fromStdString(choice.name);
   window.set_names(names);
@@ -105,15 +105,14 @@ void LanguageCommands::load_topic(HelpWindow& window, const QString& topic_file)
   store_.ensure_main_key();
   const auto folder = help_folder_for(store_.read().value_or(std::string()));
   if (!folder) return;
-  const auto lines = read_help_text(help_topic_path(env_.files.work_dir, *folder, topic_file.toStdString()));
+  const auto lines = read_help_text(help_topic_path(env_.files.help, *folder, topic_file.toStdString()));
   if (lines) window.set_lines(to_qt(*lines));
 }
 
 // Without its picture the window opens empty around its button.
 void LanguageCommands::open_about() {
   AboutWindow window(env_.texts, [this](const QString& text) { set_status(text); });
-  const QString picture_path =
-      QString::fromStdString(vr::paths::join(vr::paths::join(env_.files.work_dir, "Pictures"), "About.jpg"));
+  const QString picture_path = QString::fromStdString(vr::paths::join(env_.files.pictures, "About.jpg"));
   QImageReader reader(picture_path);
   const QImage picture = reader.read();
   if (!picture.isNull()) window.set_picture(QPixmap::fromImage(picture));

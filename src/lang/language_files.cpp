@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "common/paths.h"
 #include "common/text.h"
-#include "default_language.h"
 #include "language_file.h"
 
 namespace vr::lang {
@@ -76,10 +76,19 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 }  // namespace
 
-std::vector<LanguageFileEntry> list_language_files(const std::string& work_dir) {
-  const std::string folder = language_folder(work_dir);
+std::vector<LanguageFileEntry> list_language_files(const std::vector<std::string>& folders) {
+  std::vector<std::pair<std::string, std::string>> files;  // name, folder
+  for (const std::string& folder : folders) {
+    for (std::string& name : language_file_names(folder)) {
+      const bool listed =
+          std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
+      if (!listed) files.emplace_back(std::move(name), folder);
+    }
+  }
+  std::stable_sort(files.begin(), files.end(),
+                   [](const auto& a, const auto& b) { return vr::text::compare_ci(a.first, b.first) < 0; });
   std::vector<LanguageFileEntry> entries;
-  for (const std::string& name : language_file_names(folder)) {
+  for (const auto& [name, folder] : files) {
     const std::string path = vr::paths::join(folder, name);
     entries.push_back({read_language_name(path).value_or(std::string()), path});
   }
@@ -91,9 +100,9 @@ std::optional<std::string> help_folder_for(const std::string& language_value) {
   return std::nullopt;
 }
 
-std::string help_topic_path(const std::string& work_dir, const std::string& folder,
+std::string help_topic_path(const std::string& help_dir, const std::string& folder,
                             const std::string& topic) {
-  return vr::paths::join(vr::paths::join(vr::paths::join(work_dir, "Help"), folder), topic);
+  return vr::paths::join(vr::paths::join(help_dir, folder), topic);
 }
 
 std::optional<std::vector<std::string>> read_help_text(const std::string& path) {

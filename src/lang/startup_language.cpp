@@ -22,21 +22,22 @@ std::optional<LanguageTable> load_complete(const std::string& path) {
 
 }  // namespace
 
-StartupChoice choose_startup_language(const std::string& work_dir,
+StartupChoice choose_startup_language(const WorkFiles& files,
                                       const std::optional<std::string>& language_value,
                                       const std::function<bool(const std::string&)>& file_exists) {
   if (language_value) {
     const std::string& stored = *language_value;
     const std::string folder_above = before_last_slash(before_last_slash(stored));
-    if (folder_above == work_dir && file_exists(stored)) return {stored, false, std::nullopt};
+    const bool at_home = folder_above == files.work_dir || folder_above == files.data_dir;
+    if (at_home && file_exists(stored)) return {stored, false, std::nullopt};
   }
-  const std::string fallback = default_language_path(work_dir);
+  const std::string fallback = default_language_path(files.work_dir);
   return {fallback, true, fallback};
 }
 
-StartupChoice choose_startup_language(const std::string& work_dir,
+StartupChoice choose_startup_language(const WorkFiles& files,
                                       const std::optional<std::string>& language_value) {
-  return choose_startup_language(work_dir, language_value, vr::paths::is_regular_file);
+  return choose_startup_language(files, language_value, vr::paths::is_regular_file);
 }
 
 LanguageTable load_startup_table(const std::string& work_dir, const StartupChoice& choice) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/work_files.h"
 #include "language_table.h"
 
 namespace vr::lang {
@@ -22,16 +23,17 @@ struct StartupChoice {
   bool operator==(const StartupChoice&) const = default;
 };
 
-// The start-up choice for the work directory and the stored `Language` value (none when the
-// value or its key is missing): the stored file when it lies in a subfolder of work_dir
-// directly below it (its folder's folder equals work_dir exactly) and file_exists says it
-// exists; otherwise the default file, rewritten, and `Language` set to its path.
-StartupChoice choose_startup_language(const std::string& work_dir,
+// The start-up choice for the work files and the stored `Language` value (none when the value
+// or its key is missing): the stored file when it lies in a subfolder directly below the work
+// directory or the data folder (its folder's folder equals one of them exactly) and
+// file_exists says it exists; otherwise the default file of the work directory, rewritten, and
+// `Language` set to its path.
+StartupChoice choose_startup_language(const WorkFiles& files,
                                       const std::optional<std::string>& language_value,
                                       const std::function<bool(const std::string&)>& file_exists);
 
 // The same, asking the file system whether the stored file is a regular file.
-StartupChoice choose_startup_language(const std::string& work_dir,
+StartupChoice choose_startup_language(const WorkFiles& files,
                                       const std::optional<std::string>& language_value);
 
 // Carries out the choice: writes the default file when asked, then loads the chosen file.

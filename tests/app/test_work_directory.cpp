@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "app/work_directory.h"
 #include "common/paths.h"
@@ -29,6 +33,61 @@ TEST(WorkDirectory, AFolderThatCannotBeMadeStopsTheRest) {
   EXPECT_EQ(vr::app::create_work_folders(files), files.restored);
   EXPECT_TRUE(vr::paths::is_directory(files.saved));
   EXPECT_FALSE(vr::paths::exists(files.help));
+}
+
+TEST(WorkDirectory, InstalledWhereABinFolderHasTheDataBesideIt) {
+  vr::test::TempDir dir;
+  const std::string data = dir.mkdir("usr/share/vantorel");
+  dir.mkdir("usr/bin");
+  dir.mkdir("portable/share/vantorel");
+  dir.mkdir("usr/share/vantorel/bin");
+  dir.mkdir("opt/bin");
+  struct Case {
+    std::string executable_folder;
+    bool installed;
+  };
+  const std::vector<Case> cases = {
+      {dir / "usr/bin", true},
+      {dir / "portable", false},                // a build folder: no bin/
+      {dir / "opt/bin", false},                 // no share/vantorel beside it
+      {dir / "usr/share/vantorel/bin", false},  // share/vantorel of another folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.executable_folder);
+    const WorkFiles files = vr::app::locate_work_files(c.executable_folder, "/home/u/.local/share");
+    EXPECT_EQ(files.installed(), c.installed);
+    if (c.installed) {
+      EXPECT_EQ(files.work_dir, "/home/u/.local/share/Vantorel");
+      EXPECT_EQ(files.help, data + "/Help");
+      EXPECT_EQ(files.pictures, data + "/Pictures");
+      EXPECT_EQ(files.language_folders(),
+                (std::vector<std::string>{"/home/u/.local/share/Vantorel/Language", data + "/Language"}));
+      EXPECT_EQ(files.file_list, "/home/u/.local/share/Vantorel/Report.vrl");
+    } else {
+      EXPECT_EQ(files.work_dir, c.executable_folder);
+      EXPECT_EQ(files.help, c.executable_folder + "/Help");
+      EXPECT_EQ(files.language_folders(), std::vector<std::string>{c.executable_folder + "/Language"});
+    }
+  }
+}
+
+TEST(WorkDirectory, InstalledFirstStartMakesThePrivateWorkFolderAndLeavesTheDataAlone) {
+  vr::test::TempDir dir;
+  const std::string data = dir.mkdir("usr/share/vantorel");
+  const WorkFiles files(dir / "home/.local/share/Vantorel", data);
+  EXPECT_FALSE(vr::app::create_work_folders(files).has_value());
+  for (const auto* folder : {&files.saved, &files.restored, &files.language}) {
+    EXPECT_TRUE(vr::paths::is_directory(*folder)) << *folder;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(files.work_dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(vr::paths::exists(files.help));
+  EXPECT_FALSE(vr::paths::exists(dir / "home/.local/share/Vantorel/Help"));
+
+  // A file where the work folder should be stops the rest.
+  const WorkFiles blocked(dir.write("blocked", "x") + "/Vantorel", data);
+  EXPECT_EQ(vr::app::create_work_folders(blocked), blocked.work_dir);
 }
 
 TEST(WorkDirectory, StateFollowsTheFiles) {

@@ -30,7 +30,7 @@ TEST(ListLanguageFiles, SortsByFileNameWithoutRegardToCaseAndReadsEachName) {
   dir.write("Language/notes.txt", "Not a language\r\n");
   dir.write("Language/VR51_Rus.lvr.new", "Temporary\r\n");
   dir.mkdir("Language/folder.lvr");
-  const auto entries = list_language_files(dir.path());
+  const auto entries = list_language_files({dir / "Language"});
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].name, "Первый");
   EXPECT_EQ(entries[0].path, dir / "Language/A_first.lvr");
@@ -39,9 +39,23 @@ TEST(ListLanguageFiles, SortsByFileNameWithoutRegardToCaseAndReadsEachName) {
   EXPECT_EQ(entries[2].name, "");
 }
 
+TEST(ListLanguageFiles, TheWorkFoldersFilesBeforeTheShippedOnesOfTheSameName) {
+  TempDir dir;
+  dir.write("work/Language/VR51_Rus.lvr", "Russian\r\n");
+  dir.write("work/Language/VR51_Eng.lvr", "My English\r\n");
+  dir.write("share/Language/VR51_Eng.lvr", "English\r\n");
+  dir.write("share/Language/VR51_Deu.lvr", "Deutsch\r\n");
+  const auto entries = list_language_files({dir / "work/Language", dir / "share/Language", dir / "missing"});
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].path, dir / "share/Language/VR51_Deu.lvr");
+  EXPECT_EQ(entries[1].name, "My English");
+  EXPECT_EQ(entries[1].path, dir / "work/Language/VR51_Eng.lvr");
+  EXPECT_EQ(entries[2].path, dir / "work/Language/VR51_Rus.lvr");
+}
+
 TEST(ListLanguageFiles, NothingWithoutTheFolder) {
   TempDir dir;
-  EXPECT_TRUE(list_language_files(dir.path()).empty());
+  EXPECT_TRUE(list_language_files({dir / "Language"}).empty());
 }
 
 TEST(HelpFolderFor, ComparesTheFileNameInLowerCase) {

@@ -12,6 +12,7 @@
 namespace vr::lang {
 namespace {
 
+using vr::WorkFiles;
 using vr::test::read_file;
 using vr::test::TempDir;
 
@@ -56,7 +57,7 @@ TEST(ChooseStartupLanguage, KeepsOnlyAnExistingFileOneFolderBelowTheWorkDirector
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or("<none>"));
-    const StartupChoice choice = choose_startup_language(work, c.stored, exists);
+    const StartupChoice choice = choose_startup_language(WorkFiles(work), c.stored, exists);
     if (c.kept) {
       EXPECT_EQ(choice, (StartupChoice{*c.stored, false, std::nullopt}));
     } else {
@@ -65,19 +66,34 @@ TEST(ChooseStartupLanguage, KeepsOnlyAnExistingFileOneFolderBelowTheWorkDirector
   }
 }
 
+TEST(ChooseStartupLanguage, InstalledKeepsAFileOfTheWorkFolderOrOfTheShippedData) {
+  const WorkFiles files("/home/u/.local/share/Vantorel", "/usr/share/vantorel");
+  const std::string fallback = "/home/u/.local/share/Vantorel/Language/VR51_Rus.lvr";
+  const auto exists = [](const std::string&) { return true; };
+  for (const std::string& kept :
+       std::vector<std::string>{"/usr/share/vantorel/Language/VR51_Eng.lvr", fallback}) {
+    EXPECT_EQ(choose_startup_language(files, kept, exists), (StartupChoice{kept, false, std::nullopt}));
+  }
+  // A portable folder's file, or one further down the data folder.
+  for (const char* refused : {"/opt/build/Vantorel/Language/VR51_Eng.lvr", "/usr/share/Language/x.lvr",
+                              "/usr/share/vantorel/Help/Russian/x.lvr/y.lvr"}) {
+    EXPECT_EQ(choose_startup_language(files, refused, exists), (StartupChoice{fallback, true, fallback}));
+  }
+}
+
 TEST(ChooseStartupLanguage, OnDiskAFolderIsNoLanguageFile) {
   TempDir work;
   const std::string file = work.write("Language/English.lvr", language_file("English", 324, "e"));
   const std::string folder = work.mkdir("Language/Folder.lvr");
-  EXPECT_EQ(choose_startup_language(work.path(), file).path, file);
-  EXPECT_TRUE(choose_startup_language(work.path(), folder).write_default_file);
+  EXPECT_EQ(choose_startup_language(WorkFiles(work.path()), file).path, file);
+  EXPECT_TRUE(choose_startup_language(WorkFiles(work.path()), folder).write_default_file);
 }
 
 TEST(LoadStartupTable, MissingValueWritesAndLoadsTheDefaultFile) {
   TempDir work;
   // An edited default file is replaced whole when the choice says so.
   work.write("Language/VR51_Rus.lvr", language_file("Edited", 400, "edited"));
-  const StartupChoice choice = choose_startup_language(work.path(), std::nullopt);
+  const StartupChoice choice = choose_startup_language(WorkFiles(work.path()), std::nullopt);
   const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), default_language_file_bytes());
   EXPECT_EQ(table.size(), 324u);
@@ -87,7 +103,8 @@ TEST(LoadStartupTable, MissingValueWritesAndLoadsTheDefaultFile) {
 TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
   TempDir work;
   const std::string english = work.write("Language/English.lvr", language_file("English", 330, "en"));
-  const LanguageTable table = load_startup_table(work.path(), choose_startup_language(work.path(), english));
+  const LanguageTable table =
+      load_startup_table(work.path(), choose_startup_language(WorkFiles(work.path()), english));
   EXPECT_EQ(table.name(), "English");
   EXPECT_EQ(table.size(), 330u);  // extra entries are kept
   EXPECT_EQ(table.text(323), "en323");
@@ -97,7 +114,7 @@ TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
 TEST(LoadStartupTable, A323EntryFileFallsBackToTheDefault) {
   TempDir work;
   const std::string short_file = work.write("Language/Short.lvr", language_file("Short", 323, "s"));
-  const StartupChoice choice = choose_startup_language(work.path(), short_file);
+  const StartupChoice choice = choose_startup_language(WorkFiles(work.path()), short_file);
   ASSERT_FALSE(choice.write_default_file);
   const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(table.size(), 324u);
@@ -113,7 +130,7 @@ TEST(LoadStartupTable, FallbackUsesAnEditedButCompleteDefaultFileAsItIs) {
   const std::string edited = language_file("Edited", 324, "ed");
   work.write("Language/VR51_Rus.lvr", edited);
   const LanguageTable table =
-      load_startup_table(work.path(), choose_startup_language(work.path(), short_file));
+      load_startup_table(work.path(), choose_startup_language(WorkFiles(work.path()), short_file));
   EXPECT_EQ(table.text(0), "ed0");
   EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), edited);
 }
@@ -121,7 +138,7 @@ TEST(LoadStartupTable, FallbackUsesAnEditedButCompleteDefaultFileAsItIs) {
 TEST(LoadStartupTable, AnIncompleteDefaultFileIsRewritten) {
   TempDir work;
   const std::string path = work.write("Language/VR51_Rus.lvr", language_file("Русский", 323, "cut"));
-  const StartupChoice choice = choose_startup_language(work.path(), path);
+  const StartupChoice choice = choose_startup_language(WorkFiles(work.path()), path);
   ASSERT_EQ(choice.path, path);
   ASSERT_FALSE(choice.write_default_file);
   const LanguageTable table = load_startup_table(work.path(), choice);
@@ -133,7 +150,8 @@ TEST(LoadStartupTable, AnIncompleteDefaultFileIsRewritten) {
 TEST(LoadStartupTable, UnwritableWorkDirectoryStillGivesTheDefaultTexts) {
   TempDir parent;
   const std::string work = parent / "gone";  // does not exist, so nothing can be written
-  const LanguageTable table = load_startup_table(work, choose_startup_language(work, std::nullopt));
+  const LanguageTable table =
+      load_startup_table(work, choose_startup_language(WorkFiles(work), std::nullopt));
   EXPECT_EQ(table.size(), 324u);
   EXPECT_EQ(table.text(134), "Языковой файл поврежден");
   EXPECT_FALSE(std::filesystem::exists(work));
