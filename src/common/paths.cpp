@@ -123,7 +123,7 @@ EntryStat entry_stat(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
   return {S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0,
-          static_cast<std::int64_t>(st.st_mtime) & ~std::int64_t{1}};
+          static_cast<std::int64_t>(st.st_mtime)};
 }
 
 std::string executable_folder() {

@@ -40,10 +40,10 @@ bool has_file_with_suffix(const std::string& folder, std::string_view suffix);
 // Modification time, local-time seconds rounded down to an even number; none when unreadable.
 std::optional<std::int64_t> modification_time(const std::string& path);
 
-// The entry size and the modification time of a path from one stat().
+// The entry size and the exact modification time of a path from one stat().
 struct EntryStat {
   std::int64_t size = -1;                // as entry_size()
-  std::optional<std::int64_t> modified;  // as modification_time()
+  std::optional<std::int64_t> modified;  // local-time seconds as the system reports them
 };
 EntryStat entry_stat(const std::string& path);
 

@@ -58,8 +58,8 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
   const vr::paths::EntryStat entry = vr::paths::entry_stat(path);
   row.size = entry.size;
   row.columns[0] = "   " + mount_point(path);
-  row.columns[1] = indent + vr::text::to_upper(vr::paths::folder_name(path));
-  row.columns[2] = indent + vr::text::to_lower(vr::paths::file_name(path));
+  row.columns[1] = indent + vr::paths::folder_name(path);
+  row.columns[2] = indent + vr::paths::file_name(path);
   row.columns[3] = indent + vr::size_text(row.size, size_units(texts));
   // The date-time text "dd.mm.yy hh:mm:ss" is cut after its eighth character, so the time
   // column starts with the blank between the two.

@@ -40,8 +40,8 @@ struct RowTexts {
   std::int64_t size = -1;
 };
 
-// Row display of path with group mark: mount point, folder upper case, name lower case, size,
-// date and time of the modification time; mark "1" indents columns 1-3 by six blanks.
+// Row display of path with group mark: mount point, folder and name as on disk, size, date and
+// time of the exact modification time; mark "1" indents columns 1-3 by six blanks.
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
 
 // row_texts of paths[k] with marks[k] ("0" where the list has none) for every k, shared out among

@@ -53,13 +53,13 @@ TEST(NameTaken, SeesDanglingLinks) {
   EXPECT_TRUE(name_taken(link));
 }
 
-TEST(Questions, NameTheFileAndFoldersInCapitals) {
+TEST(Questions, NameTheFileAndFolderAsOnDisk) {
   EXPECT_EQ(copy_question("/data/Фото/photo.jpg", "/home/u/VR_Files", texts),
-            "Скопировать PHOTO.JPG  в  /HOME/U/VR_FILES/PHOTO.JPG?");
+            "Скопировать photo.jpg  в  /home/u/VR_Files/photo.jpg?");
   EXPECT_EQ(rename_question("photo_.jpg", texts),
             "Файл уже существет. Скопировать его под именем photo_.jpg?");
-  EXPECT_EQ(delete_question("/data/Фото/отчёт.doc", texts), "Удалить файл: ОТЧЁТ.DOC из папки ФОТО?");
-  EXPECT_EQ(delete_question("/top.txt", texts), "Удалить файл: TOP.TXT из папки /?");
+  EXPECT_EQ(delete_question("/data/Фото/отчёт.doc", texts), "Удалить файл: отчёт.doc из папки Фото?");
+  EXPECT_EQ(delete_question("/top.txt", texts), "Удалить файл: top.txt из папки /?");
 }
 
 TEST(DeleteFile, RemovesAWritableFileAndReportsAMissingOneAsGone) {

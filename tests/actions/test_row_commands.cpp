@@ -100,7 +100,7 @@ class RowCommandsTest : public QObject {
     QCOMPARE(harness.dialogs().calls().size(), std::size_t{1});
     const auto& question = harness.dialogs().calls().front();
     QCOMPARE(question.caption, QString("Запрос"));
-    QCOMPARE(question.text, "Скопировать PHOTO.JPG  в  " + qs(copies(harness)).toUpper() + "/PHOTO.JPG?");
+    QCOMPARE(question.text, "Скопировать photo.jpg  в  " + qs(copies(harness)) + "/photo.jpg?");
     QCOMPARE(vr::test::read_file(copies(harness) + "/photo.jpg"), std::string("jpeg bytes\n"));
   }
 
@@ -210,7 +210,7 @@ class RowCommandsTest : public QObject {
     WindowHarness harness;
     vr::test::set_options(harness, true, copies(harness));
     const std::string a = harness.dir().write("tree/a/twin.txt", "twin\n");
-    const std::string b = harness.dir().write("tree/b/twin.txt", "twin\n");
+    const std::string b = harness.dir().write("tree/Bb/Twin.TXT", "twin\n");
     const std::string other = harness.dir().write("tree/c/other.txt", "other\n");
     auto& window = vr::test::start_with_results(harness, {a, b, other});
     QCOMPARE(window.results_view().rowCount(), 2);
@@ -219,7 +219,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action10"));
     const auto& question = harness.dialogs().calls().back();
     QCOMPARE(question.caption, QString("Удаление файла"));
-    QCOMPARE(question.text, QString("Удалить файл: TWIN.TXT из папки B?"));
+    QCOMPARE(question.text, QString("Удалить файл: Twin.TXT из папки Bb?"));
     QVERIFY(!std::filesystem::exists(b));
     QVERIFY(std::filesystem::exists(a));
     QCOMPARE(window.results_view().rowCount(), 0);

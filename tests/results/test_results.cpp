@@ -45,19 +45,19 @@ ResultsState state_of(const std::string& marks, std::size_t paths) {
 
 // ---- Row texts --------------------------------------------------------------------------------
 
-TEST(RowTexts, FolderUpperNameLowerSizeAndStamp) {
+TEST(RowTexts, NamesAsOnDiskSizeAndExactStamp) {
   vr::test::TempDir dir;
   const auto path = dir.write("Фото/Отпуск Ёлка/Снимок Я.JPG", std::string(1536, 'x'));
-  set_mtime(path, 1135521009);  // 25.12.2005 14:30:09 UTC; the seconds round down to even
+  set_mtime(path, 1135521009);  // 25.12.2005 14:30:09 UTC: odd seconds are shown as they are
 
   const RowTexts row = row_texts(path, "0", texts);
   EXPECT_EQ(row.size, 1536);
-  EXPECT_EQ(row.columns[1], "ОТПУСК ЁЛКА");
-  EXPECT_EQ(row.columns[2], "снимок я.jpg");
+  EXPECT_EQ(row.columns[1], "Отпуск Ёлка");
+  EXPECT_EQ(row.columns[2], "Снимок Я.JPG");
   EXPECT_EQ(row.columns[3], "1,50 Кб");
   EXPECT_EQ(row.columns[4], "      25.12.05");
   // The time column is the date-time text from its ninth character: a blank, then the time.
-  EXPECT_EQ(row.columns[5], "       14:30:08");
+  EXPECT_EQ(row.columns[5], "       14:30:09");
   EXPECT_EQ(row.columns[6], "");
 
   // The drive column: three blanks and a mount point that holds the file.
@@ -95,19 +95,19 @@ TEST(RowTexts, MarkOneIndentsFolderNameAndSizeOnly) {
   const RowTexts indented = row_texts(path, "1", texts);
   const std::string six(6, ' ');
   EXPECT_EQ(indented.columns[0], plain.columns[0]);
-  EXPECT_EQ(indented.columns[1], six + "SUB");
+  EXPECT_EQ(indented.columns[1], six + "Sub");
   EXPECT_EQ(indented.columns[2], six + "a.txt");
   EXPECT_EQ(indented.columns[3], six + "3");
   EXPECT_EQ(indented.columns[4], plain.columns[4]);
   EXPECT_EQ(indented.columns[5], plain.columns[5]);
-  EXPECT_EQ(plain.columns[1], "SUB");
+  EXPECT_EQ(plain.columns[1], "Sub");
 }
 
 TEST(RowTexts, MissingFileAndFileInTheRoot) {
   vr::test::TempDir dir;
   const RowTexts gone = row_texts(dir / "Gone/X.bin", "0", texts);
   EXPECT_EQ(gone.size, -1);
-  EXPECT_EQ(gone.columns[1], "GONE");
+  EXPECT_EQ(gone.columns[1], "Gone");
   EXPECT_EQ(gone.columns[3], "???");
   EXPECT_EQ(gone.columns[4], "      ");  // no modification time: an empty date text
   EXPECT_EQ(gone.columns[5], "      ");
@@ -115,7 +115,7 @@ TEST(RowTexts, MissingFileAndFileInTheRoot) {
   const RowTexts root = row_texts("/Vantorel-No-Such-File.TXT", "1", texts);
   EXPECT_EQ(root.columns[0], "   /");
   EXPECT_EQ(root.columns[1], "      /");
-  EXPECT_EQ(root.columns[2], "      vantorel-no-such-file.txt");
+  EXPECT_EQ(root.columns[2], "      Vantorel-No-Such-File.TXT");
   EXPECT_EQ(root.columns[3], "      ???");
 }
 

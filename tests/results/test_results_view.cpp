@@ -143,10 +143,10 @@ void TestResultsView::rows_are_added_in_order_and_counted() {
   QCOMPARE(view.add_row(small, "1"), std::int64_t{3});
   QCOMPARE(view.add_row(gone, "0"), std::int64_t{-1});
   QCOMPARE(paths_of(view), (std::vector<std::string>{big, small, gone}));
-  QCOMPARE(view.cell_text(0, 1), std::string("ДОМ"));
-  QCOMPARE(view.cell_text(0, 2), std::string("б.txt"));
+  QCOMPARE(view.cell_text(0, 1), std::string("Дом"));
+  QCOMPARE(view.cell_text(0, 2), std::string("Б.TXT"));
   QCOMPARE(view.cell_text(0, 3), std::string("1,50 Кб"));
-  QCOMPARE(view.cell_text(1, 1), std::string("      ДОМ"));
+  QCOMPARE(view.cell_text(1, 1), std::string("      Дом"));
   QCOMPARE(view.cell_text(2, 3), std::string("???"));
   QCOMPARE(view.state().copies_total, std::int64_t{1536 + 3});  // a missing file weighs nothing
   // Drawing rows does not touch the hidden lists; the callers fill those.

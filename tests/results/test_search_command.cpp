@@ -92,8 +92,8 @@ class SearchCommandTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 7);
     QCOMPARE(cell(window, 0, 2), QString("a2.txt"));
     QCOMPARE(cell(window, 3, 2), QString("      b2.bin"));  // every second group is indented
-    QCOMPARE(cell(window, 3, 1), QString("      TREE"));
-    QCOMPARE(cell(window, 2, 1), QString("SUB"));
+    QCOMPARE(cell(window, 3, 1), QString("      tree"));
+    QCOMPARE(cell(window, 2, 1), QString("sub"));
     QCOMPARE(cell(window, 3, 3), QString("      4,88 Кб"));
     QCOMPARE(window.action_line(), QString("Найдено копий:  7  общим весом  9,80 Кб"));
     QCOMPARE(window.status_text(), QString::fromStdString("  " + files[1]));
