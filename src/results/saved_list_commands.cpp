@@ -299,7 +299,9 @@ void SavedListCommands::reload_copy_list() {
   }
   if (list.too_many) inform(210);
 
+  drop_repeated_paths(list.lines);
   repair_lone_rows(list.lines);
+  drop_groups_of_one_file(list.lines);
   state.paths.clear();
   state.marks.clear();
   for (auto& line : list.lines) {

@@ -47,9 +47,11 @@ enum class ReloadCheck {
 
 struct ReloadList {
   ReloadCheck check = ReloadCheck::no_copy_lines;
-  CopyHeader header;                // read when the list has copy lines
-  std::vector<CopyLine> lines;      // copy lines whose file exists, in file order (when ok)
-  std::size_t copy_line_count = 0;  // lines after the header, gone files included
+  CopyHeader header;  // read when the list has copy lines
+  // Copy lines whose file exists, in file order (when ok). Only absolute paths with no empty, "."
+  // or ".." component and no NUL byte name a file; other lines are skipped like gone files.
+  std::vector<CopyLine> lines;
+  std::size_t copy_line_count = 0;  // lines after the header, skipped ones included
   bool too_many = false;            // reading stopped at kMaxReloadRows rows (text #210)
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <sstream>
@@ -6,7 +7,10 @@
 #include <vector>
 
 #include "results/reload.h"
+#include "temp_dir.h"
 
+using vr::results::drop_groups_of_one_file;
+using vr::results::drop_repeated_paths;
 using vr::results::repair_lone_rows;
 using vr::search::CopyLine;
 
@@ -101,6 +105,47 @@ TEST(Reload, RepairAgreesWithTheStepByStepRemoval) {
     auto repaired = rows;
     repair_lone_rows(repaired);
     ASSERT_EQ(repaired, expected) << "rows " << shorthand_of(rows);
+  }
+}
+
+// A hand-edited list that names one file twice, or a group of hard links of one file: no group of
+// rows may be one file, or deleting a row would remove its only copy.
+TEST(Reload, RowsOfOneFileAreNoGroup) {
+  vr::test::TempDir dir;
+  const auto link_to = [&](const std::string& file, const std::string& name) {
+    const std::string path = dir / name;
+    EXPECT_EQ(::link(file.c_str(), path.c_str()), 0);
+    return path;
+  };
+  const std::string a = dir.write("a", "same"), b = dir.write("b", "same");
+  const std::string c = dir.write("c", "same"), d = dir.write("d", "same");
+  const std::string a2 = link_to(a, "a2"), a3 = link_to(a, "a3"), a4 = link_to(a, "a4");
+  const std::string b2 = link_to(b, "b2");
+  struct Case {
+    const char* what;
+    std::vector<CopyLine> rows;
+    std::vector<CopyLine> shown;
+  };
+  const std::vector<Case> cases = {
+      {"copies and a link stay", {{"0", b}, {"0", a}, {"0", a2}}, {{"0", b}, {"0", a}, {"0", a2}}},
+      {"a path listed twice is shown once", {{"0", a}, {"0", a}, {"0", b}}, {{"0", a}, {"0", b}}},
+      {"a path listed twice is skipped like a gone file",
+       {{"0", b}, {"0", c}, {"1", a}, {"1", a}, {"0", d}, {"0", b2}},
+       {{"0", b}, {"0", c}, {"1", d}, {"1", b2}}},
+      {"a group of links of one file goes, the later groups swap marks",
+       {{"0", b}, {"0", c}, {"1", a}, {"1", a2}, {"1", a3}, {"0", d}, {"0", b2}},
+       {{"0", b}, {"0", c}, {"1", d}, {"1", b2}}},
+      {"a first and a last group of links go",
+       {{"0", a}, {"0", a2}, {"1", b}, {"1", c}, {"0", a3}, {"0", a4}},
+       {{"1", b}, {"1", c}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto rows = k.rows;
+    drop_repeated_paths(rows);
+    repair_lone_rows(rows);
+    drop_groups_of_one_file(rows);
+    EXPECT_EQ(rows, k.shown);
   }
 }
 

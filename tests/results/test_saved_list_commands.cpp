@@ -1,6 +1,7 @@
 // Reload copy list, save list, open saved list and the keep-edits prompt through the real main
 // window, with the save-name and saved-lists windows scripted.
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -214,6 +215,26 @@ class SavedListCommandsTest : public QObject {
       QCOMPARE(window.file_count(), QString("6"));
     }
     if (action == "Найдено копий: 0") QCOMPARE(window.search_folder(), QString());
+  }
+
+  // Hand-edited lines: relative ones (taken against the current folder), one with a NUL byte and a
+  // path listed twice each name a file of another row; they are skipped like gone files.
+  void handEditedLinesNeverShowOneFileTwice() {
+    WindowHarness harness;
+    const std::string a = file(harness, 'a'), b = file(harness, 'b'), c = file(harness, 'c');
+    const std::string d = file(harness, 'd');
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), {a, b}));
+    QVERIFY(vr::lines::write(harness.work("Report.txt"),
+                             with_header({"0|" + a, "0|a", "0|./a", "1|" + b, "1|" + c,
+                                          "1|" + c + std::string(1, '\0') + "x", "0|" + d, "0|" + d})));
+    char old_folder[4096];
+    QVERIFY(::getcwd(old_folder, sizeof old_folder));
+    QCOMPARE(::chdir((harness.dir() / "tree").c_str()), 0);
+    auto& window = harness.start();
+    reload(harness);
+    QCOMPARE(::chdir(old_folder), 0);
+    QCOMPARE(rows_of(window), QString("1b 1c"));
+    QCOMPARE(window.action_line(), QString("Загружено: 2, не загружено: 6 ссылок на копии. Общий вес: 200."));
   }
 
   void savingEditedResultsReplacesBothFilesWithoutAsking() {

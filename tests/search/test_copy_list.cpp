@@ -231,6 +231,36 @@ TEST(CopyList, ReloadChecksInOrder) {
   EXPECT_EQ(missing.read_for_reload().check, ReloadCheck::no_copy_lines);
 }
 
+// Relative lines would be taken against the current folder and name a file already listed by its
+// absolute path; a NUL byte would show one name and act on the part before it.
+TEST(CopyList, ReloadTakesOnlyPlainAbsolutePaths) {
+  vr::test::TempDir dir;
+  const std::string a = dir.write("a", "A"), b = dir.write("sub/b", "B");
+  char old_folder[4096];
+  ASSERT_NE(::getcwd(old_folder, sizeof old_folder), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const std::vector<std::string> tail = {
+      "0|" + a,
+      "0|a",
+      "0|./a",
+      "0|sub/b",
+      "2|a",  // skipped before its mark is looked at
+      "0|" + dir.path() + "/./a",
+      "0|" + dir.path() + "/sub/../a",
+      "0|" + dir.path() + "//a",
+      "0|" + dir.path() + "/sub/b/",
+      "0|" + std::string("/") + dir.path(),
+      std::string("0|") + a + '\0' + "shown",
+      "0|" + b,
+  };
+  dir.write("Report.txt", crlf_lines(with_header(kGoodHeader, tail)));
+  const auto result = CopyList(dir.path()).read_for_reload();
+  ASSERT_EQ(::chdir(old_folder), 0);
+  EXPECT_EQ(result.check, ReloadCheck::ok);
+  EXPECT_EQ(result.lines, (std::vector<CopyLine>{{"0", a}, {"0", b}}));
+  EXPECT_EQ(result.copy_line_count, tail.size());
+}
+
 TEST(CopyList, ReloadStopsAtTheRowLimit) {
   vr::test::TempDir dir;
   const std::string file = dir.write("files/same.jpg", "S");
