@@ -86,7 +86,8 @@ std::string suggested_list_name(std::string_view folder_field, const vr::Texts& 
 }
 
 bool is_valid_list_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+  const bool blank = name.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+  return !blank && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
 }
 

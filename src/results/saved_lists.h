@@ -19,7 +19,8 @@ inline constexpr std::string_view kCopiesSuffix = ".txt";
 // empty field or one ending with text #174, text #161 for the root, else the folder's own name.
 std::string suggested_list_name(std::string_view folder_field, const vr::Texts& texts);
 
-// A typed name keeps both files in the Saved folder: not empty, no '/', not "." or "..".
+// A typed name keeps both files in the Saved folder and names them visibly: not blank (empty or
+// white space only), no '/', not "." or "..".
 bool is_valid_list_name(std::string_view name);
 
 // The companion of a saved-lists entry: its last three characters replaced by "txt".

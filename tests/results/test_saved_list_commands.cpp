@@ -326,7 +326,7 @@ class SavedListCommandsTest : public QObject {
     QCOMPARE(vr::paths::count_files(harness.work("Saved")), std::size_t{3});
   }
 
-  void namesThatLeaveTheSavedFolderAreRefused() {
+  void blankNamesAndNamesThatLeaveTheSavedFolderAreRefused() {
     WindowHarness harness;
     lay_out(harness, "0a 0b");
     harness.start();
@@ -335,7 +335,7 @@ class SavedListCommandsTest : public QObject {
     harness.windows().expect("SaveNameWindow", [&](QDialog& w) {
       auto* box = w.findChild<QComboBox*>("NameBox");
       auto* save = w.findChild<QPushButton*>("SaveButton");
-      for (const QString name : {"../up", "a/b", "..", ""}) {
+      for (const QString name : {"../up", "a/b", "..", "", " ", "  \t"}) {
         box->setEditText(name);
         if (!save->isEnabled()) refused << name;
         QTest::keyClick(box, Qt::Key_Return);
@@ -346,7 +346,7 @@ class SavedListCommandsTest : public QObject {
       w.reject();
     });
     QVERIFY(harness.trigger("Action4"));
-    QCOMPARE(refused, (QStringList{"../up", "a/b", "..", ""}));
+    QCOMPARE(refused, (QStringList{"../up", "a/b", "..", "", " ", "  \t"}));
     QCOMPARE(vr::paths::count_files(harness.work("Saved")), std::size_t{0});
     QCOMPARE(vr::paths::count_files(harness.work_dir()), work_files);
     QVERIFY(!vr::paths::exists(harness.dir() / "work/up.vrl"));

@@ -62,11 +62,11 @@ TEST(SavedLists, SuggestedNameFromTheSearchFolderField) {
   for (const auto& c : cases) EXPECT_EQ(vr::results::suggested_list_name(c.field, texts), c.name) << c.field;
 }
 
-TEST(SavedLists, NamesThatWouldLeaveTheFolderAreRefused) {
-  for (const char* good : {"Rock", "Диск", "a.b", "..a", "with blank", ".hidden"}) {
+TEST(SavedLists, BlankNamesAndNamesThatWouldLeaveTheFolderAreRefused) {
+  for (const char* good : {"Rock", "Диск", "a.b", "..a", "with blank", ".hidden", " x "}) {
     EXPECT_TRUE(vr::results::is_valid_list_name(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", "../up", "a/b", "/abs", "x/"}) {
+  for (const char* bad : {"", ".", "..", "../up", "a/b", "/abs", "x/", " ", "   ", "\t", " \t "}) {
     EXPECT_FALSE(vr::results::is_valid_list_name(bad)) << bad;
   }
   EXPECT_FALSE(vr::results::is_valid_list_name(std::string("a\0b", 3)));
