@@ -35,7 +35,7 @@ class BenchDialogs : public vr::Dialogs {
   }
   std::optional<QString> browse_folder(const QString&) override { return folder_; }
   std::optional<QString> save_file(const QString&, const QString&) override { return std::nullopt; }
-  void open_path(const QString&) override {}
+  bool open_path(const QString&) override { return true; }
   void show_error(const QString& text) override { std::printf("error             %s\n", qPrintable(text)); }
 
  private:

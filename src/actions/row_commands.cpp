@@ -129,11 +129,15 @@ void RowCommands::remove_row() {
 }
 
 void RowCommands::open_file() {
-  if (const auto path = current_path()) env_.dialogs.open_path(qt_text(*path));
+  if (const auto path = current_path()) open_or_report(qt_text(*path), T::CannotOpenFile);
 }
 
 void RowCommands::open_folder() {
-  if (const auto path = current_path()) env_.dialogs.open_path(qt_text(folder_of(*path)));
+  if (const auto path = current_path()) open_or_report(qt_text(folder_of(*path)), T::CannotOpenFolder);
+}
+
+void RowCommands::open_or_report(const QString& path, T failure) {
+  if (!env_.dialogs.open_path(path)) env_.show_error(failure, path);
 }
 
 void RowCommands::show_status_of(std::optional<std::size_t> row) {

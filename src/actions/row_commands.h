@@ -40,6 +40,8 @@ class RowCommands {
   // Copies source to target; the error box when the target is missing afterwards. A target
   // that cannot be created ends the command in the standard error box.
   void copy_to(const std::string& source, const std::string& target);
+  // Opens the path with the desktop's program; the standard error box when it cannot.
+  void open_or_report(const QString& path, T failure);
   void show_status_of(std::optional<std::size_t> row);
   void clear_after_last_pair();
   void mark_first_row();

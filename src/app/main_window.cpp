@@ -123,7 +123,7 @@ class MainWindow::ProgramDialogs : public Dialogs {
     returned();
     return path;
   }
-  void open_path(const QString& path) override { inner_.open_path(path); }
+  bool open_path(const QString& path) override { return inner_.open_path(path); }
   void show_error(const QString& text) override {
     inner_.show_error(text);
     returned();

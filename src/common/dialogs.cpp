@@ -32,7 +32,9 @@ std::optional<QString> QtDialogs::save_file(const QString& title, const QString&
   return path;
 }
 
-void QtDialogs::open_path(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtDialogs::open_path(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 void QtDialogs::show_error(const QString& text) { QMessageBox::critical(owner_, QString(), text); }
 

@@ -22,8 +22,8 @@ class Dialogs {
   // Save-file dialog with the title and the file type filters ("CSV (*.csv);;JSON (*.json)"):
   // the path picked or typed; none when cancelled.
   virtual std::optional<QString> save_file(const QString& title, const QString& filters) = 0;
-  // Opens a file or folder with its associated program.
-  virtual void open_path(const QString& path) = 0;
+  // Opens a file or folder with its associated program; false when the desktop could not.
+  virtual bool open_path(const QString& path) = 0;
   // The standard error box for an error that ended a command.
   virtual void show_error(const QString& text) = 0;
 };
@@ -36,7 +36,7 @@ class QtDialogs : public Dialogs {
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
   std::optional<QString> save_file(const QString& title, const QString& filters) override;
-  void open_path(const QString& path) override;
+  bool open_path(const QString& path) override;
   void show_error(const QString& text) override;
 
  private:

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "rows_fixture.h"
 
@@ -418,6 +420,47 @@ class RowCommandsTest : public QObject {
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(harness.dialogs().calls().back().text, qs(tree.archive_b));
+  }
+
+  void anOpenTheDesktopRefusesShowsTheErrorBoxNamingTheFileOrFolder() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.archive_b);
+    const QString file = qs(tree.archive_b);
+    const QString folder = qs(harness.dir() / "tree/b");
+    const QString cannot_open_file = "Не удаётся открыть файл";
+    const QString cannot_open_folder = "Не удаётся открыть папку";
+    struct Case {
+      std::function<void()> start;
+      QString opened;
+      QString error;
+    };
+    const std::vector<Case> cases{
+        {[&] { QTest::keyClick(&window.results_view(), Qt::Key_Return); }, file,
+         cannot_open_file + " " + file},
+        {[&] { QVERIFY(harness.trigger("Action18")); }, file, cannot_open_file + " " + file},
+        {[&] { QVERIFY(harness.trigger("Action19")); }, folder, cannot_open_folder + " " + folder},
+        {[&] {
+           auto& view = window.results_view();
+           QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                              view.row_rect(*view.current_row()).center());
+         },
+         file, cannot_open_file + " " + file},
+    };
+    for (const auto& c : cases) {
+      harness.dialogs().clear();
+      harness.dialogs().expect_open(false);
+      harness.dialogs().expect_error();
+      c.start();
+      QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+      const auto& calls = harness.dialogs().calls();
+      QCOMPARE(calls.size(), std::size_t{2});
+      QCOMPARE(calls[0].text, c.opened);
+      QCOMPARE(calls[1].text, c.error);
+    }
+    QCOMPARE(window.results_view().rowCount(), 7);  // the rows stay
   }
 
   void upAndDownShowThePathOfTheNextRowAndStopAtTheEnds() {

@@ -33,7 +33,7 @@ void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
 void ScriptedDialogs::expect_save(std::optional<QString> path) {
   script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString())});
 }
-void ScriptedDialogs::expect_open() { script_.push_back({Kind::Open, false, false, QString()}); }
+void ScriptedDialogs::expect_open(bool opened) { script_.push_back({Kind::Open, opened, false, QString()}); }
 void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString()}); }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
@@ -73,9 +73,10 @@ std::optional<QString> ScriptedDialogs::save_file(const QString& title, const QS
   return answer->folder;
 }
 
-void ScriptedDialogs::open_path(const QString& path) {
+bool ScriptedDialogs::open_path(const QString& path) {
   calls_.push_back({Kind::Open, QString(), path});
-  next(Kind::Open, path);
+  const auto answer = next(Kind::Open, path);
+  return answer && answer->yes;
 }
 
 void ScriptedDialogs::show_error(const QString& text) {

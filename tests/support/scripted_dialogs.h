@@ -27,14 +27,15 @@ class ScriptedDialogs : public vr::Dialogs {
   void expect_browse(std::optional<QString> folder);
   // The save dialog returns the path, or none (cancelled).
   void expect_save(std::optional<QString> path);
-  void expect_open();
+  // An open that succeeds, or that the desktop refuses (no program for the file).
+  void expect_open(bool opened = true);
   void expect_error();
 
   bool ask(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
   std::optional<QString> save_file(const QString& title, const QString& filters) override;
-  void open_path(const QString& path) override;
+  bool open_path(const QString& path) override;
   void show_error(const QString& text) override;
 
   const std::vector<Call>& calls() const { return calls_; }
@@ -53,7 +54,7 @@ class ScriptedDialogs : public vr::Dialogs {
  private:
   struct Answer {
     Kind kind;
-    bool yes = false;
+    bool yes = false;    // ask: Yes; open: opened
     bool chose = false;  // browse, save: a folder or a path was chosen
     QString folder;
   };
