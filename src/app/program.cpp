@@ -21,22 +21,10 @@
 namespace vr::app {
 namespace {
 
-lang::LanguageStore language_store(settings::Registry& registry) {
-  return {.ensure_main_key =
-              [&registry] {
-                if (registry.key_exists(settings::kMainKey)) return true;
-                registry.create_key("\\Software\\Vantorel");
-                registry.create_key(settings::kMainKey);
-                return false;
-              },
-          .read = [&registry]() -> std::optional<std::string> {
-            if (!registry.value_exists(settings::kMainKey, settings::kLanguageValue)) return std::nullopt;
-            return registry.read_string(settings::kMainKey, settings::kLanguageValue);
-          },
-          .write =
-              [&registry](const std::string& path) {
-                registry.write_string(settings::kMainKey, settings::kLanguageValue, path);
-              }};
+lang::LanguageStore language_store(settings::SettingsStore& settings) {
+  return {.ensure_main_key = [&settings] { return settings.ensure_main_key(); },
+          .read = [&settings] { return settings.language(); },
+          .write = [&settings](const std::string& path) { settings.store_language(path); }};
 }
 
 }  // namespace
@@ -64,7 +52,7 @@ Program::Program(Context context)
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, results);
   settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
-  language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*context_.registry),
+  language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*settings_),
                                                        [this] { window_->apply_texts_to_every_window(); });
   app_commands_->bind();
   saved_lists_->bind();
@@ -88,7 +76,7 @@ Program::Program(Context context)
 Program::~Program() = default;
 
 void Program::load_language() {
-  const lang::LanguageStore store = language_store(*context_.registry);
+  const lang::LanguageStore store = language_store(*settings_);
   const auto choice = lang::choose_startup_language(files_, store.read());
   texts_ = lang::load_startup_table(files_.work_dir, choice);
   if (choice.language_value) store.write(*choice.language_value);
@@ -96,6 +84,10 @@ void Program::load_language() {
 
 void Program::finish_startup() {
   MainWindow& view = *window_;
+  settings_->on_write_failure([this](const std::string& registry_file) {
+    window_->dialogs().show_error(
+        QString::fromStdString(texts_.text(T::CannotCreateFile) + " " + registry_file));
+  });
   if (const auto failed = create_work_folders(files_)) {
     view.dialogs().show_error(QString::fromStdString(texts_.text(T::CannotCreateFolder) + " " + *failed));
   } else {

@@ -126,19 +126,61 @@ std::vector<MaskEntry>& SettingsStore::list_of(MaskList list) {
   return list == MaskList::Excluded ? settings_.excluded_masks : settings_.junk_masks;
 }
 
-// Applies the edit to the stored hive and returns the hive as edited. When the registry cannot
-// be read or written, the edit still yields the settings to run with (the defaults it writes).
+// Applies the edit to the stored hive and returns the hive as edited.
 Hive SettingsStore::apply(const std::function<void(Hive&)>& edit) {
   std::optional<Hive> edited;
-  registry_.update([&](Hive& hive) {
+  store([&](Hive& hive) {
     edit(hive);
     edited = hive;
   });
-  if (!edited) {
-    edited = registry_.snapshot();
-    edit(*edited);
-  }
   return *edited;
+}
+
+// From the first write that fails on, the store keeps a hive of its own: every edit goes to it
+// as well as to the file, and the settings are read back from it, so they stay as the program
+// changed them whatever the file missed. An edit runs on the kept hive last, so what it finds
+// there (a key, a value) is what the settings in memory hold; it sets what it finds on every run.
+void SettingsStore::store(const std::function<void(Hive&)>& edit) {
+  const bool written = registry_.update(edit);
+  if (!written && !unwritten_) unwritten_ = registry_.snapshot();
+  if (unwritten_) edit(*unwritten_);
+  if (written) {
+    failure_reported_ = false;
+  } else {
+    report_failure();
+  }
+}
+
+void SettingsStore::report_failure() {
+  if (failure_reported_ || !report_) return;
+  failure_reported_ = true;
+  report_(registry_.file_path());
+}
+
+void SettingsStore::on_write_failure(std::function<void(const std::string& registry_file)> report) {
+  report_ = std::move(report);
+  if (unwritten_) report_failure();
+}
+
+Hive SettingsStore::kept_hive() const { return unwritten_ ? *unwritten_ : registry_.snapshot(); }
+
+std::optional<std::string> SettingsStore::language() const {
+  const Hive hive = kept_hive();
+  if (!hive.value_exists(kMainKey, kLanguageValue)) return std::nullopt;
+  return hive.read_string(kMainKey, kLanguageValue);
+}
+
+bool SettingsStore::ensure_main_key() {
+  if (kept_hive().key_exists(kMainKey)) return true;
+  store([](Hive& h) {
+    h.create_key(kSoftwareKey);
+    h.create_key(kMainKey);
+  });
+  return false;
+}
+
+void SettingsStore::store_language(const std::string& path) {
+  store([&](Hive& h) { h.write_string(kMainKey, kLanguageValue, path); });
 }
 
 void SettingsStore::load_search_masks() {
@@ -187,7 +229,7 @@ void SettingsStore::load_masks(const Hive& hive, MaskList list) {
     masks.push_back({name, hive.read_string(key, name) == "1"});
 }
 
-void SettingsStore::read_options() { read_options_from(registry_.snapshot()); }
+void SettingsStore::read_options() { read_options_from(kept_hive()); }
 
 void SettingsStore::read_options_from(const Hive& hive) {
   set_options(settings_, parse_option_string(hive.read_string(kOptionsKey, kOptionsValue)));
@@ -197,7 +239,7 @@ void SettingsStore::read_options_from(const Hive& hive) {
 void SettingsStore::save_options() {
   const std::string options = option_string(settings_);
   const std::string folder = settings_.copy_folder;
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.delete_value(kOptionsKey, kOptionsValue);
     h.delete_value(kOptionsKey, kDirforcopy);
     h.write_string(kOptionsKey, kOptionsValue, options);
@@ -207,7 +249,7 @@ void SettingsStore::save_options() {
 
 void SettingsStore::store_option_string() {
   const std::string options = option_string(settings_);
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.delete_value(kOptionsKey, kOptionsValue);
     h.write_string(kOptionsKey, kOptionsValue, options);
   });
@@ -225,10 +267,10 @@ void SettingsStore::mark_all_options() {
 }
 
 bool SettingsStore::choose_copy_folder(const std::string& folder) {
-  remove_empty_folder(registry_.read_string(kOptionsKey, kDirForCopy));
+  remove_empty_folder(kept_hive().read_string(kOptionsKey, kDirForCopy));
   settings_.copy_folder = folder;
   const bool made = !folder.empty() && make_folders(folder);
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.delete_value(kOptionsKey, kDirForCopy);
     h.write_string(kOptionsKey, kDirForCopy, folder);
   });
@@ -240,7 +282,7 @@ bool SettingsStore::set_mask_checked(MaskList list, std::size_t index, bool chec
   if (index >= masks.size()) return false;
   masks[index].checked = checked;
   const MaskEntry entry = masks[index];
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.create_key(kOptionsKey);
     h.create_key(mask_key(list));
     h.delete_value(mask_key(list), entry.text);
@@ -250,7 +292,7 @@ bool SettingsStore::set_mask_checked(MaskList list, std::size_t index, bool chec
 }
 
 void SettingsStore::add_mask(MaskList list, const std::string& mask) {
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.create_key(kOptionsKey);
     h.create_key(mask_key(list));
     h.write_string(mask_key(list), mask, "1");
@@ -263,7 +305,7 @@ bool SettingsStore::remove_mask(MaskList list, std::size_t index) {
   if (index >= masks.size()) return false;
   const std::string text = masks[index].text;
   bool key_found = false;
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     key_found = h.key_exists(mask_key(list));
     if (key_found) h.delete_value(mask_key(list), text);
   });
@@ -284,7 +326,7 @@ void SettingsStore::invert_masks(MaskList list) {
 
 void SettingsStore::rewrite_mask_key(MaskList list) {
   const std::vector<MaskEntry> masks = list_of(list);
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.delete_key(mask_key(list));
     h.create_key(mask_key(list));
     for (const MaskEntry& entry : masks) h.write_string(mask_key(list), entry.text, flag_text(entry.checked));
@@ -294,7 +336,7 @@ void SettingsStore::rewrite_mask_key(MaskList list) {
 void SettingsStore::reset_masks(MaskList list) {
   list_of(list) = default_masks(list);
   const std::vector<MaskEntry> order = storing_order(list);
-  registry_.update([&](Hive& h) {
+  store([&](Hive& h) {
     h.create_key(kOptionsKey);
     h.create_key(mask_key(list));
     for (const MaskEntry& entry : order) h.write_string(mask_key(list), entry.text, flag_text(entry.checked));
@@ -304,10 +346,9 @@ void SettingsStore::reset_masks(MaskList list) {
 bool SettingsStore::remember_search_mask(const std::string& mask_text) {
   settings_.mask_box_text = mask_text;
   bool added = false;
-  registry_.update([&](Hive& h) {
-    if (!h.key_exists(kSearchMasksKey) || h.value_exists(kSearchMasksKey, mask_text)) return;
-    h.write_string(kSearchMasksKey, mask_text, mask_text);
-    added = true;
+  store([&](Hive& h) {
+    added = h.key_exists(kSearchMasksKey) && !h.value_exists(kSearchMasksKey, mask_text);
+    if (added) h.write_string(kSearchMasksKey, mask_text, mask_text);
   });
   if (added) settings_.search_masks.push_back(mask_text);
   return added;

@@ -1,9 +1,13 @@
 #pragma once
 // The current settings (options, copy folder, mask lists, search masks) and the operations that
 // load them from the registry and write them back. Other code reads the in-memory copy only.
+// When the registry file cannot be written, the program runs on with the settings in memory:
+// from then on the store keeps a hive of its own that holds every change and is read back
+// instead of the file; the failure is reported once, and again only after a write succeeded.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +67,10 @@ class SettingsStore {
  public:
   explicit SettingsStore(Registry& registry);
 
+  // Called with the registry file's path at the first write that fails (at once when one failed
+  // before it was set), and again only after a write has succeeded since.
+  void on_write_failure(std::function<void(const std::string& registry_file)> report);
+
   const Settings& settings() const { return settings_; }
   // The window edits the flags and the copy folder here; the lists change through the operations.
   Settings& settings() { return settings_; }
@@ -104,9 +112,19 @@ class SettingsStore {
   // it to the items; true when it was appended. The text becomes the mask box text either way.
   bool remember_search_mask(const std::string& mask_text);
 
+  // The stored language file (`Language` under Main); none when missing.
+  std::optional<std::string> language() const;
+  // Creates `\Software\Vantorel` and its `Main` key where missing; false when Main was missing.
+  bool ensure_main_key();
+  void store_language(const std::string& path);
+
  private:
   std::vector<MaskEntry>& list_of(MaskList list);
   Hive apply(const std::function<void(Hive&)>& edit);
+  void store(const std::function<void(Hive&)>& edit);
+  void report_failure();
+  // The registry's hive, or the one kept in memory while writes fail.
+  Hive kept_hive() const;
   void load_masks(const Hive& hive, MaskList list);
   void read_options_from(const Hive& hive);
   void store_option_string();
@@ -114,6 +132,9 @@ class SettingsStore {
 
   Registry& registry_;
   Settings settings_;
+  std::optional<Hive> unwritten_;  // the settings as stored, kept since a write failed
+  bool failure_reported_ = false;
+  std::function<void(const std::string&)> report_;
 };
 
 }  // namespace vr::settings

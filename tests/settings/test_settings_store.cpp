@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/paths.h"
+#include "real_faults.h"
 #include "settings/settings_store.h"
 #include "temp_dir.h"
 
@@ -405,6 +408,82 @@ TEST_F(SettingsStoreTest, AnUnwritableRegistryStillRunsOnTheDefaults) {
   EXPECT_EQ(store.masks(MaskList::Junk), kJunkDefaults);
   EXPECT_EQ(store.search_masks(), kSearchNames);
   EXPECT_TRUE(registry_.last_error());
+}
+
+// With the registry's folder made unwritable after start-up (break_it), every change holds in
+// memory and reads back from there, the file stays as it was and the failure is reported once;
+// after mend_it a change is stored again, and the next failure is reported again.
+void expect_changes_held_in_memory(SettingsStore& store, Registry& registry,
+                                   const std::function<void()>& break_it,
+                                   const std::function<void()>& mend_it) {
+  std::vector<std::string> reports;
+  store.on_write_failure([&reports](const std::string& file) { reports.push_back(file); });
+  const std::string before = vr::test::read_file(registry.file_path());
+  ASSERT_FALSE(before.empty());
+
+  break_it();
+  ASSERT_TRUE(store.set_mask_checked(MaskList::Excluded, 0, false));
+  store.add_mask(MaskList::Junk, "*.zzz");
+  ASSERT_TRUE(store.remove_mask(MaskList::Excluded, 1));  // "*.vxd"
+  store.settings().byte_compare = true;
+  store.settings().copy_folder = "/elsewhere";
+  store.save_options();
+  EXPECT_TRUE(store.remember_search_mask("*.q"));
+  store.store_language("/lang/VR51_Eng.lvr");
+  EXPECT_EQ(reports, (Names{registry.file_path()}));
+  EXPECT_EQ(vr::test::read_file(registry.file_path()), before);
+
+  // The settings window reads the options again on opening: it finds what was saved.
+  store.settings().byte_compare = false;
+  store.read_options();
+  EXPECT_TRUE(store.settings().byte_compare);
+  EXPECT_EQ(store.settings().copy_folder, "/elsewhere");
+  EXPECT_EQ(store.masks(MaskList::Excluded)[0], (MaskEntry{"*.dll", false}));
+  EXPECT_EQ(store.masks(MaskList::Excluded)[1].text, "*.sys");
+  EXPECT_EQ(store.masks(MaskList::Junk).back(), (MaskEntry{"*.zzz", true}));
+  EXPECT_EQ(store.search_masks().back(), "*.q");
+  EXPECT_FALSE(store.remember_search_mask("*.q"));  // known in memory
+  EXPECT_EQ(store.language(), "/lang/VR51_Eng.lvr");
+  EXPECT_TRUE(store.ensure_main_key());
+
+  mend_it();
+  ASSERT_TRUE(store.set_mask_checked(MaskList::Excluded, 0, true));
+  EXPECT_EQ(registry.read_string(kExcluded, "*.dll"), "1");
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(store.language(), "/lang/VR51_Eng.lvr");
+
+  break_it();
+  store.mark_all_options();
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyRegistryFolderKeepsTheChangesInMemoryAndReportsOnce) {
+  if (!vr::test::is_root()) GTEST_SKIP() << "a read-only bind mount needs root";
+  SettingsStore store = start();
+  const std::string folder = dir_ / "config/Vantorel";
+  std::optional<vr::test::ReadOnlyBind> read_only;
+  expect_changes_held_in_memory(
+      store, registry_,
+      [&] {
+        read_only.emplace(folder, folder);
+        ASSERT_TRUE(read_only->mounted());
+      },
+      [&] { read_only.reset(); });
+}
+
+TEST_F(SettingsStoreTest, AFullRegistryDiskKeepsTheChangesInMemoryAndReportsOnce) {
+  const std::string folder = dir_.mkdir("config/Vantorel");
+  vr::test::SmallDisk disk(folder, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  SettingsStore store = start();
+  const std::string filler = folder + "/filler";
+  expect_changes_held_in_memory(
+      store, registry_,
+      [&] {
+        std::ofstream(filler, std::ios::binary) << std::string(128 * 1024, 'x');
+        ASSERT_TRUE(std::filesystem::exists(filler));
+      },
+      [&] { std::filesystem::remove(filler); });
 }
 
 }  // namespace

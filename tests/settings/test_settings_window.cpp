@@ -18,6 +18,7 @@
 
 #include "app/main_window.h"
 #include "common/paths.h"
+#include "real_faults.h"
 #include "settings/settings_store.h"
 #include "window_harness.h"
 
@@ -172,6 +173,35 @@ class SettingsWindowTest : public QObject {
       click(box(w, "ByteCompare"));
       QCOMPARE(buttons_on(w), QString("1111"));
       QTest::keyClick(edit(w, "CopyFolder"), Qt::Key_Escape);
+    });
+  }
+
+  void aRegistryThatCannotBeWrittenIsReportedOnceAndTheWindowWorksOn() {
+    if (!vr::test::is_root()) QSKIP("a read-only bind mount needs root");
+    WindowHarness harness;
+    store_options(harness, "10000001", "/copies");
+    harness.start();
+    const std::string config = harness.dir() / "config";
+    const std::string stored = vr::test::read_file(harness.registry().file_path());
+    vr::test::ReadOnlyBind read_only(config, config);
+    QVERIFY(read_only.mounted());
+    harness.dialogs().expect_error();
+    open_settings(harness, [&](QDialog& w) {
+      click(button(w, "MarkAllOptions"));
+      QCOMPARE(boxes_as_option_string(w), QString("11111101"));
+      click(box(w, "ByteCompare"));
+      click(button(w, "SaveOptions"));
+      click(button(w, "CloseSettings"));
+    });
+    const auto& calls = harness.dialogs().calls();
+    QCOMPARE(calls.size(), std::size_t{1});
+    QCOMPARE(calls[0].text,
+             QString::fromStdString("Не удаётся создать файл " + harness.registry().file_path()));
+    QCOMPARE(vr::test::read_file(harness.registry().file_path()), stored);
+    // The next opening shows what was saved, not what the file still holds.
+    open_settings(harness, [&](QDialog& w) {
+      QCOMPARE(boxes_as_option_string(w), QString("11111001"));
+      click(button(w, "CloseSettings"));
     });
   }
 
