@@ -109,6 +109,7 @@ void RowCommands::clear_after_last_pair() {
   results_.state().paths.clear();
   results_.state().marks.clear();
   view_.set_action(env_.text(130));
+  view_.set_status(QString());
   view_.result_commands(false);
   if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
 }
@@ -122,6 +123,7 @@ void RowCommands::remove_row() {
   const auto rows_left = static_cast<std::size_t>(results_.rowCount());
   view_.set_action(QString::fromStdString(
       vr::results::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
+  show_status_of_current_row();
   if (removal.view_empty) {
     view_.result_commands(false);
     if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
@@ -142,6 +144,16 @@ void RowCommands::open_or_report(const QString& path, T failure) {
 
 void RowCommands::show_status_of(std::optional<std::size_t> row) {
   if (row) view_.set_status("  " + qt_text(path_of(*row)));
+}
+
+// The status bar never keeps the path of a row that is gone.
+void RowCommands::show_status_of_current_row() {
+  const auto row = results_.current_row();
+  if (row && *row < results_.state().paths.size()) {
+    show_status_of(row);
+  } else {
+    view_.set_status(QString());
+  }
 }
 
 // The first row gets the focus mark without being selected.
@@ -205,6 +217,7 @@ void RowCommands::info_next(FileInfoWindow& window) {
     return;
   }
   results_.select_row(*row + 1);
+  show_status_of(*row + 1);
   fill_info(window, *row + 1);
   window.focus_next_button();
 }
@@ -217,6 +230,7 @@ void RowCommands::info_previous(FileInfoWindow& window) {
     return;
   }
   results_.select_row(*row - 1);
+  show_status_of(*row - 1);
   fill_info(window, *row - 1);
   window.focus_previous_button();
 }

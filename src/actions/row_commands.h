@@ -43,6 +43,7 @@ class RowCommands {
   // Opens the path with the desktop's program; the standard error box when it cannot.
   void open_or_report(const QString& path, T failure);
   void show_status_of(std::optional<std::size_t> row);
+  void show_status_of_current_row();
   void clear_after_last_pair();
   void mark_first_row();
   void clicked();

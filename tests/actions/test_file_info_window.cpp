@@ -159,6 +159,7 @@ class FileInfoWindowTest : public QObject {
       QTest::keyClick(previous, Qt::Key_B);
       QCOMPARE(view.current_row(), std::optional<std::size_t>(2));
       QCOMPARE(path->toPlainText(), qs(paths[2]));
+      QCOMPARE(window.status_text(), "  " + qs(paths[2]));  // the status bar follows the steps
       QCOMPARE(w.focusWidget(), previous);
       QTest::keyClick(previous, Qt::Key_B, Qt::ShiftModifier);
       QKeyEvent cyrillic(QEvent::KeyPress, 0x0418, Qt::NoModifier, "и");  // the letter on the B key
@@ -171,6 +172,7 @@ class FileInfoWindowTest : public QObject {
       QTest::keyClick(next, Qt::Key_N);
       QCOMPARE(view.current_row(), std::optional<std::size_t>(1));
       QCOMPARE(path->toPlainText(), qs(paths[1]));
+      QCOMPARE(window.status_text(), "  " + qs(paths[1]));
       QCOMPARE(w.focusWidget(), next);
       QTest::keyClick(next, Qt::Key_Escape);
       QVERIFY(!w.isVisible());

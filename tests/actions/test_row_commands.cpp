@@ -227,6 +227,7 @@ class RowCommandsTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 0);
     QVERIFY(window.results().paths.empty());
     QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
+    QCOMPARE(window.status_text(), QString());
     QVERIFY(!result_commands_on(harness));
     QVERIFY(harness.action("Action7")->isEnabled());  // the copy list exists: reload is offered
   }
@@ -294,10 +295,15 @@ class RowCommandsTest : public QObject {
     const Tree tree = make_tree(harness.dir());
     auto& window = vr::test::start_with_results(harness, tree.files());
     vr::test::select(window, tree.notes_a);
+    window.set_status(qs("  " + tree.notes_a));  // as a click on the row shows it
     QTest::keyClick(&window.results_view(), Qt::Key_Backspace);
     QCOMPARE(window.results_view().rowCount(), 6);
     QVERIFY(std::filesystem::exists(tree.notes_a));
     QVERIFY(harness.dialogs().calls().empty());
+    // The status bar shows the row now selected, not the removed one.
+    const auto row = window.results_view().current_row();
+    QVERIFY(row);
+    QCOMPARE(window.status_text(), qs("  " + window.results().paths[*row]));
   }
 
   // While a reload draws its rows the result commands are off: a row chosen with the mouse and
