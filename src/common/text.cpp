@@ -182,4 +182,14 @@ bool strip_bom(std::string& bytes) {
   return true;
 }
 
+bool is_plain_text(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Decoded d = decode_at(utf8, i);
+    const bool control = d.code < 0x20 || (d.code >= 0x7F && d.code <= 0x9F);
+    if (!d.valid || (control && d.code != '\t')) return false;
+    i += d.size;
+  }
+  return true;
+}
+
 }  // namespace vr::text

@@ -28,7 +28,9 @@ LanguageTable LanguageTable::parse(const std::string& utf8_text) {
   std::vector<std::string>* section = &table.entries_;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i] == kOwnSection) section = &table.own_entries_;
-    if (!is_skipped(lines[i])) section->push_back(entry_text(lines[i]));
+    if (is_skipped(lines[i])) continue;
+    section->push_back(entry_text(lines[i]));
+    table.all_text_ = table.all_text_ && vr::text::is_plain_text(lines[i]);
   }
   return table;
 }

@@ -25,8 +25,9 @@ class LanguageTable : public vr::Texts {
   // The language name (line 1 of the file).
   const std::string& name() const { return name_; }
   std::size_t size() const { return entries_.size(); }
-  // True when every text up to #323 is present.
-  bool complete() const { return entries_.size() >= kMinEntries; }
+  // True when every text up to #323 is present and every entry is text (plain UTF-8 after
+  // decoding, no control character but the tab), so a file of other data is never applied.
+  bool complete() const { return entries_.size() >= kMinEntries && all_text_; }
   // Text #n; empty when the table has no such entry. An own entry the file lacks (or leaves
   // empty) reads as its Russian wording.
   std::string text(int n) const override;
@@ -37,6 +38,7 @@ class LanguageTable : public vr::Texts {
   std::string name_;
   std::vector<std::string> entries_;
   std::vector<std::string> own_entries_;
+  bool all_text_ = true;
 };
 
 }  // namespace vr::lang

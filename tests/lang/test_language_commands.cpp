@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -157,21 +158,32 @@ class LanguageCommandsTest : public QObject {
     QVERIFY(harness.windows().exhausted());
   }
 
-  void aFileWithTooFewEntriesIsRefused_data() {
+  void aFileWithTooFewEntriesOrNoTextIsRefused_data() {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("323 entries") << 323 << false;
-    QTest::newRow("324 entries") << 324 << true;
-    QTest::newRow("330 entries") << 330 << true;
+    QTest::addColumn<QByteArray>("bytes");  // the file; empty: the default file cut to entries
+    QTest::newRow("323 entries") << 323 << false << QByteArray();
+    QTest::newRow("324 entries") << 324 << true << QByteArray();
+    QTest::newRow("330 entries") << 330 << true << QByteArray();
+    // 100 KB from /dev/urandom: hundreds of lines, as many entries as a language file, but not text.
+    QFile urandom("/dev/urandom");
+    QVERIFY(urandom.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const QByteArray random = urandom.read(100 * 1024);
+    QCOMPARE(random.size(), 100 * 1024);
+    QTest::newRow("random bytes") << 0 << false << random;
+    QTest::newRow("random bytes after a byte-order mark")
+        << 0 << false << QByteArray("\xEF\xBB\xBF") + random;
   }
 
-  void aFileWithTooFewEntriesIsRefused() {
+  void aFileWithTooFewEntriesOrNoTextIsRefused() {
     QFETCH(int, entries);
     QFETCH(bool, accepted);
+    QFETCH(QByteArray, bytes);
     WindowHarness harness;
     // Named to stand first; its name line is that of the default file.
-    harness.dir().write("work/Language/AAA.lvr",
-                        default_file_with_entries(static_cast<std::size_t>(entries)));
+    harness.dir().write(
+        "work/Language/AAA.lvr",
+        bytes.isEmpty() ? default_file_with_entries(static_cast<std::size_t>(entries)) : bytes.toStdString());
     auto& window = harness.start();
     const std::string default_path = language_path(harness, "VR51_Rus.lvr");
     window.set_action("before");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,31 @@ TEST(ReadLanguageName, ReadsTheFirstLineDecodedLikeTheFile) {
 }
 
 }  // namespace
+// 100 KB of random bytes (from a seeded generator, so every run sees the same file) hold some 400
+// lines, enough entries for a complete table; read as code page 1251 or after a byte-order mark,
+// their entries are no text, so the table is not complete and start-up falls back to the default.
+TEST(LoadLanguageFile, RandomBytesAreNoLanguageFile) {
+  TempDir dir;
+  std::mt19937 random(17);
+  std::string bytes(100 * 1024, '\0');
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+  for (const std::string& prefix : {std::string(), kBom}) {
+    SCOPED_TRACE(prefix.empty() ? "code page 1251" : "UTF-8");
+    const std::string path = dir.write("Language/random.lvr", prefix + bytes);
+    const auto table = load_language_file(path);
+    ASSERT_TRUE(table);
+    EXPECT_GE(table->size(), kMinEntries);
+    EXPECT_FALSE(table->complete());
+    const LanguageTable startup = load_startup_table(dir.path(), StartupChoice{path, false, std::nullopt});
+    EXPECT_EQ(startup.entries(), default_language_table().entries());
+  }
+  // Byte 98 (hex) is no character of code page 1251.
+  std::string file = "N\r\n";
+  for (int i = 0; i < 324; ++i) file += "&t\r\n";
+  EXPECT_TRUE(load_language_file(dir.write("ok.lvr", file))->complete());
+  EXPECT_FALSE(load_language_file(dir.write("bad.lvr", file + "&\x98\r\n"))->complete());
+}
+
 TEST(LoadLanguageFile, AFileFarLargerThanALanguageFileIsRefusedUnread) {
   TempDir dir;
   // A complete table (324 entries) followed by filler lines.

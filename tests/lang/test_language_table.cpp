@@ -74,6 +74,33 @@ TEST(LanguageTableText, CompleteFrom324Entries) {
   EXPECT_EQ(full.text(323), "last");
 }
 
+TEST(LanguageTableText, AnEntryThatIsNotTextLeavesTheTableIncomplete) {
+  std::string text = "N\r\n";
+  for (int i = 0; i < 330; ++i) text += "&t" + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string entry;
+    bool complete;
+  };
+  const std::vector<Case> cases = {
+      {"a tab", "&a\tb", true},
+      {"letters of every script", "&Größe Ёж ελ 日本", true},
+      {"a NUL byte", std::string("&a") + '\0' + "b", false},
+      {"a C0 control", "&a\x01", false},
+      {"a lone carriage return", "&a\rb", false},
+      {"DEL", "&a\x7f", false},
+      {"a C1 control", "&a\xC2\x85", false},
+      {"bytes that are not UTF-8", "&a\xFF\xFE", false},
+      {"a cut sequence", "&a\xD0", false},
+      {"a control as the mark", "\x1b[31m", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LanguageTable::parse(text + c.entry + "\r\n").complete(), c.complete);
+    EXPECT_EQ(LanguageTable::parse(text + "@Own\r\n" + c.entry + "\r\n").complete(), c.complete);
+  }
+}
+
 TEST(LanguageTableText, OwnEntriesComeFromTheOwnSectionOrInRussian) {
   std::string numbered = "N\r\n";
   for (int i = 0; i < 326; ++i) numbered += "&t" + std::to_string(i) + "\r\n";  // two extra entries
