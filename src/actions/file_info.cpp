@@ -41,9 +41,9 @@ int two_digits(std::string_view text) {
 
 std::string year_words(std::string_view yy, const vr::Texts& texts) {
   const int year = two_digits(yy);
-  if (year >= 0 && year <= 9) return texts.text(148 + year);
+  if (year >= 0 && year <= 9) return texts.text(static_cast<int>(T::Year2000) + year);
   const std::string century = year >= 70 ? "19" : "20";
-  return century + std::string(yy) + " " + texts.text(147);
+  return century + std::string(yy) + " " + texts.text(T::YearWord);
 }
 
 }  // namespace
@@ -75,7 +75,8 @@ std::string date_words(std::string_view date_time, const vr::Texts& texts) {
   const std::string_view dd = std::string_view(eight).substr(0, 2);
   const std::string day = dd[0] == '0' ? std::string(dd.substr(1)) : std::string(dd);
   const int month = two_digits(std::string_view(eight).substr(3, 2));
-  const std::string month_words = month >= 1 && month <= 12 ? texts.text(134 + month) : std::string();
+  const std::string month_words =
+      month >= 1 && month <= 12 ? texts.text(static_cast<int>(T::January) - 1 + month) : std::string();
   return day + " " + month_words + " " + year_words(std::string_view(eight).substr(6, 2), texts);
 }
 
@@ -83,7 +84,8 @@ InfoTexts info_texts(const std::string& path, const vr::Texts& texts) {
   const std::int64_t size = paths::entry_size(path);
   if (size < 0) return {std::string(kNoSize), std::string(kNoDate), std::string(kNoTime)};
   InfoTexts shown;
-  shown.size = size_text(size, {texts.text(158), texts.text(159), texts.text(160)});
+  shown.size =
+      size_text(size, {texts.text(T::Kilobytes), texts.text(T::Megabytes), texts.text(T::Gigabytes)});
   if (const auto stamp = paths::modification_time(path)) {
     const std::string date_time = date_time_text(*stamp);
     shown.date = date_words(date_time, texts);

@@ -92,7 +92,7 @@ FileInfoWindow::FileInfoWindow(const vr::Texts& texts, StatusSetter set_status, 
       texts_(texts),
       set_status_(std::move(set_status)) {
   setObjectName("FileInfoWindow");
-  setWindowTitle(text(82));
+  setWindowTitle(text(T::FileInfoTitle));
   setMouseTracking(true);  // a movement over the background clears the status bar
   build();
   add_hints();
@@ -106,7 +106,7 @@ FileInfoWindow::FileInfoWindow(const vr::Texts& texts, StatusSetter set_status, 
 
 FileInfoWindow::~FileInfoWindow() = default;
 
-QString FileInfoWindow::text(int n) const { return qt_text(texts_.text(n)); }
+QString FileInfoWindow::text(T n) const { return qt_text(texts_.text(n)); }
 
 void FileInfoWindow::build() {
   auto label = [this](const char* name, int px, bool bold) {
@@ -120,15 +120,15 @@ void FileInfoWindow::build() {
     return made;
   };
   title_ = label("Title", kTitlePx, true);
-  title_->setText(text(83));
+  title_->setText(text(T::FilePropertiesGroup));
   path_caption_ = label("PathCaption", kLabelPx, true);
-  path_caption_->setText(text(84));
+  path_caption_->setText(text(T::InfoPathCaption));
   size_caption_ = label("SizeCaption", kLabelPx, true);
-  size_caption_->setText(text(85));
+  size_caption_->setText(text(T::InfoSizeCaption));
   date_caption_ = label("DateCaption", kLabelPx, true);
-  date_caption_->setText(text(86));
+  date_caption_->setText(text(T::InfoDateCaption));
   time_caption_ = label("TimeCaption", kLabelPx, true);
-  time_caption_->setText(text(87));
+  time_caption_->setText(text(T::InfoTimeCaption));
   size_value_ = label("SizeValue", kLabelPx, false);
   date_value_ = label("DateValue", kLabelPx, false);
   time_value_ = label("TimeValue", kLabelPx, false);
@@ -160,18 +160,18 @@ void FileInfoWindow::build() {
   browser_->setOpenLinks(false);
   browser_->setGeometry(kBrowser);
 
-  auto button = [this](const char* name, int caption, int left) {
+  auto button = [this](const char* name, T caption, int left) {
     auto* made = new QPushButton(text(caption), this);
     made->setObjectName(name);
     made->setGeometry(left, kPictureModeHeight - kButtonsFromBottom, kButtonWidth, kButtonHeight);
     made->installEventFilter(this);
     return made;
   };
-  previous_ = button("PreviousButton", 88, kPreviousLeft);
-  previous_->setToolTip(text(91));
-  next_ = button("NextButton", 89, kNextLeft);
-  next_->setToolTip(text(92));
-  close_ = button("CloseButton", 90, kCloseLeft);
+  previous_ = button("PreviousButton", T::PreviousButton, kPreviousLeft);
+  previous_->setToolTip(text(T::PreviousTip));
+  next_ = button("NextButton", T::NextButton, kNextLeft);
+  next_->setToolTip(text(T::NextTip));
+  close_ = button("CloseButton", T::InfoCloseButton, kCloseLeft);
   connect(previous_, &QPushButton::clicked, this, &FileInfoWindow::previous_requested);
   connect(next_, &QPushButton::clicked, this, &FileInfoWindow::next_requested);
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
@@ -179,13 +179,13 @@ void FileInfoWindow::build() {
 
 void FileInfoWindow::add_hints() {
   hints_ = new HoverHints(set_status_, this);
-  auto hint = [this](int n) { return [this, n] { return "  " + text(n); }; };
-  hints_->add(close_, hint(291));
-  hints_->add(next_, hint(292));
-  hints_->add(previous_, hint(293));
+  auto hint = [this](T n) { return [this, n] { return "  " + text(n); }; };
+  hints_->add(close_, hint(T::CloseFileInfoHint));
+  hints_->add(next_, hint(T::NextFileHint));
+  hints_->add(previous_, hint(T::PreviousFileHint));
   hints_->add(path_box_, [this] {
     path_box_->setToolTip(path_box_->toPlainText());
-    return "  " + text(294);
+    return "  " + text(T::InfoPathHint);
   });
   for (QWidget* neutral :
        std::initializer_list<QWidget*>{title_, path_caption_, size_caption_, date_caption_, time_caption_,

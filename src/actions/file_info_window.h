@@ -67,7 +67,7 @@ class FileInfoWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QString text(int n) const;
+  QString text(T n) const;
   void build();
   void add_hints();
   void apply_layout(InfoLayout layout);

@@ -30,16 +30,17 @@ std::string free_name(const std::string& folder, const std::string& name) {
 
 std::string copy_question(const std::string& path, const std::string& copy_folder, const vr::Texts& texts) {
   const std::string name = paths::file_name(path);
-  return texts.text(236) + " " + name + "  " + texts.text(237) + "  " + paths::join(copy_folder, name) + "?";
+  return texts.text(T::CopyWord) + " " + name + "  " + texts.text(T::ToWord) + "  " +
+         paths::join(copy_folder, name) + "?";
 }
 
 std::string rename_question(const std::string& new_name, const vr::Texts& texts) {
-  return texts.text(238) + " " + new_name + "?";
+  return texts.text(T::FileExistsCopyAs) + " " + new_name + "?";
 }
 
 std::string delete_question(const std::string& path, const vr::Texts& texts) {
-  return texts.text(232) + " " + paths::file_name(path) + " " + texts.text(233) + " " +
-         paths::folder_name(path) + "?";
+  return texts.text(T::DeleteFileQuestion) + " " + paths::file_name(path) + " " + texts.text(T::FromFolder) +
+         " " + paths::folder_name(path) + "?";
 }
 
 bool delete_file(const std::string& path) {

@@ -22,11 +22,12 @@ bool name_taken(const std::string& path);
 // The first name that is free in the folder, applying the clash rule to name until one is.
 std::string free_name(const std::string& folder, const std::string& name);
 
-// Text #236, the file name, "  ", #237, "  ", the copy folder and the name, "?"; names as on disk.
+// T::CopyWord, the file name, "  ", T::ToWord, "  ", the copy folder and the name, "?"; names as on disk.
 std::string copy_question(const std::string& path, const std::string& copy_folder, const vr::Texts& texts);
-// Text #238, one blank, the new name, "?".
+// T::FileExistsCopyAs, one blank, the new name, "?".
 std::string rename_question(const std::string& new_name, const vr::Texts& texts);
-// Text #232, the file name, #233, the folder name, "?", one blank between; names as on disk.
+// T::DeleteFileQuestion, the file name, T::FromFolder, the folder name, "?", one blank between; names as on
+// disk.
 std::string delete_question(const std::string& path, const vr::Texts& texts);
 
 // Deletes a file the user may write; a write-protected file is left as it is. True when nothing

@@ -66,14 +66,15 @@ void RowCommands::copy_file() {
   const auto source = current_path();
   if (!source) return;
   const std::string folder = settings_.settings().copy_folder;
-  if (!env_.dialogs.ask(env_.text(126), qt_text(copy_question(*source, folder, env_.texts)))) return;
+  if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(copy_question(*source, folder, env_.texts))))
+    return;
   paths::make_directory(folder);  // a failure shows in the copy
   const std::string name = paths::file_name(*source);
   std::string target = paths::join(folder, name);
   // A file is never replaced: a taken name is renamed until it is free, after the user's answer.
   while (name_taken(target)) {
     const std::string renamed = free_name(folder, name);
-    if (!env_.dialogs.ask(env_.text(126), qt_text(rename_question(renamed, env_.texts)))) return;
+    if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(rename_question(renamed, env_.texts)))) return;
     target = paths::join(folder, renamed);
   }
   copy_to(*source, target);
@@ -86,15 +87,16 @@ void RowCommands::copy_to(const std::string& source, const std::string& target) 
     env_.show_error(T::CannotCreateFile, error.destination());
     return;
   }
-  if (!name_taken(target)) env_.dialogs.inform(env_.text(128), env_.text(239), Dialogs::Icon::Error);
+  if (!name_taken(target))
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotCopyFile), Dialogs::Icon::Error);
 }
 
 void RowCommands::delete_file() {
   const auto path = current_path();
   if (!path) return;
-  if (!env_.dialogs.ask(env_.text(234), qt_text(delete_question(*path, env_.texts)))) return;
+  if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle), qt_text(delete_question(*path, env_.texts)))) return;
   if (!actions::delete_file(*path)) {
-    env_.dialogs.inform(env_.text(128), env_.text(235), Dialogs::Icon::Error);
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotDeleteFile), Dialogs::Icon::Error);
     return;
   }
   if (results_.state().paths.size() == 2) {
@@ -108,7 +110,7 @@ void RowCommands::clear_after_last_pair() {
   results_.clear_rows();
   results_.state().paths.clear();
   results_.state().marks.clear();
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
   view_.set_status(QString());
   view_.result_commands(false);
   if (paths::exists(env_.files.copy_list)) view_.reload_group(true);

@@ -23,7 +23,7 @@ void AppCommands::stop() {
   env_.session.byte_compare_asked = false;
   view_.set_gauge(100);
   view_.set_file_bar(100);
-  view_.set_action(env_.text(242));
+  view_.set_action(env_.text(T::StoppedByUser));
   view_.exit_and_help_on();
   view_.create_group(true);
   view_.search_group(true);

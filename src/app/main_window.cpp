@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 #include "app/artwork.h"
 #include "app/clock.h"
@@ -58,7 +59,7 @@ const char* const kVersion = " 5.1 - Final Version] - ";
 const char* const kReloadCaption = "Загрузить список копий";
 
 enum Menu { kFile, kEdit, kOptions, kHelpMenu, kNoMenu };
-constexpr int kMenuTitles[4] = {0, 7, 22, 25};
+constexpr T kMenuTitles[4] = {T::FileMenu, T::EditMenu, T::OptionsMenu, T::HelpMenu};
 
 QFont counter_font() {
   QFont font("Courier New");
@@ -157,7 +158,7 @@ struct MainWindow::CommandRow {
   Command command;
   const char* object_name = nullptr;  // the command object; none for a few commands
   Menu menu = kNoMenu;
-  int menu_text = -1;  // -1: the menu entry keeps a fixed caption
+  std::optional<T> menu_text = std::nullopt;  // none: the menu entry keeps a fixed caption
   bool menu_separator_before = false;
   const char* shortcut = "";
   int tool_slot = -1;  // place on the tool bar, left to right
@@ -166,11 +167,11 @@ struct MainWindow::CommandRow {
   int bottom_slot = -1;  // place under the results view
   int popup_slot = -1;   // place in the results view's popup menu
   bool popup_separator_before = false;
-  int tool_tip = -1;  // tool button and image button
-  int bottom_text = -1;
-  int popup_text = -1;
-  int hint = -1;  // status hint of the tool button and the image button
-  int bottom_hint = -1;
+  std::optional<T> tool_tip = std::nullopt;  // tool button and image button
+  std::optional<T> bottom_text = std::nullopt;
+  std::optional<T> popup_text = std::nullopt;
+  std::optional<T> hint = std::nullopt;  // status hint of the tool button and the image button
+  std::optional<T> bottom_hint = std::nullopt;
   Art art = Art::Help;
   bool first_on = false;  // available before start-up derives the state
 };
@@ -179,56 +180,56 @@ struct MainWindow::CommandRow {
 const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
   // clang-format off
   static const std::vector<CommandRow> rows = {
-      {.command = Command::CreateList, .object_name = "Action1", .menu = kFile, .menu_text = 1, .shortcut = "Ctrl+C",
-       .tool_slot = 0, .image_slot = 0, .tool_tip = 41, .hint = 244, .art = Art::CreateList, .first_on = true},
-      {.command = Command::StartSearch, .object_name = "Action2", .menu = kFile, .menu_text = 2, .shortcut = "Ctrl+B",
-       .tool_slot = 1, .image_slot = 1, .tool_tip = 42, .hint = 245, .art = Art::StartSearch},
-      {.command = Command::AddFolder, .object_name = "Action5", .menu = kFile, .menu_text = 3, .shortcut = "Ctrl+A",
-       .tool_slot = 5, .tool_separator_before = true, .tool_tip = 46, .hint = 255, .art = Art::AddFolder},
-      {.command = Command::SaveList, .object_name = "Action4", .menu = kFile, .menu_text = 4, .shortcut = "Ctrl+S",
-       .tool_slot = 3, .tool_tip = 44, .hint = 253, .art = Art::SaveList},
-      {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = 5, .shortcut = "Ctrl+O",
-       .tool_slot = 2, .tool_tip = 43, .hint = 252, .art = Art::OpenSaved},
+      {.command = Command::CreateList, .object_name = "Action1", .menu = kFile, .menu_text = T::CreateListItem, .shortcut = "Ctrl+C",
+       .tool_slot = 0, .image_slot = 0, .tool_tip = T::CreateListTip, .hint = T::CreateListHint, .art = Art::CreateList, .first_on = true},
+      {.command = Command::StartSearch, .object_name = "Action2", .menu = kFile, .menu_text = T::StartSearchItem, .shortcut = "Ctrl+B",
+       .tool_slot = 1, .image_slot = 1, .tool_tip = T::StartSearchTip, .hint = T::StartSearchHint, .art = Art::StartSearch},
+      {.command = Command::AddFolder, .object_name = "Action5", .menu = kFile, .menu_text = T::AddFolderItem, .shortcut = "Ctrl+A",
+       .tool_slot = 5, .tool_separator_before = true, .tool_tip = T::AddFolderTip, .hint = T::AddFolderHint, .art = Art::AddFolder},
+      {.command = Command::SaveList, .object_name = "Action4", .menu = kFile, .menu_text = T::SaveListItem, .shortcut = "Ctrl+S",
+       .tool_slot = 3, .tool_tip = T::SaveListTip, .hint = T::SaveListHint, .art = Art::SaveList},
+      {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = T::OpenSavedListItem, .shortcut = "Ctrl+O",
+       .tool_slot = 2, .tool_tip = T::OpenSavedListTip, .hint = T::OpenSavedListHint, .art = Art::OpenSaved},
       {.command = Command::ExportList, .object_name = "ActionExport", .menu = kFile,
-       .menu_text = static_cast<int>(T::ExportList), .shortcut = "Ctrl+E", .art = Art::SaveList},
-      {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = 6, .menu_separator_before = true,
-       .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = 58,
-       .hint = 247, .art = Art::Exit, .first_on = true},
+       .menu_text = T::ExportList, .shortcut = "Ctrl+E", .art = Art::SaveList},
+      {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = T::ExitItem, .menu_separator_before = true,
+       .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = T::ExitTip,
+       .hint = T::ExitHint, .art = Art::Exit, .first_on = true},
       {.command = Command::Reload, .object_name = "Action7", .menu = kEdit, .shortcut = "F3",
-       .tool_slot = 9, .tool_separator_before = true, .tool_tip = 50, .hint = 258, .art = Art::Reload},
-      {.command = Command::Clear, .object_name = "Action8", .menu = kEdit, .menu_text = 8, .shortcut = "F7",
-       .tool_slot = 10, .bottom_slot = 0, .popup_slot = 0, .tool_tip = 51, .bottom_text = 36, .popup_text = 16,
-       .hint = 251, .bottom_hint = 251, .art = Art::Clear},
-      {.command = Command::Undo, .object_name = "Action9", .menu = kEdit, .menu_text = 9, .shortcut = "Ctrl+Z",
-       .tool_slot = 6, .tool_tip = 47, .hint = 256, .art = Art::Undo},
-      {.command = Command::OpenFile, .object_name = "Action18", .menu = kEdit, .menu_text = 10,
+       .tool_slot = 9, .tool_separator_before = true, .tool_tip = T::ReloadTip, .hint = T::ReloadHint, .art = Art::Reload},
+      {.command = Command::Clear, .object_name = "Action8", .menu = kEdit, .menu_text = T::ClearWindowItem, .shortcut = "F7",
+       .tool_slot = 10, .bottom_slot = 0, .popup_slot = 0, .tool_tip = T::ClearWindowTip, .bottom_text = T::ClearWindowButton, .popup_text = T::PopupClearWindow,
+       .hint = T::ClearWindowHint, .bottom_hint = T::ClearWindowHint, .art = Art::Clear},
+      {.command = Command::Undo, .object_name = "Action9", .menu = kEdit, .menu_text = T::UndoAdditionItem, .shortcut = "Ctrl+Z",
+       .tool_slot = 6, .tool_tip = T::UndoAdditionTip, .hint = T::UndoAdditionHint, .art = Art::Undo},
+      {.command = Command::OpenFile, .object_name = "Action18", .menu = kEdit, .menu_text = T::OpenFileItem,
        .menu_separator_before = true, .bottom_slot = 3, .popup_slot = 1, .popup_separator_before = true,
-       .bottom_text = 39, .popup_text = 17, .bottom_hint = 273, .art = Art::FileInfo},
-      {.command = Command::OpenFolder, .object_name = "Action19", .menu = kEdit, .menu_text = 11, .shortcut = "F6",
-       .popup_slot = 4, .popup_text = 20, .art = Art::OpenSaved},
-      {.command = Command::CopyFile, .object_name = "Action13", .menu = kEdit, .menu_text = 12, .shortcut = "F5",
-       .tool_slot = 11, .bottom_slot = 1, .popup_slot = 2, .tool_tip = 52, .bottom_text = 37, .popup_text = 18,
-       .hint = 259, .bottom_hint = 266, .art = Art::CopyFile},
-      {.command = Command::DeleteFile, .object_name = "Action10", .menu = kEdit, .menu_text = 13,
-       .tool_slot = 12, .bottom_slot = 2, .popup_slot = 3, .tool_tip = 53, .bottom_text = 38, .popup_text = 19,
-       .hint = 260, .bottom_hint = 260, .art = Art::DeleteFile},
-      {.command = Command::RemoveRow, .object_name = "Action12", .menu = kEdit, .menu_text = 14,
-       .tool_slot = 13, .tool_tip = 54, .hint = 261, .art = Art::RemoveRow},
-      {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = 15,
-       .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = 55,
-       .bottom_text = 40, .popup_text = 21, .hint = 262, .bottom_hint = 267, .art = Art::FileInfo},
-      {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = 48,
-       .hint = 257, .art = Art::Recovery},
-      {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = 49,
-       .hint = 269, .art = Art::JunkReport},
-      {.command = Command::Language, .menu = kOptions, .menu_text = 23, .art = Art::Settings, .first_on = true},
-      {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = 24, .shortcut = "F2",
-       .tool_slot = 4, .tool_separator_before = true, .tool_tip = 45, .hint = 254, .art = Art::Settings, .first_on = true},
-      {.command = Command::Help, .menu = kHelpMenu, .menu_text = 26, .shortcut = "F1",
-       .tool_slot = 15, .tool_separator_before = true, .tool_tip = 56, .hint = 274, .art = Art::Help, .first_on = true},
-      {.command = Command::About, .object_name = "Action15", .menu = kHelpMenu, .menu_text = 27,
-       .tool_slot = 16, .tool_tip = 57, .hint = 263, .art = Art::About, .first_on = true},
-      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = 59, .hint = 246, .art = Art::Stop},
+       .bottom_text = T::OpenFileButton, .popup_text = T::PopupOpenFile, .bottom_hint = T::OpenFileHint, .art = Art::FileInfo},
+      {.command = Command::OpenFolder, .object_name = "Action19", .menu = kEdit, .menu_text = T::OpenFolderItem, .shortcut = "F6",
+       .popup_slot = 4, .popup_text = T::PopupOpenFolder, .art = Art::OpenSaved},
+      {.command = Command::CopyFile, .object_name = "Action13", .menu = kEdit, .menu_text = T::CopyFileItem, .shortcut = "F5",
+       .tool_slot = 11, .bottom_slot = 1, .popup_slot = 2, .tool_tip = T::CopyFileTip, .bottom_text = T::CopyFileButton, .popup_text = T::PopupCopyFile,
+       .hint = T::CopyFileHint, .bottom_hint = T::CopyFileButtonHint, .art = Art::CopyFile},
+      {.command = Command::DeleteFile, .object_name = "Action10", .menu = kEdit, .menu_text = T::DeleteFileItem,
+       .tool_slot = 12, .bottom_slot = 2, .popup_slot = 3, .tool_tip = T::DeleteFileTip, .bottom_text = T::DeleteFileButton, .popup_text = T::PopupDeleteFile,
+       .hint = T::DeleteFileHint, .bottom_hint = T::DeleteFileHint, .art = Art::DeleteFile},
+      {.command = Command::RemoveRow, .object_name = "Action12", .menu = kEdit, .menu_text = T::RemoveRowItem,
+       .tool_slot = 13, .tool_tip = T::RemoveRowTip, .hint = T::RemoveRowHint, .art = Art::RemoveRow},
+      {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = T::FileInfoItem,
+       .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = T::FileInfoTip,
+       .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
+      {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = T::RecoveryTip,
+       .hint = T::RecoveryHint, .art = Art::Recovery},
+      {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = T::JunkReportTip,
+       .hint = T::JunkReportHint, .art = Art::JunkReport},
+      {.command = Command::Language, .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings, .first_on = true},
+      {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
+       .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings, .first_on = true},
+      {.command = Command::Help, .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
+       .tool_slot = 15, .tool_separator_before = true, .tool_tip = T::HelpTip, .hint = T::HelpHint, .art = Art::Help, .first_on = true},
+      {.command = Command::About, .object_name = "Action15", .menu = kHelpMenu, .menu_text = T::AboutItem,
+       .tool_slot = 16, .tool_tip = T::AboutTip, .hint = T::AboutHint, .art = Art::About, .first_on = true},
+      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = T::StopTip, .hint = T::StopHint, .art = Art::Stop},
   };
   // clang-format on
   return rows;
@@ -268,7 +269,7 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-QString MainWindow::text(int n) const { return QString::fromStdString(texts_.text(n)); }
+QString MainWindow::text(T n) const { return QString::fromStdString(texts_.text(n)); }
 
 Progress& MainWindow::progress() { return *progress_; }
 
@@ -473,29 +474,29 @@ void MainWindow::apply_captions() {
   for (int m = 0; m < 4; ++m) menus_[m]->setTitle(text(kMenuTitles[m]));
   for (const CommandRow& row : command_table()) {
     CommandControls& c = commands_[int(row.command)];
-    if (c.menu) c.menu->setText(row.menu_text >= 0 ? text(row.menu_text) : QString(kReloadCaption));
-    if (row.tool_tip >= 0) {
-      if (c.tool) c.tool->setToolTip(text(row.tool_tip));
-      if (c.image) c.image->setToolTip(text(row.tool_tip));
+    if (c.menu) c.menu->setText(row.menu_text ? text(*row.menu_text) : QString(kReloadCaption));
+    if (row.tool_tip) {
+      if (c.tool) c.tool->setToolTip(text(*row.tool_tip));
+      if (c.image) c.image->setToolTip(text(*row.tool_tip));
     }
-    if (c.bottom) c.bottom->setText(text(row.bottom_text));
-    if (c.popup) c.popup->setText(text(row.popup_text));
+    if (c.bottom) c.bottom->setText(text(*row.bottom_text));
+    if (c.popup) c.popup->setText(text(*row.popup_text));
   }
-  mask_group_->setTitle(text(28));
-  folder_group_->setTitle(text(29));
-  statistics_group_->setTitle(text(30));
-  folders_label_->setText(text(31));
-  files_label_->setText(text(32));
-  elapsed_label_->setText(text(33));
-  elapsed_->setText(text(183));
-  mask_box_->setToolTip(text(318));
-  action_line_->setToolTip(text(319));
-  gauge_->setToolTip(text(320));
+  mask_group_->setTitle(text(T::MaskCaption));
+  folder_group_->setTitle(text(T::SearchFolderCaption));
+  statistics_group_->setTitle(text(T::StatisticsCaption));
+  folders_label_->setText(text(T::FoldersFoundCaption));
+  files_label_->setText(text(T::FilesFoundCaption));
+  elapsed_label_->setText(text(T::ElapsedCaption));
+  elapsed_->setText(text(T::NoCount));
+  mask_box_->setToolTip(text(T::MaskTip));
+  action_line_->setToolTip(text(T::ActionBarTip));
+  gauge_->setToolTip(text(T::StatisticsTip));
 }
 
 // The menu bar's height follows its titles, so the fixed window size is taken again.
 void MainWindow::apply_title() {
-  setWindowTitle("Vantorel [" + text(176) + kVersion + text(180));
+  setWindowTitle("Vantorel [" + text(T::Version) + kVersion + text(T::ProgramPurpose));
   setFixedSize(sizeHint());
 }
 
@@ -503,19 +504,19 @@ void MainWindow::add_status_hints() {
   hints_ = std::make_unique<HoverHints>([this](const QString& hint) { set_status(hint); });
   for (const CommandRow& row : command_table()) {
     const CommandControls& c = commands_[int(row.command)];
-    if (row.hint >= 0) {
-      hints_->add_text(c.tool, texts_, row.hint);
-      hints_->add_text(c.image, texts_, row.hint);
+    if (row.hint) {
+      hints_->add_text(c.tool, texts_, *row.hint);
+      hints_->add_text(c.image, texts_, *row.hint);
     }
-    if (row.bottom_hint >= 0) hints_->add_text(c.bottom, texts_, row.bottom_hint);
+    if (row.bottom_hint) hints_->add_text(c.bottom, texts_, *row.bottom_hint);
   }
   hints_->add(folder_field_, [this] {
     folder_field_->setToolTip(folder_field_->text());
-    return HoverHints::hint_text(texts_, 243);
+    return HoverHints::hint_text(texts_, T::SearchFolderHint);
   });
-  hints_->add_text(results_view_, texts_, 250);
-  hints_->add_text(action_line_, texts_, 264);
-  hints_->add_text(detail_line_, texts_, 265);
+  hints_->add_text(results_view_, texts_, T::ResultsViewHint);
+  hints_->add_text(action_line_, texts_, T::ActionBarHint);
+  hints_->add_text(detail_line_, texts_, T::DetailBarHint);
   for (QWidget* neutral : std::initializer_list<QWidget*>{
            centralWidget(), tool_bar_, folder_group_, command_group_, statistics_group_, folders_label_,
            files_label_, elapsed_label_, folder_count_, file_count_, elapsed_}) {
@@ -693,7 +694,7 @@ void MainWindow::set_status(const QString& text) { status_->setText(text); }
 
 void MainWindow::reset_clock() {
   clock_timer_.stop();
-  elapsed_->setText(text(183));
+  elapsed_->setText(text(T::NoCount));
 }
 
 void MainWindow::start_clock() {

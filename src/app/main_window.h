@@ -144,7 +144,7 @@ class MainWindow : public QMainWindow, public MainView {
   void apply_captions();
   void apply_title();
 
-  QString text(int n) const;
+  QString text(T n) const;
   // The stop button: the request rises on its press, the stop command runs on its release.
   void stop_pressed();
   void stop_released();

@@ -70,7 +70,7 @@ Program::Program(Context context)
   view.set_on(Command::Clear, kMenuEntry, false);
   settings_->load_search_masks();
   view.set_search_masks(settings_->search_masks());
-  view.set_action(QString::fromStdString(texts_.text(130)));
+  view.set_action(QString::fromStdString(texts_.text(T::CopiesFoundZero)));
 }
 
 Program::~Program() = default;

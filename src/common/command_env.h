@@ -21,8 +21,7 @@ struct CommandEnv {
   MainView& view;
   Session& session;
 
-  // Text #n of the language in use.
-  QString text(int n) const { return QString::fromStdString(texts.text(n)); }
+  // The entry of the language in use.
   QString text(T name) const { return QString::fromStdString(texts.text(name)); }
   // The standard error box.
   void show_error(const QString& message) const { dialogs.show_error(message); }

@@ -41,7 +41,7 @@ HoverHints::~HoverHints() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-QString HoverHints::hint_text(const Texts& texts, int n) {
+QString HoverHints::hint_text(const Texts& texts, T n) {
   return "  " + QString::fromStdString(texts.text(n));
 }
 
@@ -55,7 +55,7 @@ void HoverHints::add(QWidget* control, Hint hint) {
   }
 }
 
-void HoverHints::add_text(QWidget* control, const Texts& texts, int n) {
+void HoverHints::add_text(QWidget* control, const Texts& texts, T n) {
   add(control, [&texts, n] { return hint_text(texts, n); });
 }
 

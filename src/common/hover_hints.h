@@ -11,11 +11,11 @@
 #include <functional>
 #include <unordered_map>
 
+#include "common/texts.h"
+
 class QWidget;
 
 namespace vr {
-
-class Texts;
 
 class HoverHints : public QObject {
  public:
@@ -27,15 +27,15 @@ class HoverHints : public QObject {
 
   // The hint is fetched at each movement over the control, so it follows the language.
   void add(QWidget* control, Hint hint);
-  // Hint control showing two blanks and text #n of the language in use.
-  void add_text(QWidget* control, const Texts& texts, int n);
+  // Hint control showing two blanks and the entry n of the language in use.
+  void add_text(QWidget* control, const Texts& texts, T n);
   // Neutral control: a movement over it empties the status bar.
   void add_neutral(QWidget* control);
   // The control becomes silent.
   void remove(QWidget* control);
 
-  // Two blanks and text #n: the form of every status hint.
-  static QString hint_text(const Texts& texts, int n);
+  // Two blanks and the entry n: the form of every status hint.
+  static QString hint_text(const Texts& texts, T n);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

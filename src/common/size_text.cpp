@@ -2,7 +2,9 @@
 
 namespace vr {
 
-SizeUnits size_units(const Texts& texts) { return {texts.text(158), texts.text(159), texts.text(160)}; }
+SizeUnits size_units(const Texts& texts) {
+  return {texts.text(T::Kilobytes), texts.text(T::Megabytes), texts.text(T::Gigabytes)};
+}
 
 std::string size_text(std::int64_t bytes, const SizeUnits& units) {
   if (bytes < 0) return "???";

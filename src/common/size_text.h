@@ -7,7 +7,7 @@
 
 namespace vr {
 
-// Unit texts of the language table (#158 "Кб", #159 "Мб", #160 "Гб").
+// Unit texts of the language table (T::Kilobytes "Кб", T::Megabytes "Мб", T::Gigabytes "Гб").
 struct SizeUnits {
   std::string kilo, mega, giga;
 };

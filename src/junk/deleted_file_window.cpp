@@ -34,11 +34,11 @@ QString qt_text(const std::string& utf8) {
 DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("DeletedFileWindow");
-  setWindowTitle(qt_text(texts.text(101)));
+  setWindowTitle(qt_text(texts.text(T::DeletedFileTitle)));
   setFixedSize(kClientSize);
   auto* hints = new HoverHints(std::move(set_status), this);
 
-  auto* path_caption = new QLabel(qt_text(texts.text(102)), this);
+  auto* path_caption = new QLabel(qt_text(texts.text(T::DeletedPathCaption)), this);
   path_caption->setGeometry(kPathCaption);
   hints->add_neutral(path_caption);
 
@@ -49,7 +49,7 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
   path_box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   path_box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-  size_caption_ = new QLabel(qt_text(texts.text(103)), this);
+  size_caption_ = new QLabel(qt_text(texts.text(T::DeletedSizeCaption)), this);
   size_caption_->move(kSizeCaption);
   hints->add_neutral(size_caption_);
 
@@ -59,7 +59,7 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
   hints->add_neutral(size_label_);
   place_size_label();
 
-  auto* close = new QPushButton(qt_text(texts.text(104)), this);
+  auto* close = new QPushButton(qt_text(texts.text(T::DeletedFileCloseButton)), this);
   close->setObjectName("CloseButton");
   close->setGeometry(kCloseButton);
   close->setDefault(true);

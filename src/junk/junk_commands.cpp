@@ -34,7 +34,8 @@ void JunkCommands::bind() {
 void JunkCommands::status(const QString& text) { view_.set_status(text); }
 
 bool JunkCommands::confirm_replace(const std::string& path) {
-  return env_.dialogs.ask(env_.text(127), env_.text(295) + " " + qt_text(path) + " " + env_.text(296));
+  return env_.dialogs.ask(env_.text(T::MessageTitle),
+                          env_.text(T::FileWord) + " " + qt_text(path) + " " + env_.text(T::ExistsReplace));
 }
 
 // ---- Recovery window -----------------------------------------------------------------------
@@ -188,7 +189,7 @@ void JunkCommands::open_junk_report() {
     rows.reserve(lines->size());
     for (const std::string& line : *lines) rows.push_back(parse_report_line(line));
     viewer.set_lines(rows);
-    report_count_ = env_.text(270) + " " + QString::number(rows.size());
+    report_count_ = env_.text(T::TotalFiles) + " " + QString::number(rows.size());
   }
   viewer.set_count_label(report_count_);
   QObject::connect(&viewer, &JunkReportViewer::erase_requested, &viewer, [this, &viewer] {

@@ -32,8 +32,9 @@ QString qt_text(const std::string& utf8) {
 }
 
 QStringList header_texts(const Texts& texts) {
-  return {" №", QString(64, ' ') + qt_text(texts.text(167)), QString(3, ' ') + qt_text(texts.text(168)),
-          " " + qt_text(texts.text(169)), qt_text(texts.text(170))};
+  return {" №", QString(64, ' ') + qt_text(texts.text(T::DeletedPathColumn)),
+          QString(3, ' ') + qt_text(texts.text(T::DeletedSizeColumn)),
+          " " + qt_text(texts.text(T::DeletionDateColumn)), qt_text(texts.text(T::DeletionTimeColumn))};
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ QStringList header_texts(const Texts& texts) {
 JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("JunkReportViewer");
-  setWindowTitle(qt_text(texts.text(123)));
+  setWindowTitle(qt_text(texts.text(T::JunkReportTitle)));
   setFixedSize(kClientSize);
   auto* hints = new HoverHints(std::move(set_status), this);
   hints->add_neutral(this);
@@ -81,18 +82,18 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   count_label_->setTextFormat(Qt::PlainText);
   hints->add_neutral(count_label_);
 
-  auto* erase = new QPushButton(qt_text(texts.text(124)), this);
+  auto* erase = new QPushButton(qt_text(texts.text(T::EraseReportButton)), this);
   erase->setObjectName("EraseButton");
   erase->setGeometry(kEraseButton);
   erase->setAutoDefault(false);
-  hints->add_text(erase, texts, 316);
+  hints->add_text(erase, texts, T::EraseReportHint);
   connect(erase, &QPushButton::clicked, this, &JunkReportViewer::erase_requested);
 
-  auto* close = new QPushButton(qt_text(texts.text(125)), this);
+  auto* close = new QPushButton(qt_text(texts.text(T::JunkReportCloseButton)), this);
   close->setObjectName("CloseButton");
   close->setGeometry(kCloseButton);
   close->setAutoDefault(false);
-  hints->add_text(close, texts, 129);
+  hints->add_text(close, texts, T::CloseWindow);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

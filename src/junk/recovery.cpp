@@ -36,10 +36,10 @@ std::string full_size_text(std::int64_t bytes, const SizeUnits& units) {
 }
 
 std::string count_line(std::size_t rows, const Texts& texts) {
-  return kCountIndent + texts.text(132) + " " + std::to_string(rows);
+  return kCountIndent + texts.text(T::FileCount) + " " + std::to_string(rows);
 }
 
-std::string empty_count_line(const Texts& texts) { return kCountIndent + texts.text(133); }
+std::string empty_count_line(const Texts& texts) { return kCountIndent + texts.text(T::FileCountZero); }
 
 Recovery::Recovery(const WorkFiles& files, const Texts& texts, RowRemoved removed)
     : store_(files.work_dir), report_(files.junk_report), texts_(texts), removed_(std::move(removed)) {}

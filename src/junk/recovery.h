@@ -24,9 +24,9 @@ std::string short_size_text(std::int64_t bytes, const SizeUnits& units);
 // The size text of the results view ("1,50 Кб"); empty for a missing copy (-1).
 std::string full_size_text(std::int64_t bytes, const SizeUnits& units);
 
-// Eight blanks, text #132, a blank and the number of rows.
+// Eight blanks, T::FileCount, a blank and the number of rows.
 std::string count_line(std::size_t rows, const Texts& texts);
-// Eight blanks and text #133, shown when a single restore or erase emptied the list.
+// Eight blanks and T::FileCountZero, shown when a single restore or erase emptied the list.
 std::string empty_count_line(const Texts& texts);
 
 class Recovery {

@@ -41,7 +41,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
       texts_(texts),
       hints_(new HoverHints(std::move(set_status), this)) {
   setObjectName("RecoveryWindow");
-  setWindowTitle(qt_text(texts_.text(93)));
+  setWindowTitle(qt_text(texts_.text(T::RecoveryTitle)));
   setFixedSize(kClientSize);
   hints_->add_neutral(this);
 
@@ -53,7 +53,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->installEventFilter(this);
-  hints_->add_text(list_, texts_, 297);
+  hints_->add_text(list_, texts_, T::RecoveryListHint);
 
   count_line_ = new QLineEdit(this);
   count_line_->setObjectName("CountLine");
@@ -62,15 +62,15 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
 
   const struct {
     const char* object_name;
-    int text, hint;
+    T text, hint;
     RecoveryRequest request;
   } buttons[] = {
-      {"EraseButton", 94, 298, RecoveryRequest::erase},
-      {"RestoreButton", 95, 299, RecoveryRequest::restore},
-      {"PropertiesButton", 96, 300, RecoveryRequest::properties},
-      {"RemoveRowButton", 97, 301, RecoveryRequest::remove_row},
-      {"EraseAllButton", 98, 302, RecoveryRequest::erase_all},
-      {"RestoreAllButton", 99, 303, RecoveryRequest::restore_all},
+      {"EraseButton", T::RecoveryDeleteButton, T::DeleteJunkFileHint, RecoveryRequest::erase},
+      {"RestoreButton", T::RestoreButton, T::RestoreJunkFileHint, RecoveryRequest::restore},
+      {"PropertiesButton", T::RecoveryPropertiesButton, T::JunkFileInfoHint, RecoveryRequest::properties},
+      {"RemoveRowButton", T::RecoveryRemoveRowButton, T::RecoveryRemoveRowHint, RecoveryRequest::remove_row},
+      {"EraseAllButton", T::DeleteAllButton, T::DeleteAllJunkHint, RecoveryRequest::erase_all},
+      {"RestoreAllButton", T::RestoreAllButton, T::RestoreAllJunkHint, RecoveryRequest::restore_all},
   };
   int top = kButtonTop;
   for (const auto& b : buttons) {
@@ -78,7 +78,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
     connect(button, &QPushButton::clicked, this, [this, request = b.request] { emit requested(request); });
     top += kButtonStep;
   }
-  QPushButton* close = add_button("CloseButton", 100, 129, kCloseTop);
+  QPushButton* close = add_button("CloseButton", T::RecoveryCloseButton, T::CloseWindow, kCloseTop);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   menu_ = new QMenu(this);
@@ -113,7 +113,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
 
 RecoveryWindow::~RecoveryWindow() = default;
 
-QPushButton* RecoveryWindow::add_button(const char* object_name, int text, int hint, int top) {
+QPushButton* RecoveryWindow::add_button(const char* object_name, T text, T hint, int top) {
   auto* button = new QPushButton(qt_text(texts_.text(text)), this);
   button->setObjectName(object_name);
   button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);

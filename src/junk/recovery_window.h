@@ -70,7 +70,7 @@ class RecoveryWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QPushButton* add_button(const char* object_name, int text, int hint, int top);
+  QPushButton* add_button(const char* object_name, T text, T hint, int top);
   void add_menu_entry(const char* caption, RecoveryRequest request);
   bool list_key(int key);
 

@@ -34,7 +34,7 @@ AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_st
   font.setPixelSize(kCloseFontPixels);
   close_->setFont(font);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  hints_.add_text(close_, texts_, 129);
+  hints_.add_text(close_, texts_, T::CloseWindow);
   hints_.add_neutral(picture_);
   apply_texts();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -43,9 +43,9 @@ AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_st
 }
 
 void AboutWindow::apply_texts() {
-  if (texts_.text(80).empty() && texts_.text(81).empty()) return;
-  setWindowTitle(QString::fromStdString(texts_.text(80)));
-  close_->setText(QString::fromStdString(texts_.text(81)));
+  if (texts_.text(T::AboutTitle).empty() && texts_.text(T::AboutCloseButton).empty()) return;
+  setWindowTitle(QString::fromStdString(texts_.text(T::AboutTitle)));
+  close_->setText(QString::fromStdString(texts_.text(T::AboutCloseButton)));
 }
 
 void AboutWindow::set_picture(const QPixmap& picture) {

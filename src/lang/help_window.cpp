@@ -27,8 +27,8 @@ constexpr int kCloseTop = 398;
 constexpr int kTextPixels = 13, kRowPixels = 16, kButtonPixels = 11, kSmallButtonPixels = 10;
 
 const char* const kTopicFiles[3] = {"About.txt", "Interface.txt", "Options.txt"};
-constexpr int kTopicTexts[3] = {115, 116, 117};
-constexpr int kTopicHints[3] = {311, 312, 313};
+constexpr T kTopicTexts[3] = {T::PurposeTopic, T::InterfaceTopic, T::SettingsTopic};
+constexpr T kTopicHints[3] = {T::PurposeTopicHint, T::InterfaceTopicHint, T::SettingsTopicHint};
 
 QPixmap banner_picture() {
   QPixmap pixmap(kBanner);
@@ -129,7 +129,7 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
   close_->setGeometry(kButtonLeft, kCloseTop, kButtonWidth, kButtonHeight);
   close_->setAutoDefault(false);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  hints_.add_text(close_, texts_, 315);
+  hints_.add_text(close_, texts_, T::CloseHelpHint);
   for (QWidget* neutral : std::initializer_list<QWidget*>{banner_panel, banner_, text_list_, button_panel_}) {
     hints_.add_neutral(neutral);
   }
@@ -141,10 +141,10 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
 }
 
 void HelpWindow::apply_texts() {
-  if (texts_.text(114).empty() && texts_.text(119).empty()) return;
-  setWindowTitle(QString::fromStdString(texts_.text(114)));
+  if (texts_.text(T::HelpTitle).empty() && texts_.text(T::HelpCloseButton).empty()) return;
+  setWindowTitle(QString::fromStdString(texts_.text(T::HelpTitle)));
   for (int k = 0; k < 3; ++k) topics_[k]->setText(QString::fromStdString(texts_.text(kTopicTexts[k])));
-  close_->setText(QString::fromStdString(texts_.text(119)));
+  close_->setText(QString::fromStdString(texts_.text(T::HelpCloseButton)));
 }
 
 void HelpWindow::set_lines(const QStringList& lines) {

@@ -70,14 +70,15 @@ void LanguageCommands::apply(LanguageWindow& window, int index) {
   const std::string path = choices_[index].path;
   auto loaded = load_language_file(path);
   if (!loaded || !loaded->complete()) {
-    env_.dialogs.inform(env_.text(127), env_.text(134), Dialogs::Icon::Information);
+    env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::LanguageFileDamaged),
+                        Dialogs::Icon::Information);
     return;
   }
   table_ = std::move(*loaded);
   use_qt_translations(path);
   apply_to_every_window_();
   window.apply_texts();
-  env_.view.set_action(env_.text(130));
+  env_.view.set_action(env_.text(T::CopiesFoundZero));
   store_.ensure_main_key();
   store_.write(path);
   window.set_apply_enabled(false);

@@ -9,7 +9,7 @@
 
 namespace vr::lang {
 
-// Entries a complete table holds (texts #0 to #323).
+// Entries a complete table holds (T::FileMenu to T::JunkDeletedCount).
 inline constexpr std::size_t kMinEntries = 324;
 
 class LanguageTable : public vr::Texts {
@@ -19,13 +19,14 @@ class LanguageTable : public vr::Texts {
   // Builds a table from the UTF-8 text of a language file: line 1 is the name; empty lines
   // and lines beginning with '@' are skipped; every other line is an entry, losing its first
   // character when it has two or more. Lines end at LF, a CR before it dropped. The entries after
-  // a section line "@Own" are the program's own entries, #324 on, whatever the numbered part holds.
+  // a section line "@Own" are the program's own entries (from T::CannotCreateFile on), whatever the numbered
+  // part holds.
   static LanguageTable parse(const std::string& utf8_text);
 
   // The language name (line 1 of the file).
   const std::string& name() const { return name_; }
   std::size_t size() const { return entries_.size(); }
-  // True when every text up to #323 is present and every entry is text (plain UTF-8 after
+  // True when every text up to T::JunkDeletedCount is present and every entry is text (plain UTF-8 after
   // decoding, no control character but the tab), so a file of other data is never applied.
   bool complete() const { return entries_.size() >= kMinEntries && all_text_; }
   // Text #n; empty when the table has no such entry. An own entry the file lacks (or leaves

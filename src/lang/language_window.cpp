@@ -55,10 +55,10 @@ LanguageWindow::LanguageWindow(const vr::Texts& texts, HoverHints::StatusSetter 
 }
 
 void LanguageWindow::apply_texts() {
-  if (texts_.text(0).empty() && texts_.text(120).empty()) return;
-  setWindowTitle(QString::fromStdString(texts_.text(120)));
-  apply_->setText(QString::fromStdString(texts_.text(121)));
-  close_->setText(QString::fromStdString(texts_.text(122)));
+  if (texts_.text(T::FileMenu).empty() && texts_.text(T::LanguageTitle).empty()) return;
+  setWindowTitle(QString::fromStdString(texts_.text(T::LanguageTitle)));
+  apply_->setText(QString::fromStdString(texts_.text(T::ApplyButton)));
+  close_->setText(QString::fromStdString(texts_.text(T::LanguageCloseButton)));
 }
 
 void LanguageWindow::set_names(const QStringList& names) {

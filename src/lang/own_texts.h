@@ -1,5 +1,6 @@
 #pragma once
-// The Russian wording of the program's own entries (#324 on), used where the table in use lacks one.
+// The Russian wording of the program's own entries (from T::CannotCreateFile on), used where the table in use
+// lacks one.
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Which language file start-up loads, and loading it so that every text up to #323 exists.
+// Which language file start-up loads, and loading it so that every text up to T::JunkDeletedCount exists.
 // The registry stays with the caller: it passes the stored `Language` value in and writes
 // back the value the choice names.
 

@@ -97,10 +97,11 @@ std::string reload_status_text(std::size_t copy_lines, std::size_t rows, std::in
                                const vr::Texts& texts) {
   const std::string size = vr::size_text(total, size_units(texts));
   if (copy_lines <= rows) {
-    return texts.text(229) + " " + std::to_string(rows) + ". " + texts.text(322) + " " + size;
+    return texts.text(T::LoadedReferences) + " " + std::to_string(rows) + ". " + texts.text(T::TotalSize) +
+           " " + size;
   }
-  return texts.text(226) + " " + std::to_string(rows) + ", " + texts.text(227) + " " +
-         std::to_string(copy_lines - rows) + " " + texts.text(228) + " " + size + ".";
+  return texts.text(T::LoadedWord) + " " + std::to_string(rows) + ", " + texts.text(T::NotLoadedWord) + " " +
+         std::to_string(copy_lines - rows) + " " + texts.text(T::ReferencesTotalSize) + " " + size + ".";
 }
 
 }  // namespace vr::results

@@ -27,8 +27,9 @@ void drop_repeated_paths(std::vector<search::CopyLine>& rows);
 // A group of one row is left to repair_lone_rows.
 void drop_groups_of_one_file(std::vector<search::CopyLine>& rows);
 
-// The action line after a reload that shows rows: text #229 when every copy line was loaded,
-// else texts #226-#228 with the loaded and the skipped counts; with the size text of the total.
+// The action line after a reload that shows rows: T::LoadedReferences when every copy line was loaded,
+// else T::LoadedWord to T::ReferencesTotalSize with the loaded and the skipped counts; with the size text of
+// the total.
 std::string reload_status_text(std::size_t copy_lines, std::size_t rows, std::int64_t total,
                                const vr::Texts& texts);
 

@@ -43,12 +43,12 @@ RowRemoval remove_rows(std::size_t first, std::size_t count, std::size_t view_ro
 }  // namespace
 
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
-  return {texts.text(161),
-          std::string(29, ' ') + texts.text(162),
-          std::string(27, ' ') + texts.text(163),
-          std::string(5, ' ') + texts.text(164),
-          texts.text(165),
-          texts.text(166),
+  return {texts.text(T::DriveColumn),
+          std::string(29, ' ') + texts.text(T::FolderColumn),
+          std::string(27, ' ') + texts.text(T::FileNameColumn),
+          std::string(5, ' ') + texts.text(T::SizeColumn),
+          texts.text(T::CreationDateColumn),
+          texts.text(T::CreationTimeColumn),
           std::string()};
 }
 
@@ -99,11 +99,11 @@ RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
   return row;
 }
 
-std::string empty_status_text(const vr::Texts& texts) { return texts.text(130); }
+std::string empty_status_text(const vr::Texts& texts) { return texts.text(T::CopiesFoundZero); }
 
 std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Texts& texts) {
-  return texts.text(131) + "  " + std::to_string(rows) + "  " + texts.text(321) + "  " +
-         vr::size_text(total, size_units(texts));
+  return texts.text(T::CopiesFound) + "  " + std::to_string(rows) + "  " + texts.text(T::TotalSizeWord) +
+         "  " + vr::size_text(total, size_units(texts));
 }
 
 std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts) {

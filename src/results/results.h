@@ -31,7 +31,7 @@ inline constexpr int kColumnCount = 7;
 // Column widths in pixels as the reset sets them; column 6 stays hidden.
 inline constexpr std::array<int, kColumnCount> kColumnWidths = {40, 233, 233, 80, 90, 100, 0};
 
-// Column captions #161-#166 with their leading blanks; column 6 has none.
+// Column captions T::DriveColumn to T::CreationTimeColumn with their leading blanks; column 6 has none.
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts);
 
 // What one row shows, and the entry size of its file.
@@ -53,9 +53,9 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
 // mount point, without the three leading blanks.
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);
 
-// Text #130: the action line of an empty view.
+// T::CopiesFoundZero: the action line of an empty view.
 std::string empty_status_text(const vr::Texts& texts);
-// Text #131, rows, text #321 and the size text of the total, separated by two blanks.
+// T::CopiesFound, rows, T::TotalSizeWord and the size text of the total, separated by two blanks.
 std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Texts& texts);
 
 // What removing the current row asks of the view and the hidden lists.
@@ -81,7 +81,8 @@ RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
 // do not hold are skipped).
 void apply_row_removal(ResultsState& state, const RowRemoval& removal);
 
-// The action line after a removal that happened: text #130 when no row remains, else the #131 form.
+// The action line after a removal that happened: T::CopiesFoundZero when no row remains, else the
+// T::CopiesFound form.
 std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts);
 
 }  // namespace vr::results

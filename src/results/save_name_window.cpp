@@ -25,13 +25,13 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       status_(status),
       hints_(std::move(status), this) {
-  const auto text = [&texts](int n) { return QString::fromStdString(texts.text(n)); };
+  const auto text = [&texts](T n) { return QString::fromStdString(texts.text(n)); };
   setObjectName("SaveNameWindow");
-  setWindowTitle(text(105));
+  setWindowTitle(text(T::SaveNameTitle));
   setFixedSize(kClientSize);
   setMouseTracking(true);
 
-  prompt_ = new QLabel(text(106), this);
+  prompt_ = new QLabel(text(T::SaveNamePrompt), this);
   prompt_->setGeometry(kPrompt);
   name_box_ = new QComboBox(this);
   name_box_->setObjectName("NameBox");
@@ -41,10 +41,10 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   name_box_->setMaxVisibleItems(kNameBoxLines);
   // The completer would put the first saved name in place of the typed one on Enter.
   name_box_->setCompleter(nullptr);
-  save_ = new QPushButton(text(107), this);
+  save_ = new QPushButton(text(T::SaveNameSaveButton), this);
   save_->setObjectName("SaveButton");
   save_->setGeometry(kSaveButton);
-  cancel_ = new QPushButton(text(108), this);
+  cancel_ = new QPushButton(text(T::SaveNameCancelButton), this);
   cancel_->setObjectName("CancelButton");
   cancel_->setGeometry(kCancelButton);
 
@@ -56,8 +56,8 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(name_box_, &QComboBox::editTextChanged, this, &SaveNameWindow::name_edited);
 
-  const QString save_hint = "  " + text(317);
-  const QString close_hint = "  " + text(129);
+  const QString save_hint = "  " + text(T::SaveListButtonHint);
+  const QString close_hint = "  " + text(T::CloseWindow);
   hints_.add(prompt_, [] { return QString(); });
   hints_.add(save_, [save_hint] { return save_hint; });
   hints_.add(cancel_, [close_hint] { return close_hint; });

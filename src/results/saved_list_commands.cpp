@@ -73,8 +73,8 @@ void SavedListCommands::bind() {
   view_.bind(Command::Reload, [this] { reload_copy_list(); });
 }
 
-void SavedListCommands::inform(int text) const {
-  env_.dialogs.inform(env_.text(127), env_.text(text), Dialogs::Icon::Information);
+void SavedListCommands::inform(T text) const {
+  env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(text), Dialogs::Icon::Information);
 }
 
 bool SavedListCommands::results_edited() const {
@@ -87,11 +87,11 @@ bool SavedListCommands::results_edited() const {
 
 void SavedListCommands::keep_edits_prompt() {
   if (!results_edited()) return;
-  if (!env_.dialogs.ask(env_.text(126), env_.text(171))) return;
+  if (!env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::SaveChangesQuestion))) return;
   if (!paths::exists(env_.files.file_list)) {
-    inform(172);
+    inform(T::NoFileListToResave);
   } else if (!paths::exists(env_.files.copy_list)) {
-    inform(173);
+    inform(T::NoCopyListToResave);
   } else {
     show_save_name_window();
   }
@@ -99,9 +99,9 @@ void SavedListCommands::keep_edits_prompt() {
 
 void SavedListCommands::save_list() {
   if (!paths::exists(env_.files.file_list)) {
-    inform(213);
+    inform(T::NoFileListFile);
   } else if (!paths::exists(env_.files.copy_list)) {
-    inform(214);
+    inform(T::NoCopyListFile);
   } else {
     show_save_name_window();
   }
@@ -154,7 +154,8 @@ void SavedListCommands::save_edited(const SavedLists& saved, const std::string& 
 
 void SavedListCommands::save_unedited(const SavedLists& saved, const std::string& name) {
   if (paths::exists(env_.files.file_list)) {
-    if (!paths::exists(saved.list_path(name)) || env_.dialogs.ask(env_.text(126), env_.text(272))) {
+    if (!paths::exists(saved.list_path(name)) ||
+        env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::FileExistsReplace))) {
       saved.save_file_list(name);
       view_.open_saved_group(true);
     }
@@ -168,7 +169,7 @@ void SavedListCommands::open_saved_list() {
   const SavedLists saved(env_.files);
   // A list whose copy list is gone cannot be opened: the window would show nothing.
   if (saved.openable_entries().empty()) {
-    inform(211);
+    inform(T::NoSavedLists);
     return;
   }
   keep_edits_prompt();
@@ -177,7 +178,7 @@ void SavedListCommands::open_saved_list() {
   SavedListsWindow window(
       env_.texts, [this](const QString& text) { view_.set_status(text); }, owner());
   window.set_entries(qt_list(entries_));
-  window.set_tally("    " + env_.text(212) + " " + QString::number(entries_.size()));
+  window.set_tally("    " + env_.text(T::SavedListsCount) + " " + QString::number(entries_.size()));
   window.select(0);
   QObject::connect(&window, &SavedListsWindow::delete_requested, &window,
                    [this, &window] { delete_entry(window); });
@@ -200,11 +201,12 @@ void SavedListCommands::delete_entry(SavedListsWindow& window) {
   const SavedLists saved(env_.files);
   const std::string entry = entries_[position];
   if (paths::exists(paths::join(saved.folder(), entry)) &&
-      env_.dialogs.ask(env_.text(126), env_.text(305) + " " + qt_text(entry))) {
+      env_.dialogs.ask(env_.text(T::QuestionTitle),
+                       env_.text(T::DeleteSavedListHint) + " " + qt_text(entry))) {
     saved.remove(entry);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     window.remove_entry(*chosen);
-    window.set_tally(env_.text(306) + " " + QString::number(entries_.size()));
+    window.set_tally(env_.text(T::SavedListsCountHint) + " " + QString::number(entries_.size()));
   }
   view_.open_saved_group(!entries_.empty());
   if (entries_.empty()) {
@@ -215,13 +217,13 @@ void SavedListCommands::delete_entry(SavedListsWindow& window) {
 }
 
 void SavedListCommands::delete_all_entries(SavedListsWindow& window) {
-  if (env_.dialogs.ask(env_.text(126), env_.text(310) + "?")) {
+  if (env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::DeleteAllSavedListsHint) + "?")) {
     const SavedLists saved(env_.files);
     while (!entries_.empty()) {
       saved.remove(entries_.front());
       entries_.erase(entries_.begin());
       window.remove_entry(0);
-      window.set_tally(env_.text(306) + " " + QString::number(entries_.size()));
+      window.set_tally(env_.text(T::SavedListsCountHint) + " " + QString::number(entries_.size()));
     }
     view_.open_saved_group(false);
   }
@@ -241,7 +243,7 @@ void SavedListCommands::open_entry(const std::string& entry) {
       env_.show_error(T::CannotOpenFile, outcome.unreadable);
       return;
     case OpenEnd::copy_list_kept:
-      env_.dialogs.inform(env_.text(128), env_.text(307), Dialogs::Icon::Error);
+      env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotLoadLists), Dialogs::Icon::Error);
       return;
     case OpenEnd::file_list_only:
       return;
@@ -274,9 +276,9 @@ void SavedListCommands::reload_copy_list() {
   // The popup menu acts on the rows too: off while they are read and drawn.
   view_.popup_entries(false);
   view_.reload_group(true);
-  view_.set_action(env_.text(220));
+  view_.set_action(env_.text(T::LoadedReferencesZero));
   view_.loading_state();
-  view_.set_action(env_.text(221));
+  view_.set_action(env_.text(T::LoadingCopyList));
   view_.set_gauge(0);
 
   Progress& progress = view_.progress();
@@ -286,7 +288,7 @@ void SavedListCommands::reload_copy_list() {
   });
   if (env_.session.closing) return;
   if (list.check == search::ReloadCheck::not_vantorel) {
-    inform(222);
+    inform(T::NotACopyList);
     view_.result_commands(true);
     view_.popup_entries(true);
     refresh_command_state();
@@ -297,7 +299,7 @@ void SavedListCommands::reload_copy_list() {
     reject_bad_mark();
     return;
   }
-  if (list.too_many) inform(210);
+  if (list.too_many) inform(T::RowLimit);
 
   drop_repeated_paths(list.lines);
   repair_lone_rows(list.lines);
@@ -314,7 +316,7 @@ void SavedListCommands::reload_copy_list() {
 
 void SavedListCommands::discard_copy_list_without_copies() {
   view_.reload_group(false);
-  inform(219);
+  inform(T::NoCopyReferences);
   paths::remove_file(env_.files.copy_list);
   refresh_command_state();
 }
@@ -332,11 +334,11 @@ void SavedListCommands::reject_bad_mark() {
   view_.reset_results_view();
   view_.set_gauge(100);
   view_.set_search_folder(QString());
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
   paths::remove_file(env_.files.copy_list);
   refresh_command_state();
   view_.result_commands(false);
-  inform(223);
+  inform(T::OldCopyList);
 }
 
 bool SavedListCommands::draw_rows() {
@@ -358,9 +360,9 @@ void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   const ResultsState& state = results_.state();
   const std::size_t rows = state.paths.size();
   if (rows == 0) {
-    view_.set_action(env_.text(220));
+    view_.set_action(env_.text(T::LoadedReferencesZero));
     view_.refresh_after_load();
-    inform(224);
+    inform(T::ListedFilesMissing);
     return;
   }
   results_.setFocus();
@@ -368,7 +370,7 @@ void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   if (rows == 1) {
     // A single file is not a copy.
     paths::remove_file(env_.files.copy_list);
-    view_.set_action(env_.text(130));
+    view_.set_action(env_.text(T::CopiesFoundZero));
     refresh_command_state();
     view_.reset_results_view();
     view_.set_search_folder(QString());

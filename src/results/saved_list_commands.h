@@ -37,7 +37,7 @@ class SavedListCommands {
  private:
   // Fewer rows than the search or reload left, and still some.
   bool results_edited() const;
-  void inform(int text) const;
+  void inform(T text) const;
 
   // Saving.
   void show_save_name_window();

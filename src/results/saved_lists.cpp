@@ -18,8 +18,6 @@ namespace vr::results {
 namespace {
 
 constexpr const char* kDefaultName = "Report";
-constexpr int kFoldersText = 174;
-constexpr int kDriveText = 161;
 
 // Anything at the path, a dangling link included.
 bool taken(const std::string& path) {
@@ -79,9 +77,9 @@ bool ends_with(std::string_view text, std::string_view end) {
 }  // namespace
 
 std::string suggested_list_name(std::string_view folder_field, const vr::Texts& texts) {
-  if (folder_field.empty() || ends_with(folder_field, texts.text(kFoldersText))) return kDefaultName;
+  if (folder_field.empty() || ends_with(folder_field, texts.text(T::FoldersWord))) return kDefaultName;
   const std::string before_last = vr::text::left(folder_field, vr::text::length(folder_field) - 1);
-  if (before_last.find('/') == std::string::npos) return texts.text(kDriveText);
+  if (before_last.find('/') == std::string::npos) return texts.text(T::DriveColumn);
   return vr::paths::file_name(folder_field);
 }
 

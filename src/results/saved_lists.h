@@ -16,7 +16,7 @@ inline constexpr std::string_view kListSuffix = ".vrl";
 inline constexpr std::string_view kCopiesSuffix = ".txt";
 
 // The name the save-name window suggests for the search folder field's text: "Report" for an
-// empty field or one ending with text #174, text #161 for the root, else the folder's own name.
+// empty field or one ending with T::FoldersWord, T::DriveColumn for the root, else the folder's own name.
 std::string suggested_list_name(std::string_view folder_field, const vr::Texts& texts);
 
 // A typed name keeps both files in the Saved folder and names them visibly: not blank (empty or
@@ -30,7 +30,7 @@ std::string companion_of(std::string_view entry);
 enum class OpenEnd {
   opened,          // the file list and the copy list are the saved ones: reload them
   file_list_only,  // the entry had no companion: only the file list was replaced
-  copy_list_kept,  // the copy list could not be deleted (text #307); nothing was replaced
+  copy_list_kept,  // the copy list could not be deleted (T::CannotLoadLists); nothing was replaced
   unreadable,      // a saved file could not be read; nothing was replaced
 };
 

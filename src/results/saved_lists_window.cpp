@@ -30,9 +30,9 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       status_(status),
       hints_(std::move(status), this) {
-  const auto text = [&texts](int n) { return QString::fromStdString(texts.text(n)); };
+  const auto text = [&texts](T n) { return QString::fromStdString(texts.text(n)); };
   setObjectName("SavedListsWindow");
-  setWindowTitle(text(109));
+  setWindowTitle(text(T::SavedListsTitle));
   setFixedSize(kClientSize);
   move(kDesignedPosition);
   setMouseTracking(true);
@@ -50,16 +50,16 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
   tally_->setTextFormat(Qt::PlainText);
   tally_->setTextInteractionFlags(Qt::NoTextInteraction);  // nothing to highlight on a click
 
-  open_ = new QPushButton(text(110), this);
+  open_ = new QPushButton(text(T::SavedListsOpenButton), this);
   open_->setObjectName("OpenButton");
   open_->setGeometry(kOpenButton);
-  delete_ = new QPushButton(text(111), this);
+  delete_ = new QPushButton(text(T::SavedListsDeleteButton), this);
   delete_->setObjectName("DeleteButton");
   delete_->setGeometry(kDeleteButton);
-  delete_all_ = new QPushButton(text(112), this);
+  delete_all_ = new QPushButton(text(T::SavedListsDeleteAllButton), this);
   delete_all_->setObjectName("DeleteAllButton");
   delete_all_->setGeometry(kDeleteAllButton);
-  close_ = new QPushButton(text(113), this);
+  close_ = new QPushButton(text(T::SavedListsCloseButton), this);
   close_->setObjectName("CloseButton");
   close_->setGeometry(kCloseButton);
   for (QPushButton* button : {open_, delete_, delete_all_, close_}) fit_caption(button);
@@ -70,10 +70,10 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
   connect(delete_all_, &QPushButton::clicked, this, &SavedListsWindow::delete_all_requested);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
-  const QString list_hint = "  " + text(308);
-  const QString open_hint = "  " + text(309);
-  const QString delete_hint = "  " + text(305);
-  const QString delete_all_hint = "  " + text(310);
+  const QString list_hint = "  " + text(T::SavedListBoxHint);
+  const QString open_hint = "  " + text(T::OpenSavedListButtonHint);
+  const QString delete_hint = "  " + text(T::DeleteSavedListHint);
+  const QString delete_all_hint = "  " + text(T::DeleteAllSavedListsHint);
   hints_.add(list_, [list_hint] { return list_hint; });
   hints_.add(open_, [open_hint] { return open_hint; });
   hints_.add(delete_, [delete_hint] { return delete_hint; });

@@ -45,7 +45,7 @@ bool SearchCommands::settle_byte_compare() {
   Session& session = env_.session;
   const bool option = settings_.settings().byte_compare;
   if (option && !session.byte_compare_asked) {
-    session.byte_compare = env_.dialogs.ask(env_.text(126), env_.text(185));
+    session.byte_compare = env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::ByteCompareQuestion));
     if (session.byte_compare) session.byte_compare_asked = false;
   } else if (!option) {
     session.byte_compare = false;
@@ -75,21 +75,21 @@ void SearchCommands::search() {
   keep_edits_();
   state.marks.clear();
   if (!paths::exists(file_list)) {
-    env_.dialogs.inform(env_.text(128), env_.text(192), Dialogs::Icon::Error);
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::NoFileList), Dialogs::Icon::Error);
     return;
   }
   if (paths::entry_size(file_list) == 0) {
     view_.run(Command::Stop);
-    view_.set_action(env_.text(130));
+    view_.set_action(env_.text(T::CopiesFoundZero));
     view_.set_detail(QString());
     view_.set_gauge(100);
-    env_.dialogs.inform(env_.text(127), env_.text(193), Dialogs::Icon::Information);
+    env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::NoFilesFound), Dialogs::Icon::Information);
     return;
   }
   // Read once: its line count decides the next check, its lines are what the engine searches.
   const auto listed = lines::read(file_list).value_or(std::vector<std::string>{});
   if (listed.size() == 1) {
-    env_.dialogs.inform(env_.text(127), env_.text(194), Dialogs::Icon::Information);
+    env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::TooFewFiles), Dialogs::Icon::Information);
     return;
   }
   view_.start_clock();
@@ -98,13 +98,13 @@ void SearchCommands::search() {
   search::CopyList copy_list(env_.files.work_dir);
   if (!copy_list.exists()) {
     require_written(copy_list.write_fallback_header(env_.texts), copy_list.path());
-    view_.set_search_folder(env_.text(195));
+    view_.set_search_folder(env_.text(T::Unknown));
     view_.set_mask_text("*.*");
     view_.set_folder_count("?");
     view_.set_file_count("?");
   }
   view_.reset_results_view();
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
   view_.busy_state();
   view_.result_commands(false);
   view_.popup_entries(false);
@@ -123,7 +123,8 @@ void SearchCommands::search() {
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
   const search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
-  if (outcome.limit_hit) env_.dialogs.inform(env_.text(127), env_.text(210), Dialogs::Icon::Information);
+  if (outcome.limit_hit)
+    env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::RowLimit), Dialogs::Icon::Information);
 
   switch (outcome.end) {
     case search::SearchEnd::stopped_before_rows:
@@ -134,7 +135,7 @@ void SearchCommands::search() {
       return;
     case search::SearchEnd::none_exist:
       end_without_rows();
-      env_.dialogs.inform(env_.text(128), kNoListedFileExists, Dialogs::Icon::Error);
+      env_.dialogs.inform(env_.text(T::ErrorTitle), kNoListedFileExists, Dialogs::Icon::Error);
       return;
     case search::SearchEnd::no_candidates:
       view_.popup_entries(true);
@@ -156,7 +157,7 @@ void SearchCommands::search() {
 void SearchCommands::end_without_rows() {
   view_.stop_clock();
   view_.run(Command::Stop);
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
   view_.set_detail(QString());
 }
 
@@ -166,7 +167,7 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   ResultsState& state = results_.state();
   state.paths = {earlier, later};
   const auto pair_text = [this, &state] {
-    return env_.text(207) + "  " + env_.text(321) + "  " +
+    return env_.text(T::CopiesFoundTwo) + "  " + env_.text(T::TotalSizeWord) + "  " +
            QString::fromStdString(size_text(state.copies_total, size_units(env_.texts))) + ".";
   };
   view_.set_action(pair_text());
@@ -271,7 +272,7 @@ void SearchCommands::clear_results() {
   view_.set_file_count(QString());
   view_.set_search_folder(QString());
   view_.set_mask_text("*.*");
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
   view_.reset_clock();
   view_.popup_entries(false);
   view_.result_commands(false);

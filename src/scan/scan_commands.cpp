@@ -52,7 +52,8 @@ bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
 void ScanCommands::ask_byte_compare_for_scan() {
   const auto& current = settings_.settings();
   if (current.auto_start_search && current.byte_compare) {
-    env_.session.byte_compare = env_.dialogs.ask(env_.text(126), env_.text(185));
+    env_.session.byte_compare =
+        env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::ByteCompareQuestion));
     env_.session.byte_compare_asked = true;
   } else if (!current.byte_compare) {
     env_.session.byte_compare = false;
@@ -60,7 +61,7 @@ void ScanCommands::ask_byte_compare_for_scan() {
 }
 
 std::optional<std::string> ScanCommands::choose_folder() {
-  const auto chosen = env_.dialogs.browse_folder(env_.text(182));
+  const auto chosen = env_.dialogs.browse_folder(env_.text(T::ChooseFolder));
   if (!chosen) return std::nullopt;
   auto folder = exact_path(*chosen);
   if (!folder) env_.show_error(T::CannotOpenFolder, *chosen);
@@ -95,7 +96,7 @@ void ScanCommands::create_list() {
   view_.set_folder_count(QString());
   view_.set_file_count(QString());
   view_.set_detail(QString());
-  view_.set_action(env_.text(184) + " " + shown);
+  view_.set_action(env_.text(T::ScanningFolder) + " " + shown);
   view_.set_gauge(0);
   vr::results::remember_search_mask(settings_, view_);
   view_.reload_group(false);
@@ -130,7 +131,7 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   }
   require_written(file_list.write(run.files), file_list.path());
   view_.set_gauge(100);
-  show_list_written(189, 190);
+  show_list_written(T::ListCreatedJunkDeleted, T::ListCreated);
   file_list.delete_leftover();
   const std::size_t count = run.files.size();  // the lines just written
   view_.set_file_count(QString::number(count));
@@ -163,7 +164,7 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
   search_when_asked();
 }
 
-void ScanCommands::show_list_written(int with_junk_text, int plain_text) {
+void ScanCommands::show_list_written(T with_junk_text, T plain_text) {
   const int deleted = env_.session.deleted_junk;
   if (deleted > 0 && paths::count_files(env_.files.restored) >= 1) {
     view_.set_action(env_.text(with_junk_text) + " " + QString::number(deleted) + ".");
@@ -190,16 +191,16 @@ void ScanCommands::offer_commands_after_walk() {
 
 void ScanCommands::report_files_left_alone(const WalkRun& run) {
   if (run.left_alone == 0) return;
-  env_.dialogs.inform(env_.text(127), QString(kFilesLeftAlone).arg(run.left_alone),
+  env_.dialogs.inform(env_.text(T::MessageTitle), QString(kFilesLeftAlone).arg(run.left_alone),
                       Dialogs::Icon::Information);
 }
 
 void ScanCommands::report_no_file_taken() {
-  view_.set_action(env_.text(130));
-  env_.dialogs.inform(env_.text(127), env_.text(188), Dialogs::Icon::Information);
+  view_.set_action(env_.text(T::CopiesFoundZero));
+  env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::NoFilesWithMask), Dialogs::Icon::Information);
   view_.set_file_count("0");
   view_.run(Command::Stop);
-  view_.set_action(env_.text(130));
+  view_.set_action(env_.text(T::CopiesFoundZero));
 }
 
 void ScanCommands::addition_guard(bool on) {
@@ -226,7 +227,7 @@ void ScanCommands::addition_guard(bool on) {
 void ScanCommands::add_folder() {
   FileList file_list(env_.files.work_dir);
   if (!file_list.present()) {
-    env_.dialogs.inform(env_.text(128), env_.text(215), Dialogs::Icon::Error);
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::NoListToAddTo), Dialogs::Icon::Error);
     return;
   }
   try {
@@ -259,7 +260,7 @@ void ScanCommands::add_folder() {
   view_.set_folder_count(QString());
   view_.set_file_count(QString());
   view_.set_detail(QString());
-  view_.set_action(env_.text(216) + " " + shown);
+  view_.set_action(env_.text(T::AddingFolder) + " " + shown);
   view_.set_gauge(0);
 
   WalkRun run;
@@ -291,7 +292,7 @@ void ScanCommands::finish_addition(const WalkRun& run) {
   }
   require_written(file_list.append(run.files), file_list.path());
   view_.set_gauge(100);
-  show_list_written(217, 218);
+  show_list_written(T::ListExtendedJunkDeleted, T::ListExtended);
   file_list.delete_leftover();
   view_.set_gauge(100);
   view_.set_on(Command::Undo, kToolButton | kMenuEntry, true);
@@ -319,7 +320,7 @@ void ScanCommands::undo_addition() {
   file_list.delete_backup();
   view_.set_detail(QString());
   view_.set_gauge(0);
-  view_.set_action(env_.text(231));
+  view_.set_action(env_.text(T::AdditionCancelled));
 }
 
 }  // namespace vr::scan

@@ -45,7 +45,7 @@ class ScanCommands {
   // Says how many files the walk had to leave where they are, if any.
   void report_files_left_alone(const WalkRun& run);
   // The action line after the list was written: with the junk count when junk was moved.
-  void show_list_written(int with_junk_text, int plain_text);
+  void show_list_written(T with_junk_text, T plain_text);
   // Commands a completed walk that took files makes available again.
   void offer_commands_after_walk();
   // Runs the search when the scan's options ask for it.

@@ -199,9 +199,9 @@ class Comparison {
         }
         for (const ByteModeEvent& e : events) {
           if (e.size >= 0) {
-            progress.set_action(context_.text(205));
+            progress.set_action(context_.text(T::ByteChecking));
             progress.set_file_bar(0);
-            progress.set_detail(context_.text(206) + " " + size_text(e.size, units));
+            progress.set_detail(context_.text(T::CheckedFileSize) + " " + size_text(e.size, units));
           } else if (e.bar >= 0) {
             progress.set_file_bar(e.bar);
           } else {
@@ -673,7 +673,7 @@ int open_regular_file(const std::string& path, struct stat* status) {
 std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
                                             SearchContext& context) {
   Progress& progress = context.progress();
-  progress.set_action(context.text(208));
+  progress.set_action(context.text(T::CheckingCopies));
   progress.set_detail("");
   progress.set_gauge(0);
   std::vector<SizeContents> contents = Comparison(table, groups, context).run();

@@ -44,8 +44,9 @@ struct SizeContents {
   Group unopenable;  // existing files that cannot be opened: not regular, or open fails
 };
 
-// Compares the files of each group. Shows text #208 (block mode) or texts #205/#206 and the file
-// bar (byte mode); polls the stop request while the workers read (check context.stopped()).
+// Compares the files of each group. Shows T::CheckingCopies (block mode) or
+// T::ByteChecking/T::CheckedFileSize and the file bar (byte mode); polls the stop request while the workers
+// read (check context.stopped()).
 std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
                                             SearchContext& context);
 

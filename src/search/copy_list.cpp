@@ -12,10 +12,6 @@ namespace vr::search {
 namespace {
 
 constexpr const char* kFileName = vr::work_names::kCopyList;
-constexpr int kFolderLabelText = 186;
-constexpr int kMaskLabelText = 187;
-constexpr int kTitleText = 191;
-constexpr int kUnknownText = 195;
 
 // Character positions (from 0) where the counts of lines 5 and 6 begin.
 constexpr std::size_t kFolderCountFrom = 17;
@@ -75,7 +71,7 @@ bool CopyList::remove() { return vr::paths::remove_file(path_); }
 
 bool CopyList::write_scan_header(const vr::Texts& texts, const std::string& folder, const std::string& mask,
                                  std::size_t folder_count) {
-  return vr::lines::write(path_, {texts.text(kFolderLabelText), folder, texts.text(kMaskLabelText), mask,
+  return vr::lines::write(path_, {texts.text(T::FolderChecked), folder, texts.text(T::MaskSearched), mask,
                                   kFolderCountPrefix + std::to_string(folder_count)});
 }
 
@@ -84,13 +80,13 @@ bool CopyList::append_file_count(std::size_t file_count) {
 }
 
 bool CopyList::append_title(const vr::Texts& texts) {
-  return vr::lines::append(path_, {"", texts.text(kTitleText)});
+  return vr::lines::append(path_, {"", texts.text(T::CopiesHeading)});
 }
 
 bool CopyList::write_fallback_header(const vr::Texts& texts) {
-  return vr::lines::write(path_, {texts.text(kFolderLabelText), texts.text(kUnknownText),
-                                  texts.text(kMaskLabelText), "*.*", std::string(kFolderCountPrefix) + "?",
-                                  std::string(kFileCountPrefix) + "?", "", texts.text(kTitleText)});
+  return vr::lines::write(path_, {texts.text(T::FolderChecked), texts.text(T::Unknown),
+                                  texts.text(T::MaskSearched), "*.*", std::string(kFolderCountPrefix) + "?",
+                                  std::string(kFileCountPrefix) + "?", "", texts.text(T::CopiesHeading)});
 }
 
 CopyHeader CopyList::reset_to_header() {

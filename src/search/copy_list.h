@@ -40,9 +40,9 @@ struct CopyLine {
 // Outcome of the reload's checks, in the order they are made.
 enum class ReloadCheck {
   ok,
-  no_copy_lines,  // eight lines or fewer (text #219; the reload deletes the list)
-  not_vantorel,   // line 2 is not an absolute path or line 4 does not begin with "*." (text #222)
-  bad_mark,       // an existing file's line has a mark other than "0" or "1" (text #223; deleted)
+  no_copy_lines,  // eight lines or fewer (T::NoCopyReferences; the reload deletes the list)
+  not_vantorel,   // line 2 is not an absolute path or line 4 does not begin with "*." (T::NotACopyList)
+  bad_mark,       // an existing file's line has a mark other than "0" or "1" (T::OldCopyList; deleted)
 };
 
 struct ReloadList {
@@ -52,7 +52,7 @@ struct ReloadList {
   // or ".." component and no NUL byte name a file; other lines are skipped like gone files.
   std::vector<CopyLine> lines;
   std::size_t copy_line_count = 0;  // lines after the header, skipped ones included
-  bool too_many = false;            // reading stopped at kMaxReloadRows rows (text #210)
+  bool too_many = false;            // reading stopped at kMaxReloadRows rows (T::RowLimit)
 };
 
 // The copy lines of rows (marks and paths run parallel): mark "|" path, leaving out rows whose
@@ -73,14 +73,14 @@ class CopyList {
   // Deletes the file; true when it is gone.
   bool remove();
 
-  // Scan: replaces the file with lines 1-5: text #186, folder, text #187, mask, folder count.
+  // Scan: replaces the file with lines 1-5: T::FolderChecked, folder, T::MaskSearched, mask, folder count.
   [[nodiscard]] bool write_scan_header(const vr::Texts& texts, const std::string& folder,
                                        const std::string& mask, std::size_t folder_count);
   // Scan: appends line 6, the file count.
   [[nodiscard]] bool append_file_count(std::size_t file_count);
-  // Scan: appends line 7 (empty) and line 8, text #191.
+  // Scan: appends line 7 (empty) and line 8, T::CopiesHeading.
   [[nodiscard]] bool append_title(const vr::Texts& texts);
-  // Search over a missing list: the whole header with text #195 for the folder, "*.*", "?" counts.
+  // Search over a missing list: the whole header with T::Unknown for the folder, "*.*", "?" counts.
   [[nodiscard]] bool write_fallback_header(const vr::Texts& texts);
 
   // Search start: rewrites the file as its first eight lines, each cut to 255 characters and

@@ -42,7 +42,7 @@ struct SearchOutcome {
   // rows: row paths and their group marks "0"/"1", parallel.
   std::vector<std::string> rows;
   std::vector<std::string> marks;
-  bool limit_hit = false;      // rows were dropped at 32,736 marks (text #210)
+  bool limit_hit = false;      // rows were dropped at 32,736 marks (T::RowLimit)
   bool any_confirmed = false;  // at least one pair was confirmed
 
   std::size_t lines = 0;           // lines of the file list

@@ -69,7 +69,7 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
 
 GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   GroupMarks out;
-  context.progress().set_action(context.text(209));
+  context.progress().set_action(context.text(T::PreparingCopies));
   context.progress().set_gauge(0);
   const std::size_t total = rows.size();
   out.rows.reserve(std::min(total, kMaxMarkedRows));

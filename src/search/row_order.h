@@ -17,7 +17,7 @@
 namespace vr::search {
 
 // Group marks go to at most this many rows; a row of the size of the row above beyond it ends the
-// rows (text #210).
+// rows (T::RowLimit).
 inline constexpr std::size_t kMaxMarkedRows = 32736;
 
 struct Row {
@@ -33,10 +33,10 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys);
 struct GroupMarks {
   std::vector<std::string> rows;   // the rows that received a mark
   std::vector<std::string> marks;  // "0" or "1", parallel to rows
-  bool limit_hit = false;          // rows were dropped at kMaxMarkedRows (text #210)
+  bool limit_hit = false;          // rows were dropped at kMaxMarkedRows (T::RowLimit)
 };
 
-// Marks the rows: row 0 "0", then the other mark wherever the set changes. Shows text #209 and
+// Marks the rows: row 0 "0", then the other mark wherever the set changes. Shows T::PreparingCopies and
 // moves the gauge and the file bar; polls the stop request (check context.stopped()).
 GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context);
 

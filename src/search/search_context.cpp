@@ -90,8 +90,8 @@ bool SearchContext::run_jobs(const std::function<void()>& report) {
 }
 
 std::string SearchContext::memory_detail(const std::string& path) const {
-  return text(199) + "   " + size_text(memory_, size_units(texts_)) + "   " + text(200) + " " +
-         vr::paths::file_name(path) + "]";
+  return text(T::TakenForSearch) + "   " + size_text(memory_, size_units(texts_)) + "   " +
+         text(T::MemoryLoading) + " " + vr::paths::file_name(path) + "]";
 }
 
 int SearchContext::percent(std::uint64_t done, std::uint64_t total) {

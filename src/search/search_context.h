@@ -70,7 +70,7 @@ class SearchContext {
   Progress& progress() { return progress_; }
   const vr::Texts& texts() const { return texts_; }
   const SearchOptions& options() const { return options_; }
-  std::string text(int n) const { return texts_.text(n); }
+  std::string text(T n) const { return texts_.text(n); }
 
   // Yields; true (and from then on always true) once a stop was requested.
   bool stop_requested() {
@@ -88,7 +88,7 @@ class SearchContext {
   // The memory figure: bytes of text the file records hold (paths and signature lines).
   void add_memory(std::int64_t bytes) { memory_ += bytes; }
   std::int64_t memory() const { return memory_; }
-  // Text #199, the memory figure, text #200 and the file name of the path being loaded, "]".
+  // T::TakenForSearch, the memory figure, T::MemoryLoading and the file name of the path being loaded, "]".
   std::string memory_detail(const std::string& path) const;
 
   // Trunc(100 * done / total), 0 when total is 0.

@@ -149,11 +149,11 @@ class PairCounter {
 
   void report_reading(std::size_t left, std::size_t total, const std::string& path) {
     Progress& progress = context_.progress();
-    progress.set_action(context_.text(201) + " " + std::to_string(left) + " " + context_.text(202) + " " +
-                        std::to_string(total) + "]");
+    progress.set_action(context_.text(T::SearchingCopies) + " " + std::to_string(left) + " " +
+                        context_.text(T::OfWord) + " " + std::to_string(total) + "]");
     progress.set_detail(context_.options().show_memory_use
                             ? context_.memory_detail(path)
-                            : context_.text(203) + " " + vr::paths::file_name(path));
+                            : context_.text(T::CheckingFile) + " " + vr::paths::file_name(path));
     progress.set_gauge(SearchContext::percent(total - left, total));
   }
 
@@ -181,7 +181,7 @@ class PairCounter {
       }
     }
     if (out.count > 0) {
-      context_.progress().set_action(context_.text(204));
+      context_.progress().set_action(context_.text(T::WritingCopyList));
       context_.progress().set_detail("");
       context_.progress().set_file_bar(0);
     }

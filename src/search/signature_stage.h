@@ -32,7 +32,8 @@ struct CandidatePairs {
 };
 
 // P from the contents stage's classes, reading signatures only where the classes leave P open
-// (shows texts #201-#203 or the memory figure while reading, then #204). Check context.stopped().
+// (shows T::SearchingCopies, T::OfWord and T::CheckingFile or the memory figure while reading, then
+// T::WritingCopyList). Check context.stopped().
 CandidatePairs count_candidate_pairs(const FileTable& table, const std::vector<SizeContents>& contents,
                                      SearchContext& context);
 

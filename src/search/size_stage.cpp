@@ -158,7 +158,7 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   FileTable& table = result.table;
   table.lines = &lines;
   Progress& progress = context.progress();
-  progress.set_action(context.text(196));
+  progress.set_action(context.text(T::LoadingReferences));
   progress.set_gauge(0);
   if (!add_lines(table, context)) return result;
 
@@ -182,8 +182,8 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   const std::size_t total = lines.size();
   const auto report = [&] {
     const std::size_t loaded = entries == 0 ? total : done.load(std::memory_order_relaxed) * total / entries;
-    progress.set_action(context.text(197) + " " + std::to_string(loaded) + " " + context.text(198) + " " +
-                        std::to_string(total) + "] ...");
+    progress.set_action(context.text(T::LoadingFiles) + " " + std::to_string(loaded) + " " +
+                        context.text(T::FilesOf) + " " + std::to_string(total) + "] ...");
     if (context.options().show_memory_use && loaded > 0)
       progress.set_detail(context.memory_detail(lines[loaded - 1]));
     progress.set_gauge(SearchContext::percent(loaded, total));

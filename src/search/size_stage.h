@@ -18,8 +18,8 @@ struct SizeGroups {
 };
 
 // Builds the file table of the file list lines (which must outlive the result) and the groups of
-// equal size. Shows texts #196 and #197/#198 with the gauge; ends early when a stop is requested
-// (check context.stopped()).
+// equal size. Shows T::LoadingReferences and T::LoadingFiles/T::FilesOf with the gauge; ends early when a
+// stop is requested (check context.stopped()).
 SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& context);
 
 }  // namespace vr::search

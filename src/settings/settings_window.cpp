@@ -48,17 +48,17 @@ constexpr int kListButtonLeft = 94, kListButtonTop = 62, kListButtonWidth = 118,
 struct OptionRow {
   Option option;
   const char* object_name;
-  int text;
-  int hint;
+  T text;
+  T hint;
   bool esc_closes;
 };
 constexpr OptionRow kOptionRows[] = {
-    {Option::ShowMemoryUse, "ShowMemoryUse", 65, 276, false},
-    {Option::ShowScannedPaths, "ShowScannedPaths", 66, 277, false},
-    {Option::CreateJunkReport, "CreateJunkReport", 67, 278, true},
-    {Option::ShowFileContent, "ShowFileContent", 68, 279, true},
-    {Option::ByteCompare, "ByteCompare", 69, 287, false},
-    {Option::AutoStartSearch, "AutoStartSearch", 70, 280, false},
+    {Option::ShowMemoryUse, "ShowMemoryUse", T::ShowLoadingOption, T::ShowLoadingHint, false},
+    {Option::ShowScannedPaths, "ShowScannedPaths", T::ShowScannedPathsOption, T::ShowScannedPathsHint, false},
+    {Option::CreateJunkReport, "CreateJunkReport", T::JunkReportOption, T::JunkReportOptionHint, true},
+    {Option::ShowFileContent, "ShowFileContent", T::ShowContentsOption, T::OverwriteJunkReportHint, true},
+    {Option::ByteCompare, "ByteCompare", T::ByteCompareOption, T::ByteCompareHint, false},
+    {Option::AutoStartSearch, "AutoStartSearch", T::AutoSearchOption, T::AutoSearchHint, false},
 };
 
 std::size_t index_of(Option option) { return static_cast<std::size_t>(option); }
@@ -101,7 +101,7 @@ std::array<QWidget*, 6> SettingsWindow::MaskPanel::edit_and_buttons() const {
 SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), env_(env), editor_(editor) {
   setObjectName("SettingsWindow");
-  setWindowTitle(text(60));
+  setWindowTitle(text(T::SettingsTitle));
   setFixedSize(kClientSize);
   QFont small = font();
   small.setPixelSize(kFontPixels);
@@ -112,8 +112,8 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   tabs_->setGeometry(kTabs);
   auto* options_page = new QWidget;
   auto* masks_page = new QWidget;
-  tabs_->addTab(options_page, text(61));
-  tabs_->addTab(masks_page, text(62));
+  tabs_->addTab(options_page, text(T::MainPage));
+  tabs_->addTab(masks_page, text(T::OtherPage));
   build_options_page(options_page);
   build_masks_page(masks_page);
   build_bottom_buttons();
@@ -127,12 +127,12 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   }
 }
 
-QString SettingsWindow::text(int n) const { return env_.text(n); }
+QString SettingsWindow::text(T n) const { return env_.text(n); }
 
 // ---- Building the window -------------------------------------------------------------------
 
 void SettingsWindow::build_options_page(QWidget* page) {
-  options_group_ = new QGroupBox(text(63), page);
+  options_group_ = new QGroupBox(text(T::MiscellaneousGroup), page);
   options_group_->setGeometry(kOptionsGroup);
   int top = kOptionTop;
   for (const OptionRow& row : kOptionRows) {
@@ -149,7 +149,7 @@ void SettingsWindow::build_options_page(QWidget* page) {
     connect(box, &QCheckBox::toggled, this, [this, option](bool on) { option_toggled(option, on); });
   }
 
-  copy_group_ = new QGroupBox(text(64), page);
+  copy_group_ = new QGroupBox(text(T::CopyFolderCaption), page);
   copy_group_->setGeometry(kCopyGroup);
   copy_folder_ = new QLineEdit(copy_group_);
   copy_folder_->setObjectName("CopyFolder");
@@ -162,15 +162,15 @@ void SettingsWindow::build_options_page(QWidget* page) {
   browse_->setObjectName("BrowseCopyFolder");
   browse_->setGeometry(kBrowse);
   browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  browse_->setToolTip(text(286));
+  browse_->setToolTip(text(T::ChooseCopyFolderHint));
   connect(browse_, &QToolButton::clicked, this, &SettingsWindow::browse_copy_folder);
 }
 
 void SettingsWindow::build_masks_page(QWidget* page) {
   build_mask_panel(page, excluded_, "Excluded", kMaskGroupLefts[0]);
   build_mask_panel(page, junk_, "Junk", kMaskGroupLefts[1]);
-  excluded_.caption->setText(text(71));
-  junk_.caption->setText(text(72));
+  excluded_.caption->setText(text(T::ExcludedMasksCaption));
+  junk_.caption->setText(text(T::DeleteJunkOption));
   // The frames: red for the files never listed, blue for the junk.
   excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }");
   junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }");
@@ -191,13 +191,13 @@ void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const cha
   panel.edit = new QLineEdit(panel.group);
   panel.edit->setObjectName(object_name(name, "MaskEdit"));
   panel.edit->setGeometry(kMaskEdit);
-  panel.add = push_button(panel.group, object_name(name, "Add"), kAddButton, text(77));
+  panel.add = push_button(panel.group, object_name(name, "Add"), kAddButton, text(T::AddMaskButton));
   const QRect button(kListButtonLeft, kListButtonTop, kListButtonWidth, kListButtonHeight);
   const auto below = [&](int steps) { return button.translated(0, steps * kListButtonStep); };
-  panel.remove = push_button(panel.group, object_name(name, "Remove"), below(0), text(78));
-  panel.defaults = push_button(panel.group, object_name(name, "Defaults"), below(1), text(73));
-  panel.check_all = push_button(panel.group, object_name(name, "CheckAll"), below(2), text(74));
-  panel.invert = push_button(panel.group, object_name(name, "Invert"), below(3), text(79));
+  panel.remove = push_button(panel.group, object_name(name, "Remove"), below(0), text(T::RemoveMaskButton));
+  panel.defaults = push_button(panel.group, object_name(name, "Defaults"), below(1), text(T::DefaultsButton));
+  panel.check_all = push_button(panel.group, object_name(name, "CheckAll"), below(2), text(T::MarkAllButton));
+  panel.invert = push_button(panel.group, object_name(name, "Invert"), below(3), text(T::InvertAllButton));
   connect_mask_panel(panel);
 }
 
@@ -214,15 +214,15 @@ void SettingsWindow::connect_mask_panel(MaskPanel& panel) {
 }
 
 void SettingsWindow::build_bottom_buttons() {
-  const auto place = [&](const char* name, int slot, int caption) {
+  const auto place = [&](const char* name, int slot, T caption) {
     return push_button(this, name,
                        QRect(kBottomLeft + slot * kBottomStep, kBottomTop, kBottomWidth, kBottomHeight),
                        text(caption));
   };
-  reset_ = place("ResetOptions", 0, 73);
-  mark_all_ = place("MarkAllOptions", 1, 74);
-  save_ = place("SaveOptions", 2, 75);
-  close_ = place("CloseSettings", 3, 76);
+  reset_ = place("ResetOptions", 0, T::DefaultsButton);
+  mark_all_ = place("MarkAllOptions", 1, T::MarkAllButton);
+  save_ = place("SaveOptions", 2, T::SaveSettingsButton);
+  close_ = place("CloseSettings", 3, T::SettingsCloseButton);
   connect(reset_, &QPushButton::clicked, this, &SettingsWindow::reset_options);
   connect(mark_all_, &QPushButton::clicked, this, &SettingsWindow::mark_all_options);
   connect(save_, &QPushButton::clicked, this, &SettingsWindow::save_options);
@@ -232,20 +232,20 @@ void SettingsWindow::build_bottom_buttons() {
 void SettingsWindow::add_hints() {
   MainView& view = env_.view;
   hints_ = new HoverHints([&view](const QString& hint) { view.set_status(hint); }, this);
-  const auto hint = [this](int n) { return [this, n] { return "  " + text(n); }; };
+  const auto hint = [this](T n) { return [this, n] { return "  " + text(n); }; };
   const auto neutral = [] { return QString(); };
   for (const OptionRow& row : kOptionRows) hints_->add(option_boxes_[index_of(row.option)], hint(row.hint));
-  hints_->add(reset_, hint(281));
-  hints_->add(mark_all_, hint(282));
-  hints_->add(save_, hint(283));
-  hints_->add(close_, hint(284));
+  hints_->add(reset_, hint(T::DefaultsHint));
+  hints_->add(mark_all_, hint(T::MarkAllHint));
+  hints_->add(save_, hint(T::SaveSettingsHint));
+  hints_->add(close_, hint(T::CloseSettingsHint));
   hints_->add(copy_folder_, [this] {
-    copy_folder_->setToolTip(text(285));
-    return "  " + text(285);
+    copy_folder_->setToolTip(text(T::CopyFolderHint));
+    return "  " + text(T::CopyFolderHint);
   });
   hints_->add(browse_, [this] {
-    browse_->setToolTip(text(286));
-    return "  " + text(286);
+    browse_->setToolTip(text(T::ChooseCopyFolderHint));
+    return "  " + text(T::ChooseCopyFolderHint);
   });
   hints_->add(this, neutral);
   hints_->add(copy_group_, neutral);
@@ -294,7 +294,7 @@ void SettingsWindow::option_toggled(Option option, bool on) {
 }
 
 void SettingsWindow::browse_copy_folder() {
-  const auto picked = env_.dialogs.browse_folder(text(286));
+  const auto picked = env_.dialogs.browse_folder(text(T::ChooseCopyFolderHint));
   if (!picked) return;
   const auto folder = exact_path(*picked);
   if (!folder) {
@@ -342,10 +342,10 @@ void SettingsWindow::add_mask(MaskPanel& panel) {
   panel.edit->setText(QString::fromStdString(typed));
   switch (outcome) {
     case SettingsEditor::AddOutcome::EmptyText:
-      env_.dialogs.inform(text(127), text(289), Dialogs::Icon::Information);
+      env_.dialogs.inform(text(T::MessageTitle), text(T::EnterMaskPrompt), Dialogs::Icon::Information);
       break;
     case SettingsEditor::AddOutcome::AlreadyListed:
-      env_.dialogs.inform(text(127), text(290), Dialogs::Icon::Information);
+      env_.dialogs.inform(text(T::MessageTitle), text(T::MaskAlreadyAdded), Dialogs::Icon::Information);
       break;
     case SettingsEditor::AddOutcome::Added:
       show_masks(panel, static_cast<int>(editor_.masks(panel.list).size()) - 1);
@@ -356,7 +356,7 @@ void SettingsWindow::add_mask(MaskPanel& panel) {
 void SettingsWindow::remove_mask(MaskPanel& panel) {
   if (panel.masks->count() == 0) return;
   if (panel.masks->currentRow() < 0) panel.masks->setCurrentRow(0);
-  if (!env_.dialogs.ask(text(126), text(288))) return;
+  if (!env_.dialogs.ask(text(T::QuestionTitle), text(T::RemoveMaskQuestion))) return;
   const auto selected = editor_.remove_mask(panel.list, static_cast<std::size_t>(panel.masks->currentRow()));
   show_masks(panel, selected ? static_cast<int>(*selected) : -1);
 }

@@ -59,7 +59,7 @@ class SettingsWindow : public QDialog {
     std::array<QWidget*, 6> edit_and_buttons() const;
   };
 
-  QString text(int n) const;
+  QString text(T n) const;
   void build_options_page(QWidget* page);
   void build_masks_page(QWidget* page);
   void build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left);

@@ -15,6 +15,7 @@
 #include "window_harness.h"
 
 using vr::Command;
+using vr::T;
 using vr::test::WindowHarness;
 
 namespace {
@@ -232,7 +233,8 @@ class CommandLifeTest : public QObject {
     QVERIFY(harness.trigger("Action8"));
     QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(window.results_view().rowCount(), 0);
-    QCOMPARE(window.action_line(), QString::fromStdString(harness.program().texts().text(130)));
+    QCOMPARE(window.action_line(),
+             QString::fromStdString(harness.program().texts().text(T::CopiesFoundZero)));
     QVERIFY(window.status_text().isEmpty());
     QVERIFY(!harness.action("Action8")->isEnabled());
     QVERIFY(!harness.action("Action12")->isEnabled());

@@ -37,6 +37,7 @@
 #include "settings/settings_store.h"
 #include "window_harness.h"
 
+using vr::T;
 using vr::app::Command;
 using vr::test::WindowHarness;
 
@@ -158,8 +159,8 @@ struct AppliedProgram {
 
   vr::app::MainWindow& window() { return harness.window(); }
   // Text #n of the applied file.
-  QString en(int n) const { return QString::fromStdString(table.text(n)); }
-  QString hint(int n) const { return "  " + en(n); }
+  QString en(T n) const { return QString::fromStdString(table.text(n)); }
+  QString hint(T n) const { return "  " + en(n); }
   QString status() { return window().status_text(); }
 
   // The status bar after the pointer moved over the control, starting from a marker text.
@@ -204,32 +205,33 @@ class EveryWindowLanguageTest : public QObject {
     const auto& c = [&](Command command) -> const vr::app::CommandControls& {
       return window.controls(command);
     };
-    QCOMPARE(window.windowTitle(), "Vantorel [" + p.en(176) + " 5.1 - Final Version] - " + p.en(180));
-    QCOMPARE(window.menuBar()->actions().at(3)->text(), p.en(25));
-    QCOMPARE(c(Command::Help).menu->text(), p.en(26));
-    QCOMPARE(c(Command::OpenFolder).popup->text(), p.en(20));
-    QCOMPARE(c(Command::DeleteFile).bottom->text(), p.en(38));
-    QCOMPARE(c(Command::StartSearch).image->toolTip(), p.en(42));
-    QCOMPARE(c(Command::Undo).tool->toolTip(), p.en(47));
-    QCOMPARE(window.mask_box()->toolTip(), p.en(318));
-    QCOMPARE(window.findChild<QProgressBar*>()->toolTip(), p.en(320));
-    QVERIFY(group_titles(window).contains(p.en(29)));
-    QCOMPARE(window.results_view().caption(4), p.en(165));
-    QCOMPARE(window.action_line(), p.en(130));
+    QCOMPARE(window.windowTitle(),
+             "Vantorel [" + p.en(T::Version) + " 5.1 - Final Version] - " + p.en(T::ProgramPurpose));
+    QCOMPARE(window.menuBar()->actions().at(3)->text(), p.en(T::HelpMenu));
+    QCOMPARE(c(Command::Help).menu->text(), p.en(T::HelpItem));
+    QCOMPARE(c(Command::OpenFolder).popup->text(), p.en(T::PopupOpenFolder));
+    QCOMPARE(c(Command::DeleteFile).bottom->text(), p.en(T::DeleteFileButton));
+    QCOMPARE(c(Command::StartSearch).image->toolTip(), p.en(T::StartSearchTip));
+    QCOMPARE(c(Command::Undo).tool->toolTip(), p.en(T::UndoAdditionTip));
+    QCOMPARE(window.mask_box()->toolTip(), p.en(T::MaskTip));
+    QCOMPARE(window.findChild<QProgressBar*>()->toolTip(), p.en(T::StatisticsTip));
+    QVERIFY(group_titles(window).contains(p.en(T::SearchFolderCaption)));
+    QCOMPARE(window.results_view().caption(4), p.en(T::CreationDateColumn));
+    QCOMPARE(window.action_line(), p.en(T::CopiesFoundZero));
     // The rows found before the change stay.
     QCOMPARE(window.results_view().rowCount(), 2);
 
-    QCOMPARE(p.hint_over(c(Command::Exit).image), p.hint(247));
-    QCOMPARE(p.hint_over(c(Command::Recovery).tool), p.hint(257));
-    QCOMPARE(p.hint_over(c(Command::OpenFile).bottom), p.hint(273));
-    QCOMPARE(p.hint_over(&window.results_view()), p.hint(250));
-    QCOMPARE(p.hint_over(named<QLineEdit>(window, "SearchFolder")), p.hint(243));
+    QCOMPARE(p.hint_over(c(Command::Exit).image), p.hint(T::ExitHint));
+    QCOMPARE(p.hint_over(c(Command::Recovery).tool), p.hint(T::RecoveryHint));
+    QCOMPARE(p.hint_over(c(Command::OpenFile).bottom), p.hint(T::OpenFileHint));
+    QCOMPARE(p.hint_over(&window.results_view()), p.hint(T::ResultsViewHint));
+    QCOMPARE(p.hint_over(named<QLineEdit>(window, "SearchFolder")), p.hint(T::SearchFolderHint));
 
     p.open(Command::Language, "LanguageWindow", [&](QDialog& dialog) {
       auto& chooser = static_cast<vr::lang::LanguageWindow&>(dialog);
-      QCOMPARE(chooser.windowTitle(), p.en(120));
-      QCOMPARE(chooser.apply_button()->text(), p.en(121));
-      QCOMPARE(chooser.close_button()->text(), p.en(122));
+      QCOMPARE(chooser.windowTitle(), p.en(T::LanguageTitle));
+      QCOMPARE(chooser.apply_button()->text(), p.en(T::ApplyButton));
+      QCOMPARE(chooser.close_button()->text(), p.en(T::LanguageCloseButton));
       QCOMPARE(p.hint_over(chooser.close_button()), QString());
     });
   }
@@ -237,33 +239,34 @@ class EveryWindowLanguageTest : public QObject {
   void settingsWindow() {
     AppliedProgram p;
     p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(60));
+      QCOMPARE(w.windowTitle(), p.en(T::SettingsTitle));
       auto* pages = named<QTabWidget>(w, "SettingsPages");
-      QCOMPARE(pages->tabText(0), p.en(61));
-      QCOMPARE(pages->tabText(1), p.en(62));
-      QVERIFY(group_titles(w).contains(p.en(63)));
-      QVERIFY(group_titles(w).contains(p.en(64)));
+      QCOMPARE(pages->tabText(0), p.en(T::MainPage));
+      QCOMPARE(pages->tabText(1), p.en(T::OtherPage));
+      QVERIFY(group_titles(w).contains(p.en(T::MiscellaneousGroup)));
+      QVERIFY(group_titles(w).contains(p.en(T::CopyFolderCaption)));
       // A long caption is wrapped over two lines, its words kept.
-      for (const auto& [box, text] : {std::pair{"ShowMemoryUse", 65}, std::pair{"ShowFileContent", 68},
-                                      std::pair{"AutoStartSearch", 70}}) {
+      for (const auto& [box, text] : {std::pair{"ShowMemoryUse", T::ShowLoadingOption},
+                                      std::pair{"ShowFileContent", T::ShowContentsOption},
+                                      std::pair{"AutoStartSearch", T::AutoSearchOption}}) {
         QCOMPARE(named<QCheckBox>(w, box)->text().replace('\n', ' '), p.en(text));
       }
-      QCOMPARE(named<QPushButton>(w, "ResetOptions")->text(), p.en(73));
-      QCOMPARE(named<QPushButton>(w, "CloseSettings")->text(), p.en(76));
-      QCOMPARE(named<QToolButton>(w, "BrowseCopyFolder")->toolTip(), p.en(286));
+      QCOMPARE(named<QPushButton>(w, "ResetOptions")->text(), p.en(T::DefaultsButton));
+      QCOMPARE(named<QPushButton>(w, "CloseSettings")->text(), p.en(T::SettingsCloseButton));
+      QCOMPARE(named<QToolButton>(w, "BrowseCopyFolder")->toolTip(), p.en(T::ChooseCopyFolderHint));
 
-      QCOMPARE(p.hint_over(named<QCheckBox>(w, "ByteCompare")), p.hint(287));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveOptions")), p.hint(283));
+      QCOMPARE(p.hint_over(named<QCheckBox>(w, "ByteCompare")), p.hint(T::ByteCompareHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveOptions")), p.hint(T::SaveSettingsHint));
       auto* copy_folder = named<QLineEdit>(w, "CopyFolder");
       copy_folder->setToolTip(QString());
-      QCOMPARE(p.hint_over(copy_folder), p.hint(285));
-      QCOMPARE(copy_folder->toolTip(), p.en(285));
+      QCOMPARE(p.hint_over(copy_folder), p.hint(T::CopyFolderHint));
+      QCOMPARE(copy_folder->toolTip(), p.en(T::CopyFolderHint));
 
       pages->setCurrentIndex(1);
-      QCOMPARE(named<QLabel>(w, "JunkCaption")->text(), p.en(72));
-      QCOMPARE(named<QPushButton>(w, "ExcludedAdd")->text(), p.en(77));
-      QCOMPARE(named<QPushButton>(w, "JunkInvert")->text(), p.en(79));
-      QCOMPARE(named<QPushButton>(w, "JunkCheckAll")->text(), p.en(74));
+      QCOMPARE(named<QLabel>(w, "JunkCaption")->text(), p.en(T::DeleteJunkOption));
+      QCOMPARE(named<QPushButton>(w, "ExcludedAdd")->text(), p.en(T::AddMaskButton));
+      QCOMPARE(named<QPushButton>(w, "JunkInvert")->text(), p.en(T::InvertAllButton));
+      QCOMPARE(named<QPushButton>(w, "JunkCheckAll")->text(), p.en(T::MarkAllButton));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "ExcludedRemove")), QString());
       pages->setCurrentIndex(0);
     });
@@ -273,40 +276,40 @@ class EveryWindowLanguageTest : public QObject {
     AppliedProgram p;
     p.window().results_view().select_row(0);
     p.open(Command::FileInfo, "FileInfoWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(82));
-      QCOMPARE(named<QLabel>(w, "Title")->text(), p.en(83));
-      QCOMPARE(named<QLabel>(w, "PathCaption")->text(), p.en(84));
-      QCOMPARE(named<QLabel>(w, "TimeCaption")->text(), p.en(87));
+      QCOMPARE(w.windowTitle(), p.en(T::FileInfoTitle));
+      QCOMPARE(named<QLabel>(w, "Title")->text(), p.en(T::FilePropertiesGroup));
+      QCOMPARE(named<QLabel>(w, "PathCaption")->text(), p.en(T::InfoPathCaption));
+      QCOMPARE(named<QLabel>(w, "TimeCaption")->text(), p.en(T::InfoTimeCaption));
       auto* previous = named<QPushButton>(w, "PreviousButton");
       auto* next = named<QPushButton>(w, "NextButton");
-      QCOMPARE(previous->text(), p.en(88));
-      QCOMPARE(next->text(), p.en(89));
-      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(90));
-      QCOMPARE(previous->toolTip(), p.en(91));
-      QCOMPARE(next->toolTip(), p.en(92));
-      QCOMPARE(p.hint_over(next), p.hint(292));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(291));
-      QCOMPARE(p.hint_over(named<QPlainTextEdit>(w, "PathBox")), p.hint(294));
+      QCOMPARE(previous->text(), p.en(T::PreviousButton));
+      QCOMPARE(next->text(), p.en(T::NextButton));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::InfoCloseButton));
+      QCOMPARE(previous->toolTip(), p.en(T::PreviousTip));
+      QCOMPARE(next->toolTip(), p.en(T::NextTip));
+      QCOMPARE(p.hint_over(next), p.hint(T::NextFileHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(T::CloseFileInfoHint));
+      QCOMPARE(p.hint_over(named<QPlainTextEdit>(w, "PathBox")), p.hint(T::InfoPathHint));
     });
 
     p.open(Command::SaveList, "SaveNameWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(105));
+      QCOMPARE(w.windowTitle(), p.en(T::SaveNameTitle));
       QVERIFY(w.findChildren<QLabel*>().size() == 1);
-      QCOMPARE(w.findChild<QLabel*>()->text(), p.en(106));
-      QCOMPARE(named<QPushButton>(w, "SaveButton")->text(), p.en(107));
-      QCOMPARE(named<QPushButton>(w, "CancelButton")->text(), p.en(108));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveButton")), p.hint(317));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "CancelButton")), p.hint(129));
+      QCOMPARE(w.findChild<QLabel*>()->text(), p.en(T::SaveNamePrompt));
+      QCOMPARE(named<QPushButton>(w, "SaveButton")->text(), p.en(T::SaveNameSaveButton));
+      QCOMPARE(named<QPushButton>(w, "CancelButton")->text(), p.en(T::SaveNameCancelButton));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "SaveButton")), p.hint(T::SaveListButtonHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CancelButton")), p.hint(T::CloseWindow));
     });
 
     p.open(Command::OpenSaved, "SavedListsWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(109));
+      QCOMPARE(w.windowTitle(), p.en(T::SavedListsTitle));
       QCOMPARE(named<QListWidget>(w, "SavedListBox")->count(), 1);
-      QCOMPARE(named<QPushButton>(w, "OpenButton")->text(), p.en(110));
-      QCOMPARE(named<QPushButton>(w, "DeleteAllButton")->text(), p.en(112));
-      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(113));
-      QCOMPARE(p.hint_over(named<QListWidget>(w, "SavedListBox")), p.hint(308));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(305));
+      QCOMPARE(named<QPushButton>(w, "OpenButton")->text(), p.en(T::SavedListsOpenButton));
+      QCOMPARE(named<QPushButton>(w, "DeleteAllButton")->text(), p.en(T::SavedListsDeleteAllButton));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::SavedListsCloseButton));
+      QCOMPARE(p.hint_over(named<QListWidget>(w, "SavedListBox")), p.hint(T::SavedListBoxHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(T::DeleteSavedListHint));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
     });
   }
@@ -315,25 +318,30 @@ class EveryWindowLanguageTest : public QObject {
     AppliedProgram p;
     // The deleted-file information window opens from the recovery window's properties button.
     p.harness.windows().expect("RecoveryWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(93));
-      const std::pair<const char*, int> buttons[] = {
-          {"EraseButton", 94},    {"RestoreButton", 95},    {"PropertiesButton", 96}, {"RemoveRowButton", 97},
-          {"EraseAllButton", 98}, {"RestoreAllButton", 99}, {"CloseButton", 100}};
+      QCOMPARE(w.windowTitle(), p.en(T::RecoveryTitle));
+      const std::pair<const char*, T> buttons[] = {{"EraseButton", T::RecoveryDeleteButton},
+                                                   {"RestoreButton", T::RestoreButton},
+                                                   {"PropertiesButton", T::RecoveryPropertiesButton},
+                                                   {"RemoveRowButton", T::RecoveryRemoveRowButton},
+                                                   {"EraseAllButton", T::DeleteAllButton},
+                                                   {"RestoreAllButton", T::RestoreAllButton},
+                                                   {"CloseButton", T::RecoveryCloseButton}};
       for (const auto& [name, text] : buttons) QCOMPARE(named<QPushButton>(w, name)->text(), p.en(text));
-      QCOMPARE(p.hint_over(static_cast<vr::junk::RecoveryWindow&>(w).list()), p.hint(297));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "RestoreAllButton")), p.hint(303));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(129));
+      QCOMPARE(p.hint_over(static_cast<vr::junk::RecoveryWindow&>(w).list()), p.hint(T::RecoveryListHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "RestoreAllButton")), p.hint(T::RestoreAllJunkHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(T::CloseWindow));
       named<QPushButton>(w, "PropertiesButton")->click();
       w.reject();
     });
     p.harness.windows().expect("DeletedFileWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(101));
+      QCOMPARE(w.windowTitle(), p.en(T::DeletedFileTitle));
       QStringList labels;
       for (const QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
-      QVERIFY2(labels.contains(p.en(102)) && labels.contains(p.en(103)), qPrintable(labels.join('|')));
+      QVERIFY2(labels.contains(p.en(T::DeletedPathCaption)) && labels.contains(p.en(T::DeletedSizeCaption)),
+               qPrintable(labels.join('|')));
       QCOMPARE(named<QPlainTextEdit>(w, "PathBox")->toPlainText(),
                QString::fromStdString(p.tree + "/gone.old"));
-      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(104));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::DeletedFileCloseButton));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
       QCOMPARE(p.hint_over(named<QLabel>(w, "SizeLabel")), QString());
     });
@@ -344,14 +352,14 @@ class EveryWindowLanguageTest : public QObject {
     QVERIFY(p.harness.windows().exhausted());
 
     p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(123));
+      QCOMPARE(w.windowTitle(), p.en(T::JunkReportTitle));
       auto* grid = named<QTableWidget>(w, "ReportGrid");
-      QCOMPARE(grid->horizontalHeaderItem(4)->text(), p.en(170));
-      QCOMPARE(grid->horizontalHeaderItem(1)->text().trimmed(), p.en(167));
-      QCOMPARE(named<QPushButton>(w, "EraseButton")->text(), p.en(124));
-      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(125));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(316));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(129));
+      QCOMPARE(grid->horizontalHeaderItem(4)->text(), p.en(T::DeletionTimeColumn));
+      QCOMPARE(grid->horizontalHeaderItem(1)->text().trimmed(), p.en(T::DeletedPathColumn));
+      QCOMPARE(named<QPushButton>(w, "EraseButton")->text(), p.en(T::EraseReportButton));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::JunkReportCloseButton));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(T::EraseReportHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(T::CloseWindow));
     });
   }
 
@@ -359,25 +367,26 @@ class EveryWindowLanguageTest : public QObject {
     AppliedProgram p;
     p.open(Command::Help, "HelpWindow", [&](QDialog& dialog) {
       auto& help = static_cast<vr::lang::HelpWindow&>(dialog);
-      QCOMPARE(help.windowTitle(), p.en(114));
-      for (int k = 0; k < 3; ++k) QCOMPARE(help.topic_button(k)->text(), p.en(115 + k));
-      QCOMPARE(help.close_button()->text(), p.en(119));
+      QCOMPARE(help.windowTitle(), p.en(T::HelpTitle));
+      const T topics[] = {T::PurposeTopic, T::InterfaceTopic, T::SettingsTopic};
+      for (int k = 0; k < 3; ++k) QCOMPARE(help.topic_button(k)->text(), p.en(topics[k]));
+      QCOMPARE(help.close_button()->text(), p.en(T::HelpCloseButton));
       QVERIFY(!help.lines().isEmpty());
-      QCOMPARE(p.hint_over(help.topic_button(2)), p.hint(313));
-      QCOMPARE(p.hint_over(help.close_button()), p.hint(315));
+      QCOMPARE(p.hint_over(help.topic_button(2)), p.hint(T::SettingsTopicHint));
+      QCOMPARE(p.hint_over(help.close_button()), p.hint(T::CloseHelpHint));
     });
     p.open(Command::About, "AboutWindow", [&](QDialog& dialog) {
       auto& about = static_cast<vr::lang::AboutWindow&>(dialog);
-      QCOMPARE(about.windowTitle(), p.en(80));
-      QCOMPARE(about.close_button()->text(), p.en(81));
-      QCOMPARE(p.hint_over(about.close_button()), p.hint(129));
+      QCOMPARE(about.windowTitle(), p.en(T::AboutTitle));
+      QCOMPARE(about.close_button()->text(), p.en(T::AboutCloseButton));
+      QCOMPARE(p.hint_over(about.close_button()), p.hint(T::CloseWindow));
     });
   }
 
-  // The fixed close hints differ from the English text #129 that the other close buttons show.
+  // The fixed close hints differ from the English T::CloseWindow that the other close buttons show.
   void theFixedCloseHintsAreNotTranslated() {
     AppliedProgram p;
-    QVERIFY(p.hint(129) != QString(kFixedCloseHint));
+    QVERIFY(p.hint(T::CloseWindow) != QString(kFixedCloseHint));
     QString saved_lists_close, about_close;
     p.open(Command::OpenSaved, "SavedListsWindow",
            [&](QDialog& w) { saved_lists_close = p.hint_over(named<QPushButton>(w, "CloseButton")); });
@@ -385,36 +394,36 @@ class EveryWindowLanguageTest : public QObject {
       about_close = p.hint_over(static_cast<vr::lang::AboutWindow&>(dialog).close_button());
     });
     QCOMPARE(saved_lists_close, QString(kFixedCloseHint));
-    QCOMPARE(about_close, p.hint(129));
+    QCOMPARE(about_close, p.hint(T::CloseWindow));
   }
 
   void aSilentControlKeepsTheHintBeforeIt() {
     AppliedProgram p;
     auto& window = p.window();
     hover(window.controls(Command::CreateList).tool);
-    QCOMPARE(p.status(), p.hint(244));
+    QCOMPARE(p.status(), p.hint(T::CreateListHint));
     hover(window.mask_box(), QPoint(3, 3));
-    QCOMPARE(p.status(), p.hint(244));
+    QCOMPARE(p.status(), p.hint(T::CreateListHint));
 
     p.open(Command::SaveList, "SaveNameWindow", [&](QDialog& w) {
       hover(named<QPushButton>(w, "SaveButton"));
       hover(named<QComboBox>(w, "NameBox"));
-      QCOMPARE(p.status(), p.hint(317));
+      QCOMPARE(p.status(), p.hint(T::SaveListButtonHint));
     });
     p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
       named<QTabWidget>(w, "SettingsPages")->setCurrentIndex(1);
       hover(named<QPushButton>(w, "CloseSettings"));
       hover(named<QListWidget>(w, "JunkMasks"));
-      QCOMPARE(p.status(), p.hint(284));
+      QCOMPARE(p.status(), p.hint(T::CloseSettingsHint));
       named<QTabWidget>(w, "SettingsPages")->setCurrentIndex(0);
     });
     p.open(Command::Recovery, "RecoveryWindow", [&](QDialog& w) {
       hover(named<QPushButton>(w, "EraseButton"));
       hover(named<QLineEdit>(w, "CountLine"));
-      QCOMPARE(p.status(), p.hint(298));
+      QCOMPARE(p.status(), p.hint(T::DeleteJunkFileHint));
     });
     // Closing the window leaves the last text.
-    QCOMPARE(p.status(), p.hint(298));
+    QCOMPARE(p.status(), p.hint(T::DeleteJunkFileHint));
   }
 
   void everyCaptionFitsItsControl_data() {
@@ -459,16 +468,17 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(p.harness.registry().read_string(vr::settings::kMainKey, vr::settings::kLanguageValue),
              p.harness.work("Language/VR51_Eng.lvr"));
     auto& window = p.window();
-    QCOMPARE(window.windowTitle(), "Vantorel [" + p.en(176) + " 5.1 - Final Version] - " + p.en(180));
-    QCOMPARE(window.controls(Command::Clear).bottom->text(), p.en(36));
-    QCOMPARE(p.hint_over(window.controls(Command::About).tool), p.hint(263));
+    QCOMPARE(window.windowTitle(),
+             "Vantorel [" + p.en(T::Version) + " 5.1 - Final Version] - " + p.en(T::ProgramPurpose));
+    QCOMPARE(window.controls(Command::Clear).bottom->text(), p.en(T::ClearWindowButton));
+    QCOMPARE(p.hint_over(window.controls(Command::About).tool), p.hint(T::AboutHint));
     p.open(Command::Settings, "SettingsWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(60));
-      QCOMPARE(named<QPushButton>(w, "SaveOptions")->text(), p.en(75));
+      QCOMPARE(w.windowTitle(), p.en(T::SettingsTitle));
+      QCOMPARE(named<QPushButton>(w, "SaveOptions")->text(), p.en(T::SaveSettingsButton));
     });
     p.open(Command::Recovery, "RecoveryWindow", [&](QDialog& w) {
-      QCOMPARE(w.windowTitle(), p.en(93));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(298));
+      QCOMPARE(w.windowTitle(), p.en(T::RecoveryTitle));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "EraseButton")), p.hint(T::DeleteJunkFileHint));
     });
   }
 };

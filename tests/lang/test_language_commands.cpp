@@ -28,6 +28,7 @@
 #include "settings/settings_store.h"
 #include "window_harness.h"
 
+using vr::T;
 using vr::app::Command;
 using vr::lang::AboutWindow;
 using vr::lang::HelpWindow;
@@ -197,7 +198,8 @@ class LanguageCommandsTest : public QObject {
     run_command(harness, Command::Language);
     QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(harness.program().texts().size(), accepted ? std::size_t(entries) : std::size_t(324));
-    QCOMPARE(harness.program().texts().text(323), std::string("При сканировании удалено мусорных файлов:"));
+    QCOMPARE(harness.program().texts().text(T::JunkDeletedCount),
+             std::string("При сканировании удалено мусорных файлов:"));
     QCOMPARE(window.windowTitle(), QString(kRussianTitle));
     if (accepted) {
       QCOMPARE(stored_language(harness), language_path(harness, "AAA.lvr"));

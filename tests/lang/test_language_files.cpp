@@ -141,13 +141,14 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
       EXPECT_EQ(text.find_first_of("\xD0\xD1"), std::string::npos) << "#" << n << " " << text;
     }
     // Texts that the program composes or compares keep their form.
-    EXPECT_EQ(table->text(25), "?");
-    EXPECT_NE(table->text(130), russian.text(130));
+    EXPECT_EQ(table->text(T::HelpMenu), "?");
+    EXPECT_NE(table->text(T::CopiesFoundZero), russian.text(T::CopiesFoundZero));
   }
   // Letters that code page 1251 lacks survive in the UTF-8 files.
-  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(114), "Aide");
-  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(7), "Édition");
-  EXPECT_EQ(load_language_file(shipped("Language/VR51_Deu.lvr"))->text(3), "Ordner hinzufügen");
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(T::HelpTitle), "Aide");
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Fra.lvr"))->text(T::EditMenu), "Édition");
+  EXPECT_EQ(load_language_file(shipped("Language/VR51_Deu.lvr"))->text(T::AddFolderItem),
+            "Ordner hinzufügen");
   EXPECT_EQ(read_file(shipped("Language/VR51_Fra.lvr")).substr(0, 3), kBom);
   EXPECT_EQ(read_file(shipped("Language/VR51_Deu.lvr")).substr(0, 3), kBom);
 }

@@ -54,9 +54,9 @@ TEST(LanguageTableParse, NameOnlyAndEmptyInputGiveNoEntries) {
 TEST(LanguageTableText, GivesEntryNAndEmptyOutsideTheTable) {
   const LanguageTable table = LanguageTable::parse("N\r\n&zero\r\n&one\r\n");
   const vr::Texts& texts = table;
-  EXPECT_EQ(texts.text(0), "zero");
-  EXPECT_EQ(texts.text(1), "one");
-  EXPECT_EQ(texts.text(2), "");
+  EXPECT_EQ(texts.text(T::FileMenu), "zero");
+  EXPECT_EQ(texts.text(T::CreateListItem), "one");
+  EXPECT_EQ(texts.text(T::StartSearchItem), "");
   EXPECT_EQ(texts.text(-1), "");
 }
 
@@ -66,12 +66,12 @@ TEST(LanguageTableText, CompleteFrom324Entries) {
   const LanguageTable short_table = LanguageTable::parse(text);
   EXPECT_EQ(short_table.size(), 323u);
   EXPECT_FALSE(short_table.complete());
-  EXPECT_EQ(short_table.text(323), "");
+  EXPECT_EQ(short_table.text(T::JunkDeletedCount), "");
 
   const LanguageTable full = LanguageTable::parse(text + "&last\r\n");
   EXPECT_TRUE(full.complete());
-  EXPECT_EQ(full.text(322), "t322");
-  EXPECT_EQ(full.text(323), "last");
+  EXPECT_EQ(full.text(T::TotalSize), "t322");
+  EXPECT_EQ(full.text(T::JunkDeletedCount), "last");
 }
 
 TEST(LanguageTableText, AnEntryThatIsNotTextLeavesTheTableIncomplete) {

@@ -97,7 +97,7 @@ TEST(LoadStartupTable, MissingValueWritesAndLoadsTheDefaultFile) {
   const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), default_language_file_bytes());
   EXPECT_EQ(table.size(), 324u);
-  EXPECT_EQ(table.text(0), "Файл");
+  EXPECT_EQ(table.text(T::FileMenu), "Файл");
 }
 
 TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
@@ -107,7 +107,7 @@ TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
       load_startup_table(work.path(), choose_startup_language(WorkFiles(work.path()), english));
   EXPECT_EQ(table.name(), "English");
   EXPECT_EQ(table.size(), 330u);  // extra entries are kept
-  EXPECT_EQ(table.text(323), "en323");
+  EXPECT_EQ(table.text(T::JunkDeletedCount), "en323");
   EXPECT_FALSE(std::filesystem::exists(work / "Language/VR51_Rus.lvr"));
 }
 
@@ -118,8 +118,8 @@ TEST(LoadStartupTable, A323EntryFileFallsBackToTheDefault) {
   ASSERT_FALSE(choice.write_default_file);
   const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(table.size(), 324u);
-  EXPECT_EQ(table.text(0), "Файл");
-  EXPECT_EQ(table.text(323), "При сканировании удалено мусорных файлов:");
+  EXPECT_EQ(table.text(T::FileMenu), "Файл");
+  EXPECT_EQ(table.text(T::JunkDeletedCount), "При сканировании удалено мусорных файлов:");
   // The missing default file was written for the fallback.
   EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), default_language_file_bytes());
 }
@@ -131,7 +131,7 @@ TEST(LoadStartupTable, FallbackUsesAnEditedButCompleteDefaultFileAsItIs) {
   work.write("Language/VR51_Rus.lvr", edited);
   const LanguageTable table =
       load_startup_table(work.path(), choose_startup_language(WorkFiles(work.path()), short_file));
-  EXPECT_EQ(table.text(0), "ed0");
+  EXPECT_EQ(table.text(T::FileMenu), "ed0");
   EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), edited);
 }
 
@@ -143,7 +143,7 @@ TEST(LoadStartupTable, AnIncompleteDefaultFileIsRewritten) {
   ASSERT_FALSE(choice.write_default_file);
   const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(table.size(), 324u);
-  EXPECT_EQ(table.text(0), "Файл");
+  EXPECT_EQ(table.text(T::FileMenu), "Файл");
   EXPECT_EQ(read_file(path), default_language_file_bytes());
 }
 
@@ -153,7 +153,7 @@ TEST(LoadStartupTable, UnwritableWorkDirectoryStillGivesTheDefaultTexts) {
   const LanguageTable table =
       load_startup_table(work, choose_startup_language(WorkFiles(work), std::nullopt));
   EXPECT_EQ(table.size(), 324u);
-  EXPECT_EQ(table.text(134), "Языковой файл поврежден");
+  EXPECT_EQ(table.text(T::LanguageFileDamaged), "Языковой файл поврежден");
   EXPECT_FALSE(std::filesystem::exists(work));
 }
 

@@ -16,6 +16,7 @@
 #include "results/saved_lists_window.h"
 #include "window_harness.h"
 
+using vr::T;
 using vr::app::Command;
 using vr::test::WindowHarness;
 
@@ -496,7 +497,7 @@ class SavedListCommandsTest : public QObject {
     QCOMPARE(window.results().recorded_rows, std::size_t{3});  // counted after the window closed
     QVERIFY(!vr::test::command_on(window, Command::Reload));
 
-    // A saved copy list without copy lines: text #219, the work copy goes, the saved files stay.
+    // A saved copy list without copy lines: T::NoCopyReferences, the work copy goes, the saved files stay.
     harness.windows().expect("SavedListsWindow", [&](QDialog& w) {
       static_cast<vr::results::SavedListsWindow&>(w).select(1);
       QTest::keyClick(w.findChild<QListWidget*>("SavedListBox"), Qt::Key_Return);

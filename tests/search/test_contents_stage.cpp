@@ -136,8 +136,8 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
   const std::string small = random_bytes(4095, 4);
   const std::vector<std::string> lines = {dir.write("l1", large), dir.write("l2", large),
                                           dir.write("s1", small), dir.write("s2", small)};
-  const std::string byte_text = russian_texts().text(205);
-  const std::string size_detail = russian_texts().text(206) + " 292,96 Кб";
+  const std::string byte_text = russian_texts().text(T::ByteChecking);
+  const std::string size_detail = russian_texts().text(T::CheckedFileSize) + " 292,96 Кб";
   RecordingProgress byte_progress;
   split(lines, true, byte_progress);
   EXPECT_NE(std::find(byte_progress.actions.begin(), byte_progress.actions.end(), byte_text),

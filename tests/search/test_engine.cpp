@@ -416,7 +416,7 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
     ::usleep(500);  // 3000 files take at least 0.375 s on four workers
   };
   RecordingProgress progress;
-  const std::string comparing = russian_texts().text(208);
+  const std::string comparing = russian_texts().text(T::CheckingCopies);
   int yields_in_comparison = 0;
   progress.stop_when = [&](const RecordingProgress& p) {
     return p.action_begins_with(comparing) && ++yields_in_comparison == 4;

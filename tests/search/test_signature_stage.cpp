@@ -87,7 +87,7 @@ TEST(SignatureStage, AFileThatCannotBeOpenedHasTheFixedSignature) {
 }
 
 bool read_signatures(const RecordingProgress& progress) {
-  const std::string reading = russian_texts().text(201);
+  const std::string reading = russian_texts().text(T::SearchingCopies);
   return std::any_of(progress.actions.begin(), progress.actions.end(),
                      [&](const std::string& a) { return a.rfind(reading, 0) == 0; });
 }
@@ -128,8 +128,8 @@ TEST(SignatureStage, TheMemoryFigureShowsInTheDetailLineWhenAsked) {
   SearchOptions options;
   options.show_memory_use = true;
   run_search(lines, options, progress, russian_texts());
-  const std::string prefix = russian_texts().text(199) + "   ";
-  const std::string loading = russian_texts().text(200) + " c2]";
+  const std::string prefix = russian_texts().text(T::TakenForSearch) + "   ";
+  const std::string loading = russian_texts().text(T::MemoryLoading) + " c2]";
   EXPECT_TRUE(std::any_of(progress.details.begin(), progress.details.end(), [&](const std::string& d) {
     return d.rfind(prefix, 0) == 0 && d.size() > loading.size() && d.ends_with(loading);
   }));
