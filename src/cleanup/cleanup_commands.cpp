@@ -34,7 +34,8 @@ void CleanupCommands::export_list() {
   if (!chosen) return;
   const auto path = exact_path(*chosen);
   if (!path || !write_export(*path, shown_groups())) {
-    env_.dialogs.inform(env_.text(128), env_.text(T::ExportFailed) + " " + *chosen, Dialogs::Icon::Error);
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::ExportFailed) + " " + *chosen,
+                        Dialogs::Icon::Error);
     return;
   }
   view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen);
