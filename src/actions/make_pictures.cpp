@@ -1,5 +1,6 @@
 // Draws the program's pictures into a folder: one picture per file type ("TXT.jpg") and
-// "About.jpg". Run at build time; the pictures are this program's own.
+// "About.jpg"; with --icons, the program's icon in the hicolor theme's layout. Run at build
+// time; the pictures are this program's own.
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -7,6 +8,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -17,6 +20,8 @@ namespace {
 constexpr QSize kTypeSize(96, 136);
 constexpr QSize kAboutSize(240, 340);
 constexpr int kJpegQuality = 90;
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr qreal kIconDesign = 256;  // the icon is drawn on a square of this side, then scaled
 
 struct Family {
   std::initializer_list<std::string_view> types;
@@ -136,6 +141,72 @@ QImage about_picture() {
   return image;
 }
 
+// The program's icon, on a square of kIconDesign scaled to `side` pixels: a file and its copy
+// with a check mark. Small sizes leave the text lines out and keep the outlines a pixel wide.
+void draw_program_icon(QPainter& painter, qreal side) {
+  const qreal scale = side / kIconDesign;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
+  const qreal outline = std::max<qreal>(8, 1.2 / scale);
+  const bool detailed = side >= 32;
+  const auto draw = [&](QRectF area, QColor colour) {
+    const qreal fold = area.width() * 0.3;
+    painter.setPen(QPen(colour, outline, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::white);
+    painter.drawPath(sheet(area, fold));
+    QPainterPath corner;
+    corner.moveTo(area.right() - fold, area.top());
+    corner.lineTo(area.right() - fold, area.top() + fold);
+    corner.lineTo(area.right(), area.top() + fold);
+    corner.closeSubpath();
+    painter.setBrush(colour.lighter(150));
+    painter.drawPath(corner);
+    if (!detailed) return;
+    painter.setPen(QPen(colour.lighter(140), 10, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y = area.top() + fold + 24; y < area.bottom() - 20; y += 26) {
+      painter.drawLine(QPointF(area.left() + 22, y), QPointF(area.right() - 22, y));
+    }
+  };
+  draw(QRectF(28, 12, 136, 176), QColor(30, 80, 170));
+  draw(QRectF(92, 68, 136, 176), QColor(200, 60, 20));
+  // The check mark on a round badge at the copy's foot.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(40, 120, 40));
+  painter.drawEllipse(QPointF(92, 188), 60, 60);
+  painter.setPen(QPen(Qt::white, 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(QPolygonF({QPointF(64, 190), QPointF(84, 212), QPointF(122, 164)}));
+}
+
+QImage icon_picture(int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  draw_program_icon(painter, side);
+  return image;
+}
+
+bool save_icons(const QDir& theme) {
+  bool written = true;
+  for (int side : kIconSizes) {
+    const QString folder = QString("%1x%1/apps").arg(side);
+    const QString path = theme.filePath(folder + "/vantorel.png");
+    const bool saved = theme.mkpath(folder) && icon_picture(side).save(path, "PNG");
+    if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    written = saved && written;
+  }
+  if (!theme.mkpath("scalable/apps")) return false;
+  QSvgGenerator svg;
+  svg.setFileName(theme.filePath("scalable/apps/vantorel.svg"));
+  svg.setSize(QSize(kIconDesign, kIconDesign));
+  svg.setViewBox(QRectF(0, 0, kIconDesign, kIconDesign));
+  svg.setTitle("Vantorel");
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  draw_program_icon(painter, kIconDesign);
+  return painter.end() && written;
+}
+
 bool save(const QImage& image, const QString& path) {
   if (image.save(path, "JPG", kJpegQuality)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -146,12 +217,14 @@ bool save(const QImage& image, const QString& path) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  const bool icons = argc == 3 && std::string_view(argv[1]) == "--icons";
+  if (argc != 2 && !icons) {
+    std::fprintf(stderr, "usage: %s [--icons] FOLDER\n", argv[0]);
     return 2;
   }
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  const QDir folder(QString::fromLocal8Bit(argv[argc - 1]));
   if (!folder.exists() && !QDir().mkpath(folder.path())) return 1;
+  if (icons) return save_icons(folder) ? 0 : 1;
   bool written = save(about_picture(), folder.filePath("About.jpg"));
   for (std::string_view type : vr::actions::picture_types()) {
     const QString name = QString::fromStdString(std::string(type)).toUpper() + ".jpg";

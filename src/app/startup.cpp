@@ -48,7 +48,7 @@ void write_start_report(const QString& report_path, const MainWindow& window, co
 
 int run_program(QApplication& app) {
   QApplication::setApplicationName("Vantorel");
-  QGuiApplication::setDesktopFileName("vantorel");
+  QGuiApplication::setDesktopFileName("org.vantorel.Vantorel");
   QApplication::setWindowIcon(QIcon::fromTheme("vantorel"));
   SplashWindow splash;
   splash.show();
