@@ -42,9 +42,14 @@ bool JunkCommands::confirm_replace(const std::string& path) {
 
 void JunkCommands::open_recovery() {
   RecoveryWindow* shown = nullptr;
-  Recovery recovery(env_.files, env_.texts, [&shown](std::size_t row) {
-    if (shown) shown->remove_row(row);
+  Recovery* listed = nullptr;
+  // A row that goes takes its count with it at once, also between the rows of restore all.
+  Recovery recovery(env_.files, env_.texts, [this, &shown, &listed](std::size_t row) {
+    if (!shown) return;
+    shown->remove_row(row);
+    shown->set_count_line(qt_text(count_line(listed->rows().size(), env_.texts)));
   });
+  listed = &recovery;
   if (!recovery.open()) return;
   RecoveryWindow window(
       env_.texts, [this](const QString& text) { status(text); }, QApplication::activeWindow());
@@ -146,8 +151,10 @@ void JunkCommands::restore_all(Recovery& recovery, RecoveryWindow& window) {
 }
 
 void JunkCommands::erase_all(Recovery& recovery, RecoveryWindow& window, bool with_report) {
+  // The count line keeps what it showed before: the window closes.
+  const QString count_before = window.count_line();
   if (recovery.erase_all(with_report)) report_line_written();
-  // The count line keeps what it showed: the window closes.
+  window.set_count_line(count_before);
   window.select_row(std::nullopt);
   list_emptied(recovery, window, false);
 }

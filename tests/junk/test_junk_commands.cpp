@@ -326,6 +326,22 @@ class JunkCommandsTest : public QObject {
     QVERIFY(lines_of(s.harness.work("Restored.txt")).empty());
   }
 
+  // The count line follows each restored row, so a question comes with the rows still listed.
+  void restoreAllCountsTheRowsLeftWhileItAsks() {
+    ScannedStore s;
+    s.harness.dir().write("tree/c.old", "the user's new c");
+    QString count_while_asked;
+    RecoveryWindow* shown = nullptr;
+    s.harness.dialogs().expect_ask(false, [&] { count_while_asked = shown->count_line(); });
+    s.recover([&](RecoveryWindow& w) {
+      shown = &w;
+      menu_entry(w, "Восстановить все");
+    });
+    QVERIFY(s.harness.dialogs().exhausted());
+    QCOMPARE(count_while_asked, QString("        Количество файлов: 1"));
+    QCOMPARE(vr::test::read_file(s.b), std::string("bravo"));
+  }
+
   void enterOutsideTheListPressesNoButton() {
     ScannedStore s;
     QStringList rows;

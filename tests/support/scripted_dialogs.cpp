@@ -25,16 +25,21 @@ const char* kind_name(ScriptedDialogs::Kind kind) {
 
 }  // namespace
 
-void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, false, QString()}); }
-void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, false, QString()}); }
+void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, false, QString(), {}}); }
+void ScriptedDialogs::expect_ask(bool yes, std::function<void()> while_asked) {
+  script_.push_back({Kind::Ask, yes, false, QString(), std::move(while_asked)});
+}
+void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, false, QString(), {}}); }
 void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
-  script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString())});
+  script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString()), {}});
 }
 void ScriptedDialogs::expect_save(std::optional<QString> path) {
-  script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString())});
+  script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString()), {}});
 }
-void ScriptedDialogs::expect_open(bool opened) { script_.push_back({Kind::Open, opened, false, QString()}); }
-void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString()}); }
+void ScriptedDialogs::expect_open(bool opened) {
+  script_.push_back({Kind::Open, opened, false, QString(), {}});
+}
+void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString(), {}}); }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
   if (script_.empty() || script_.front().kind != kind) {
@@ -51,6 +56,7 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QS
 bool ScriptedDialogs::ask(const QString& caption, const QString& text) {
   calls_.push_back({Kind::Ask, caption, text});
   const auto answer = next(Kind::Ask, text);
+  if (answer && answer->while_asked) answer->while_asked();
   return answer && answer->yes;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "common/dialogs.h"
@@ -23,6 +24,8 @@ class ScriptedDialogs : public vr::Dialogs {
 
   // Scripting the next answers, in order.
   void expect_ask(bool yes);
+  // The same, looking at the windows while the question is shown.
+  void expect_ask(bool yes, std::function<void()> while_asked);
   void expect_inform();
   void expect_browse(std::optional<QString> folder);
   // The save dialog returns the path, or none (cancelled).
@@ -57,6 +60,7 @@ class ScriptedDialogs : public vr::Dialogs {
     bool yes = false;    // ask: Yes; open: opened
     bool chose = false;  // browse, save: a folder or a path was chosen
     QString folder;
+    std::function<void()> while_asked;
   };
   std::optional<Answer> next(Kind kind, const QString& what);
 
