@@ -110,6 +110,7 @@ void RowCommands::clear_after_last_pair() {
   results_.clear_rows();
   results_.state().paths.clear();
   results_.state().marks.clear();
+  results_.state().identities.clear();
   view_.set_action(env_.text(T::CopiesFoundZero));
   view_.set_status(QString());
   view_.result_commands(false);

@@ -12,19 +12,20 @@ struct Error {
   std::string reason;
 };
 
-template <typename T>
+// E: the error type, Error unless a caller needs to tell its errors apart.
+template <typename T, typename E = Error>
 class Result {
  public:
   Result(T value) : data_(std::move(value)) {}
-  Result(Error error) : data_(std::move(error)) {}
+  Result(E error) : data_(std::move(error)) {}
   bool ok() const { return data_.index() == 0; }
   explicit operator bool() const { return ok(); }
   const T& value() const { return std::get<0>(data_); }
   T& value() { return std::get<0>(data_); }
-  const Error& error() const { return std::get<1>(data_); }
+  const E& error() const { return std::get<1>(data_); }
 
  private:
-  std::variant<T, Error> data_;
+  std::variant<T, E> data_;
 };
 
 }  // namespace vr

@@ -150,11 +150,15 @@ void apply_row_removal(ResultsState& state, const RowRemoval& removal) {
   if (removal.clear_lists) {
     state.paths.clear();
     state.marks.clear();
+    state.identities.clear();
     return;
   }
   for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) {
     if (*r < state.paths.size()) state.paths.erase(state.paths.begin() + static_cast<std::ptrdiff_t>(*r));
     if (*r < state.marks.size()) state.marks.erase(state.marks.begin() + static_cast<std::ptrdiff_t>(*r));
+    if (*r < state.identities.size()) {
+      state.identities.erase(state.identities.begin() + static_cast<std::ptrdiff_t>(*r));
+    }
   }
   if (removal.inverted_from) {
     for (std::size_t k = *removal.inverted_from; k < state.marks.size(); ++k) {

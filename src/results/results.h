@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/safe_path.h"
 #include "common/size_text.h"
 #include "common/texts.h"
 
@@ -22,8 +23,11 @@ namespace vr::results {
 struct ResultsState {
   std::vector<std::string> paths;  // row path list: the full path of each row's file
   std::vector<std::string> marks;  // group mark list: "0" or "1" per row
-  std::int64_t copies_total = 0;   // entry sizes of the rows drawn since the last search or reload began
-  std::size_t recorded_rows = 0;   // rows when the last search or reload ended or the list was saved
+  // What the search or the reload saw of each row's file (none: nothing could be seen), parallel
+  // to paths; an act on a row's file goes on only while it still has it (row_files.h).
+  std::vector<std::optional<FileIdentity>> identities;
+  std::int64_t copies_total = 0;  // entry sizes of the rows drawn since the last search or reload began
+  std::size_t recorded_rows = 0;  // rows when the last search or reload ended or the list was saved
 };
 
 inline constexpr int kColumnCount = 7;
@@ -77,8 +81,8 @@ struct RowRemoval {
 RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
                             std::optional<std::size_t> current);
 
-// Applies a planned removal to the row path list and the group mark list (entries that the lists
-// do not hold are skipped).
+// Applies a planned removal to the row path list, the group mark list and the identities (entries
+// that the lists do not hold are skipped).
 void apply_row_removal(ResultsState& state, const RowRemoval& removal);
 
 // The action line after a removal that happened: T::CopiesFoundZero when no row remains, else the

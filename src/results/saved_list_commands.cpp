@@ -15,6 +15,7 @@
 #include "results/reload.h"
 #include "results/results.h"
 #include "results/results_view.h"
+#include "results/row_files.h"
 #include "results/save_name_window.h"
 #include "results/saved_lists.h"
 #include "results/saved_lists_window.h"
@@ -310,6 +311,8 @@ void SavedListCommands::reload_copy_list() {
     state.marks.push_back(std::move(line.mark));
     state.paths.push_back(std::move(line.path));
   }
+  // A reloaded row acts only on the file its path reaches now.
+  state.identities = identities_now(state.paths);
   if (!draw_rows()) return;
   show_loaded_rows(list);
 }

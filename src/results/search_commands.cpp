@@ -74,6 +74,7 @@ void SearchCommands::search() {
   state.copies_total = 0;
   keep_edits_();
   state.marks.clear();
+  state.identities.clear();
   if (!paths::exists(file_list)) {
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::NoFileList), Dialogs::Icon::Error);
     return;
@@ -166,6 +167,7 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   const std::string& later = outcome.pair_later;
   ResultsState& state = results_.state();
   state.paths = {earlier, later};
+  state.identities = {outcome.pair_earlier_identity, outcome.pair_later_identity};
   const auto pair_text = [this, &state] {
     return env_.text(T::CopiesFoundTwo) + "  " + env_.text(T::TotalSizeWord) + "  " +
            QString::fromStdString(size_text(state.copies_total, size_units(env_.texts))) + ".";
@@ -194,6 +196,7 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   ResultsState& state = results_.state();
   state.paths = outcome.rows;
   state.marks = outcome.marks;
+  state.identities.assign(outcome.identities.begin(), outcome.identities.end());
   view_.set_gauge(100);
   view_.set_file_bar(100);
   const std::size_t rows = state.paths.size();

@@ -98,6 +98,8 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     out.confirmed_pairs = 1;
     out.pair_earlier = sized.table.path(candidates.single->b);
     out.pair_later = sized.table.path(candidates.single->a);
+    out.pair_earlier_identity = sized.table.identity(candidates.single->b);
+    out.pair_later_identity = sized.table.identity(candidates.single->a);
     return out;
   }
 
@@ -118,6 +120,7 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   out.end = SearchEnd::rows;
   out.rows = std::move(marked.rows);
   out.marks = std::move(marked.marks);
+  out.identities = std::move(marked.identities);
   out.limit_hit = marked.limit_hit;
   return out;
 }

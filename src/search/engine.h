@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/progress.h"
+#include "common/safe_path.h"
 #include "common/texts.h"
 #include "search/search_context.h"
 
@@ -39,9 +40,12 @@ struct SearchOutcome {
   // single_pair: B, the path of the pair's outer (earlier-listed) record, then A.
   std::string pair_earlier;
   std::string pair_later;
-  // rows: row paths and their group marks "0"/"1", parallel.
+  FileIdentity pair_earlier_identity;
+  FileIdentity pair_later_identity;
+  // rows: row paths, their group marks "0"/"1" and what the search saw of their files, parallel.
   std::vector<std::string> rows;
   std::vector<std::string> marks;
+  std::vector<FileIdentity> identities;
   bool limit_hit = false;      // rows were dropped at 32,736 marks (T::RowLimit)
   bool any_confirmed = false;  // at least one pair was confirmed
 

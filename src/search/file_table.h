@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_path.h"
+
 namespace vr::search {
 
 // Index of an entry of the file table.
@@ -15,14 +17,15 @@ using FileId = std::uint32_t;
 using Position = std::uint32_t;
 
 struct FileEntry {
-  std::int64_t size = 0;     // entry size when it exists, else 0
-  std::uint64_t inode = 0;   // with the device: two paths naming one file share them
-  Position first = 0;        // first position at which the path is listed
-  std::uint32_t listed = 0;  // how many times it is listed
-  std::uint32_t repeat = 0;  // slot in FileTable::repeats when listed more than once
-  std::uint16_t device = 0;  // index into FileTable::devices
-  bool exists = false;       // an absolute path of an entry that is not a folder
-  bool regular = false;      // a regular file (links followed)
+  std::int64_t size = 0;      // entry size when it exists, else 0
+  std::int64_t modified = 0;  // st_mtim in nanoseconds
+  std::uint64_t inode = 0;    // with the device: two paths naming one file share them
+  Position first = 0;         // first position at which the path is listed
+  std::uint32_t listed = 0;   // how many times it is listed
+  std::uint32_t repeat = 0;   // slot in FileTable::repeats when listed more than once
+  std::uint16_t device = 0;   // index into FileTable::devices
+  bool exists = false;        // an absolute path of an entry that is not a folder
+  bool regular = false;       // a regular file (links followed)
 };
 
 struct FileTable {
@@ -39,6 +42,11 @@ struct FileTable {
     const FileEntry& f = files[id];
     if (f.listed > 1) return repeats[f.repeat];
     return {&f.first, 1};
+  }
+  // What stat() told of the file, for acts on its row later.
+  FileIdentity identity(FileId id) const {
+    const FileEntry& f = files[id];
+    return {device(id), f.inode, f.size, f.modified};
   }
   bool same_file(FileId a, FileId b) const {
     return files[a].device == files[b].device && files[a].inode == files[b].inode;

@@ -60,7 +60,7 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
   for (const RowKey& key : keys) {
     const std::string& path = table.path(key.file);
     if (path.size() > 1 && path[0] == '/') {  // a '/' and at least one more character
-      rows.push_back({path, table.files[key.file].size, key.set});
+      rows.push_back({path, table.files[key.file].size, key.set, table.identity(key.file)});
       files.push_back(key.file);
     }
   }
@@ -74,6 +74,7 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   const std::size_t total = rows.size();
   out.rows.reserve(std::min(total, kMaxMarkedRows));
   out.marks.reserve(std::min(total, kMaxMarkedRows));
+  out.identities.reserve(std::min(total, kMaxMarkedRows));
   for (std::size_t r = 0; r < total; ++r) {
     std::string mark = "0";
     if (r > 0) {
@@ -85,6 +86,7 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
       mark = rows[r].set == rows[r - 1].set ? above : (above == "0" ? "1" : "0");
     }
     out.rows.emplace_back(rows[r].path);
+    out.identities.push_back(rows[r].identity);
     out.marks.push_back(std::move(mark));
     if ((r + 1) % kReportEvery == 0) {
       report_rows(context, r + 1, total);

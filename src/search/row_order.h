@@ -24,6 +24,7 @@ struct Row {
   std::string_view path;  // a line of the file list
   std::int64_t size = 0;  // entry size
   std::uint32_t set = 0;  // rows of one set hold equal bytes
+  FileIdentity identity;  // what the search saw of the file
 };
 
 // The rows: the paths of the keys in key order, only absolute paths longer than 1 character; a
@@ -31,9 +32,10 @@ struct Row {
 std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys);
 
 struct GroupMarks {
-  std::vector<std::string> rows;   // the rows that received a mark
-  std::vector<std::string> marks;  // "0" or "1", parallel to rows
-  bool limit_hit = false;          // rows were dropped at kMaxMarkedRows (T::RowLimit)
+  std::vector<std::string> rows;         // the rows that received a mark
+  std::vector<std::string> marks;        // "0" or "1", parallel to rows
+  std::vector<FileIdentity> identities;  // parallel to rows
+  bool limit_hit = false;                // rows were dropped at kMaxMarkedRows (T::RowLimit)
 };
 
 // Marks the rows: row 0 "0", then the other mark wherever the set changes. Shows T::PreparingCopies and

@@ -74,6 +74,7 @@ void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, Fo
   }
   entry.device = last_index;
   entry.inode = static_cast<std::uint64_t>(st.st_ino);
+  entry.modified = vr::identity_of(st).modified_ns;
 }
 
 // Hash of every line, computed by the workers.

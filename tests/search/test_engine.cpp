@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_path.h"
 #include "oracle.h"
 #include "search/engine.h"
 #include "search_support.h"
@@ -82,6 +83,9 @@ TEST(Engine, ASinglePairOfCopiesComesEarlierFileFirst) {
   ASSERT_EQ(out.end, SearchEnd::single_pair);
   EXPECT_EQ(out.pair_earlier, y);
   EXPECT_EQ(out.pair_later, x);
+  // What the search saw of each file comes with it, for acts on its row.
+  EXPECT_EQ(out.pair_earlier_identity, vr::identify(y).value());
+  EXPECT_EQ(out.pair_later_identity, vr::identify(x).value());
   EXPECT_TRUE(out.any_confirmed);
   EXPECT_TRUE(out.marks.empty());
   EXPECT_EQ(out.candidate_pairs, 1u);
@@ -106,6 +110,9 @@ TEST(Engine, EqualFilesAtPositionsTwoFiveNineGiveRowsFiveTwoNine) {
   ASSERT_EQ(out.end, SearchEnd::rows);
   EXPECT_EQ(out.rows, (std::vector<std::string>{lines[5], lines[2], lines[9]}));
   EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "0"}));
+  ASSERT_EQ(out.identities.size(), out.rows.size());
+  for (std::size_t r = 0; r < out.rows.size(); ++r)
+    EXPECT_EQ(out.identities[r], vr::identify(out.rows[r]).value());
   EXPECT_EQ(out.candidate_pairs, 3u);
   EXPECT_EQ(out.confirmed_pairs, 3u);
 }

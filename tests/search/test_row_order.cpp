@@ -20,7 +20,7 @@ using Marks = std::vector<std::string>;
 std::vector<Row> rows_of(const std::vector<std::pair<std::uint32_t, std::int64_t>>& sets_and_sizes) {
   std::vector<Row> rows;
   for (const auto& [set, size] : sets_and_sizes) {
-    rows.push_back({"/none/set" + std::to_string(set) + "-" + std::to_string(rows.size()), size, set});
+    rows.push_back({"/none/set" + std::to_string(set) + "-" + std::to_string(rows.size()), size, set, {}});
   }
   return rows;
 }
@@ -56,7 +56,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   RecordingProgress progress;
   SearchContext context(progress, russian_texts(), {});
 
-  std::vector<Row> same(kMaxMarkedRows + 5, Row{"/a", 0, 0});
+  std::vector<Row> same(kMaxMarkedRows + 5, Row{"/a", 0, 0, {}});
   const GroupMarks equal_sizes = mark_groups(same, context);
   EXPECT_TRUE(equal_sizes.limit_hit);
   EXPECT_EQ(equal_sizes.rows.size(), kMaxMarkedRows);
@@ -65,7 +65,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   std::vector<Row> alternating;
   for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
     alternating.push_back(
-        Row{k % 2 ? "/b" : "/a", static_cast<std::int64_t>(k % 2), static_cast<std::uint32_t>(k)});
+        Row{k % 2 ? "/b" : "/a", static_cast<std::int64_t>(k % 2), static_cast<std::uint32_t>(k), {}});
   }
   const GroupMarks sizes_differ = mark_groups(alternating, context);
   EXPECT_FALSE(sizes_differ.limit_hit);

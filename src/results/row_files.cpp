@@ -1,0 +1,97 @@
+#include "results/row_files.h"
+
+#include <algorithm>
+
+namespace vr::results {
+namespace {
+
+RowError row_error(const PathError& error) {
+  switch (error.fault) {
+    case PathFault::bad_path:
+      return {RowFault::bad_path, error.at, 0};
+    case PathFault::link:
+      return {RowFault::link, error.at, 0};
+    case PathFault::missing:
+    case PathFault::not_a_file:
+      return {RowFault::gone, error.at, 0};
+    case PathFault::changed:
+      return {RowFault::changed, error.at, 0};
+    case PathFault::failed:
+      break;
+  }
+  return {RowFault::failed, error.at, error.error};
+}
+
+const std::optional<FileIdentity>& seen_identity(const ResultsState& state, std::size_t row) {
+  static const std::optional<FileIdentity> none;
+  return row < state.identities.size() ? state.identities[row] : none;
+}
+
+}  // namespace
+
+RowRange group_of(const ResultsState& state, std::size_t row) {
+  const auto& marks = state.marks;
+  const std::size_t rows = state.paths.size();
+  if (marks.empty()) return {0, rows};
+  if (row >= marks.size()) return {marks.size(), std::max(rows, marks.size())};  // rows without a mark
+  std::size_t first = row;
+  while (first > 0 && marks[first - 1] == marks[row]) --first;
+  std::size_t end = row + 1;
+  while (end < marks.size() && marks[end] == marks[row]) ++end;
+  return {first, end};
+}
+
+RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row) {
+  if (row >= state.paths.size()) return RowError{RowFault::gone, {}, 0};
+  const std::string& path = state.paths[row];
+  auto opened = open_reached(path);
+  if (!opened) return row_error(opened.error());
+  const auto& seen = seen_identity(state, row);
+  if (!seen || opened.value().identity() != *seen) return RowError{RowFault::changed, path, 0};
+  return std::move(opened.value());
+}
+
+bool row_unchanged(const ResultsState& state, std::size_t row) {
+  const auto& seen = seen_identity(state, row);
+  return row < state.paths.size() && seen && check_unchanged(state.paths[row], *seen);
+}
+
+std::optional<std::size_t> kept_copy(const ResultsState& state, std::size_t row,
+                                      std::span<const std::size_t> leaving) {
+  const auto& own = seen_identity(state, row);
+  const RowRange group = group_of(state, row);
+  for (std::size_t other = group.first; other < group.end; ++other) {
+    if (other == row || std::find(leaving.begin(), leaving.end(), other) != leaving.end()) continue;
+    const auto& seen = seen_identity(state, other);
+    // Another name of the same file goes with it (a bind mount) or is no copy: it does not count.
+    if (!seen || (own && seen->same_file(*own))) continue;
+    if (row_unchanged(state, other)) return other;
+  }
+  return std::nullopt;
+}
+
+RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row) {
+  auto opened = open_row_file(state, row);
+  if (!opened) {
+    if (opened.error().fault == RowFault::gone) return Done{};
+    return opened.error();
+  }
+  const std::string& path = state.paths[row];
+  if (write_protected(opened.value())) return RowError{RowFault::write_protected, path, 0};
+  if (!kept_copy(state, row)) return RowError{RowFault::last_copy, path, 0};
+  const auto removed = unlink_unchanged(opened.value());
+  if (!removed) return row_error(removed.error());
+  return Done{};
+}
+
+std::vector<std::optional<FileIdentity>> identities_now(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  identities.reserve(paths.size());
+  for (const std::string& path : paths) {
+    auto identity = identify(path);
+    identities.push_back(identity ? std::optional<FileIdentity>(identity.value()) : std::nullopt);
+  }
+  return identities;
+}
+
+}  // namespace vr::results
