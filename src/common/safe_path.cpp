@@ -100,7 +100,8 @@ PathResult<OpenedFile> open_reached(const std::string& path) {
   opened.file.reset(::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   opened.readable = opened.file.valid();
   // A file that may not be read can still be looked at (and deleted): its identity is enough.
-  if (!opened.file && errno == EACCES) opened.file.reset(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.file && errno == EACCES)
+    opened.file.reset(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!opened.file) return why_not(dir, opened.place.name, path, errno);
   if (::fstat(opened.file.get(), &opened.st) != 0) return fault(PathFault::failed, path, errno);
   if (S_ISLNK(opened.st.st_mode)) return fault(PathFault::link, path);

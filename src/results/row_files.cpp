@@ -57,7 +57,7 @@ bool row_unchanged(const ResultsState& state, std::size_t row) {
 }
 
 std::optional<std::size_t> kept_copy(const ResultsState& state, std::size_t row,
-                                      std::span<const std::size_t> leaving) {
+                                     std::span<const std::size_t> leaving) {
   const auto& own = seen_identity(state, row);
   const RowRange group = group_of(state, row);
   for (std::size_t other = group.first; other < group.end; ++other) {

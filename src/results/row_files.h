@@ -57,7 +57,7 @@ bool row_unchanged(const ResultsState& state, std::size_t row);
 // A row of row's group, other than row and those in leaving, whose file is another file than
 // row's (another device or inode) and is still unchanged; none when row's file is the last copy.
 std::optional<std::size_t> kept_copy(const ResultsState& state, std::size_t row,
-                                      std::span<const std::size_t> leaving = {});
+                                     std::span<const std::size_t> leaving = {});
 
 // Deletes the row's file: open_row_file, the read-only refusal, kept_copy, then the unlink
 // relative to the folder. A file that is already gone is gone: the result is then done too.

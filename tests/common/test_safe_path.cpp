@@ -1,5 +1,3 @@
-#include "common/safe_path.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/safe_path.h"
 #include "temp_dir.h"
 
 using vr::PathFault;
@@ -159,7 +158,8 @@ TEST(SafePath, WriteProtectedByModeOrAttribute) {
   EXPECT_TRUE(vr::write_protected(vr::open_reached(by_mode).value()));
 
   const std::string frozen = dir.write("frozen.txt", "x");
-  if (!set_immutable(frozen, true)) GTEST_SKIP() << "no immutable attribute here (needs root and ext4 or alike)";
+  if (!set_immutable(frozen, true))
+    GTEST_SKIP() << "no immutable attribute here (needs root and ext4 or alike)";
   EXPECT_TRUE(vr::write_protected(vr::open_reached(frozen).value()));
   EXPECT_TRUE(set_immutable(frozen, false));
   EXPECT_FALSE(vr::write_protected(vr::open_reached(frozen).value()));

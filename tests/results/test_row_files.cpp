@@ -1,5 +1,3 @@
-#include "results/row_files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "results/row_files.h"
 #include "temp_dir.h"
 
 using vr::results::delete_row_file;
@@ -32,7 +31,9 @@ ResultsState rows_of(const std::vector<std::string>& paths, const std::vector<st
 // The tree of the swapped-folder case: t/a/f.txt and t/b/f.txt equal, out/f.txt another file.
 struct Tree {
   explicit Tree(vr::test::TempDir& dir)
-      : a(dir.write("t/a/f.txt", "same")), b(dir.write("t/b/f.txt", "same")), out(dir.write("out/f.txt", "other")) {}
+      : a(dir.write("t/a/f.txt", "same")),
+        b(dir.write("t/b/f.txt", "same")),
+        out(dir.write("out/f.txt", "other")) {}
   std::string a, b, out;
 };
 
