@@ -1,6 +1,8 @@
 #include "app/app_commands.h"
 
 #include "common/paths.h"
+#include "junk/junk_store.h"
+#include "search/copy_list.h"
 
 namespace vr::app {
 
@@ -33,8 +35,8 @@ void AppCommands::stop() {
   view_.exit_group_on();
   if (paths::exists(env_.files.file_list)) view_.add_group(true);
   view_.set_detail(QString());
-  view_.recovery_from_index();
-  view_.reload_group_from_copy_list();
+  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
+  view_.reload_group_from_copy_list(search::CopyList(env_.files.work_dir).has_copy_lines());
   view_.set_menus_on(true);
   view_.set_mask_box_on(true);
   // The busy state took the junk report away; a scan that ends here gives it back too.

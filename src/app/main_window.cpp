@@ -237,7 +237,7 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
 
 MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dialogs, WindowHost& windows,
                        std::function<void()> close)
-    : MainView(files), files_(files), texts_(texts), close_(std::move(close)) {
+    : files_(files), texts_(texts), close_(std::move(close)) {
   setObjectName("MainWindow");
   progress_ = std::make_unique<WindowProgress>(*this);
   dialogs_ = std::make_unique<ProgramDialogs>(*this, dialogs);

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/work_directory.h"
 #include "cleanup/cleanup_commands.h"
+#include "common/paths.h"
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
@@ -95,7 +96,7 @@ void Program::finish_startup() {
     prepare_work_files(files_);
     startup_command_state();
   }
-  view.junk_report_from_file();
+  view.junk_report_from_file(paths::usable(files_.junk_report));
 }
 
 void Program::startup_command_state() {

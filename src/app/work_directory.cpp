@@ -6,6 +6,9 @@
 
 #include "common/fd_io.h"
 #include "common/paths.h"
+#include "junk/junk_store.h"
+#include "results/saved_lists.h"
+#include "search/copy_list.h"
 
 namespace vr::app {
 
@@ -54,10 +57,10 @@ void prepare_work_files(const WorkFiles& files) {
 StartupState startup_state(const WorkFiles& files) {
   StartupState s;
   s.search = paths::usable(files.file_list);
-  s.reload = copy_list_has_copy_lines(files);
-  s.open_saved = paths::has_file_with_suffix(files.saved, ".vrl");
+  s.reload = search::CopyList(files.work_dir).has_copy_lines();
+  s.open_saved = results::SavedLists(files).has_lists();
   s.save = paths::exists(files.file_list);
-  s.recovery = junk_store_has_entries(files);
+  s.recovery = junk::JunkStore(files.work_dir).has_entries();
   s.junk_report = paths::usable(files.junk_report);
   return s;
 }

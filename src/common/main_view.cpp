@@ -1,7 +1,5 @@
 #include "common/main_view.h"
 
-#include "common/paths.h"
-
 namespace vr {
 
 void MainView::create_group(bool on) {
@@ -102,39 +100,39 @@ void MainView::loaded_state() {
   reload_group(true);
 }
 
-void MainView::refresh_after_search() {
+void MainView::refresh_after_search(ListFiles lists, bool store_copies) {
   create_group(true);
-  if (paths::usable(files_.file_list)) {
+  if (lists.file_list) {
     search_group(true);
     save_group(true);
     add_group(true);
   }
-  if (paths::count_files(files_.saved) > 0) open_saved_group(true);
-  if (paths::count_files(files_.restored) > 1) set_on(Command::Recovery, kToolButton, true);
+  if (lists.saved_files) open_saved_group(true);
+  if (store_copies) set_on(Command::Recovery, kToolButton, true);
 }
 
-void MainView::refresh_after_load() {
+void MainView::refresh_after_load(ListFiles lists, bool junk_report) {
   create_group(true);
   reload_group(false);
-  if (paths::count_files(files_.saved) > 0) open_saved_group(true);
-  if (paths::usable(files_.file_list)) {
+  if (lists.saved_files) open_saved_group(true);
+  if (lists.file_list) {
     search_group(true);
     save_group(true);
     add_group(true);
   }
-  junk_report_from_file();
+  junk_report_from_file(junk_report);
 }
 
-void MainView::reload_group_from_copy_list() {
-  if (copy_list_has_copy_lines(files_)) reload_group(true);
+void MainView::reload_group_from_copy_list(bool has_copy_lines) {
+  if (has_copy_lines) reload_group(true);
 }
 
-void MainView::recovery_from_index() {
-  if (paths::usable(files_.junk_index)) set_on(Command::Recovery, kToolButton, true);
+void MainView::recovery_from_index(bool index_usable) {
+  if (index_usable) set_on(Command::Recovery, kToolButton, true);
 }
 
-void MainView::junk_report_from_file() {
-  set_on(Command::JunkReport, kToolButton, paths::usable(files_.junk_report));
+void MainView::junk_report_from_file(bool report_usable) {
+  set_on(Command::JunkReport, kToolButton, report_usable);
 }
 
 }  // namespace vr

@@ -6,15 +6,21 @@
 #include <functional>
 
 #include "common/command_id.h"
-#include "common/work_files.h"
 
 namespace vr {
 
 class Progress;
 
+// What the work files hold, as the switches after a search or a load need it. The command
+// classes ask the subsystems that write those files and hand the answers in; the view reads no file.
+struct ListFiles {
+  bool file_list = false;    // the file list is usable (present and not empty)
+  bool saved_files = false;  // the saved-lists folder holds a file
+};
+
 class MainView {
  public:
-  explicit MainView(const WorkFiles& files) : files_(files) {}
+  MainView() = default;
   virtual ~MainView() = default;
   MainView(const MainView&) = delete;
   MainView& operator=(const MainView&) = delete;
@@ -78,14 +84,13 @@ class MainView {
   void busy_state();
   void loading_state();
   void loaded_state();
-  void refresh_after_search();
-  void refresh_after_load();
-  void reload_group_from_copy_list();
-  void recovery_from_index();
-  void junk_report_from_file();
-
- protected:
-  const WorkFiles& files_;
+  // store_copies: the junk store holds copies besides its index.
+  void refresh_after_search(ListFiles lists, bool store_copies);
+  // junk_report: the junk report is usable.
+  void refresh_after_load(ListFiles lists, bool junk_report);
+  void reload_group_from_copy_list(bool has_copy_lines);
+  void recovery_from_index(bool index_usable);
+  void junk_report_from_file(bool report_usable);
 };
 
 }  // namespace vr

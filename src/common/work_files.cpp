@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/lines.h"
 #include "common/paths.h"
 
 namespace vr {
@@ -30,15 +29,6 @@ WorkFiles::WorkFiles(std::string dir, std::string data)
 std::vector<std::string> WorkFiles::language_folders() const {
   if (!installed()) return {language};
   return {language, shipped_language};
-}
-
-bool has_copy_lines(const std::string& copy_list) {
-  const auto head = lines::read_first(copy_list, 9);
-  return head && head->size() >= 9;
-}
-
-bool store_has_entries(const std::string& store_folder, const std::string& index) {
-  return paths::exists(index) && paths::count_files(store_folder) > 1;
 }
 
 }  // namespace vr

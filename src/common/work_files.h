@@ -38,17 +38,3 @@ struct WorkFiles {
 };
 
 }  // namespace vr
-
-namespace vr {
-
-// The copy list at that path holds copy lines: more lines than its eight header lines.
-bool has_copy_lines(const std::string& copy_list);
-// The junk store holds entries: its index exists and its folder holds more than that one file.
-bool store_has_entries(const std::string& store_folder, const std::string& index);
-
-inline bool copy_list_has_copy_lines(const WorkFiles& files) { return has_copy_lines(files.copy_list); }
-inline bool junk_store_has_entries(const WorkFiles& files) {
-  return store_has_entries(files.restored, files.junk_index);
-}
-
-}  // namespace vr

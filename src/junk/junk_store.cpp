@@ -297,7 +297,11 @@ std::vector<StoreEntry> JunkStore::list_entries() const {
   return entries;
 }
 
-bool JunkStore::has_entries() const { return vr::store_has_entries(folder_, index_); }
+bool JunkStore::has_entries() const { return vr::paths::exists(index_) && has_copies(); }
+
+bool JunkStore::has_copies() const { return vr::paths::count_files(folder_) > 1; }
+
+bool JunkStore::holds_files() const { return vr::paths::count_files(folder_) >= 1; }
 
 bool JunkStore::index_usable() const { return vr::paths::usable(index_); }
 

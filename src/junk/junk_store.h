@@ -43,6 +43,10 @@ class JunkStore {
   std::vector<StoreEntry> list_entries() const;
   // The index exists and the store folder holds more than one file.
   bool has_entries() const;
+  // The store folder holds more than one file (more than the index).
+  bool has_copies() const;
+  // The store folder holds a file (the index or a copy).
+  bool holds_files() const;
   // The index exists with a size above 0.
   bool index_usable() const;
 

@@ -12,6 +12,7 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/progress.h"
+#include "junk/junk_store.h"
 #include "results/reload.h"
 #include "results/results.h"
 #include "results/results_view.h"
@@ -257,7 +258,14 @@ void SavedListCommands::open_entry(const std::string& entry) {
 
 // ---- Reload copy list ------------------------------------------------------------------------
 
-void SavedListCommands::refresh_command_state() { view_.refresh_after_search(); }
+ListFiles SavedListCommands::list_files() const {
+  return {.file_list = paths::usable(env_.files.file_list),
+          .saved_files = SavedLists(env_.files).holds_files()};
+}
+
+void SavedListCommands::refresh_command_state() {
+  view_.refresh_after_search(list_files(), junk::JunkStore(env_.files.work_dir).has_copies());
+}
 
 void SavedListCommands::reload_copy_list() {
   ResultsState& state = results_.state();
@@ -364,7 +372,7 @@ void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   const std::size_t rows = state.paths.size();
   if (rows == 0) {
     view_.set_action(env_.text(T::LoadedReferencesZero));
-    view_.refresh_after_load();
+    view_.refresh_after_load(list_files(), paths::usable(env_.files.junk_report));
     inform(T::ListedFilesMissing);
     return;
   }

@@ -98,6 +98,10 @@ SavedLists::SavedLists(const vr::WorkFiles& files) : files_(files), folder_(file
 
 bool SavedLists::make_folder() const { return paths::make_directory(folder_); }
 
+bool SavedLists::has_lists() const { return paths::has_file_with_suffix(folder_, ".vrl"); }
+
+bool SavedLists::holds_files() const { return paths::count_files(folder_) > 0; }
+
 std::string SavedLists::in_folder(std::string_view file_name) const {
   return paths::join(folder_, file_name);
 }

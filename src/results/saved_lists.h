@@ -46,6 +46,10 @@ class SavedLists {
   const std::string& folder() const { return folder_; }
   // Creates the folder where missing; true when it exists.
   bool make_folder() const;
+  // The folder holds a saved list (a *.vrl file).
+  bool has_lists() const;
+  // The folder holds any file.
+  bool holds_files() const;
 
   std::string list_path(std::string_view name) const;    // Saved/name.vrl
   std::string copies_path(std::string_view name) const;  // Saved/name.txt

@@ -4,8 +4,10 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/size_text.h"
+#include "junk/junk_store.h"
 #include "results/results.h"
 #include "results/results_view.h"
+#include "results/saved_lists.h"
 #include "search/copy_list.h"
 #include "search/engine.h"
 #include "settings/settings_store.h"
@@ -257,14 +259,14 @@ void SearchCommands::idle_after_search(bool rows_shown) {
   } else {
     view_.result_commands(false);
   }
-  if (paths::has_file_with_suffix(env_.files.saved, ".vrl")) view_.open_saved_group(true);
+  if (SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
   view_.create_group(true);
   view_.save_group(true);
   view_.settings_group(true);
   view_.set_mask_box_on(true);
   view_.set_menus_on(true);
   view_.set_on(Command::Undo, kToolButton | kMenuEntry, paths::exists(env_.files.backup));
-  view_.recovery_from_index();
+  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
   if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
 }
 
@@ -280,7 +282,7 @@ void SearchCommands::clear_results() {
   view_.popup_entries(false);
   view_.result_commands(false);
   view_.set_on(Command::Reload, kToolButton, paths::exists(env_.files.copy_list));
-  view_.set_on(Command::Reload, kMenuEntry, copy_list_has_copy_lines(env_.files));
+  view_.set_on(Command::Reload, kMenuEntry, search::CopyList(env_.files.work_dir).has_copy_lines());
 }
 
 }  // namespace vr::results

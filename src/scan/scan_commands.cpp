@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/qt_paths.h"
 #include "junk/junk_store.h"
+#include "results/saved_lists.h"
 #include "results/search_commands.h"
 #include "scan/file_list.h"
 #include "scan/walk.h"
@@ -148,15 +149,15 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
       view_.search_group(true);
       view_.add_group(true);
     }
-    view_.reload_group_from_copy_list();
-    if (paths::has_file_with_suffix(env_.files.saved, ".vrl")) view_.open_saved_group(true);
+    view_.reload_group_from_copy_list(search::CopyList(env_.files.work_dir).has_copy_lines());
+    if (results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
     view_.create_group(true);
     view_.save_group(true);
     view_.settings_group(true);
     view_.add_and_exit_on();
     view_.exit_and_help_on();
     if (usable) view_.search_group(true);
-    view_.recovery_from_index();
+    view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
     view_.set_menus_on(true);
     view_.set_mask_box_on(true);
     view_.set_detail(QString());
@@ -166,7 +167,7 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
 
 void ScanCommands::show_list_written(T with_junk_text, T plain_text) {
   const int deleted = env_.session.deleted_junk;
-  if (deleted > 0 && paths::count_files(env_.files.restored) >= 1) {
+  if (deleted > 0 && junk::JunkStore(env_.files.work_dir).holds_files()) {
     view_.set_action(env_.text(with_junk_text) + " " + QString::number(deleted) + ".");
   } else {
     view_.set_action(env_.text(plain_text));
@@ -184,7 +185,7 @@ void ScanCommands::search_when_asked() {
 void ScanCommands::offer_commands_after_walk() {
   view_.add_and_exit_on();
   view_.set_on(Command::StartSearch, kImageButton | kMenuEntry, true);
-  if (junk_store_has_entries(env_.files)) view_.set_on(Command::Recovery, kToolButton, true);
+  if (junk::JunkStore(env_.files.work_dir).has_entries()) view_.set_on(Command::Recovery, kToolButton, true);
   view_.create_group(true);
   view_.set_on(Command::Stop, kImageButton, false);
 }
@@ -249,8 +250,7 @@ void ScanCommands::add_folder() {
   if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) {
     // Nothing to walk: the add group stays off, but Exit and open saved list come back.
     view_.set_on(Command::Exit, kMenuEntry, true);
-    if (paths::has_file_with_suffix(env_.files.saved, ".vrl"))
-      view_.set_on(Command::OpenSaved, kMenuEntry, true);
+    if (results::SavedLists(env_.files).has_lists()) view_.set_on(Command::OpenSaved, kMenuEntry, true);
     return;
   }
 

@@ -113,7 +113,10 @@ std::vector<std::string> CopyList::read_up_to(std::size_t max) const {
   return vr::lines::read_first(path_, max).value_or(std::vector<std::string>{});
 }
 
-bool CopyList::has_copy_lines() const { return vr::has_copy_lines(path_); }
+bool CopyList::has_copy_lines() const {
+  const auto head = vr::lines::read_first(path_, kHeaderLines + 1);
+  return head && head->size() > kHeaderLines;
+}
 
 ReloadList CopyList::read_for_reload(
     const std::function<void(std::size_t done, std::size_t total)>& after_line) const {
