@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
   Stopwatch watch;
   vr::scan::WalkRules rules;
   rules.mask_box = args.mask;
+  rules.threads = args.threads;
   for (const std::string& mask : args.excluded) rules.excluded_masks.push_back({mask, true});
   // Without junk masks nothing is deposited; the deposit would do nothing all the same.
   const auto no_deposit = [](const std::string&, const std::string&) {};

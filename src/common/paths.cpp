@@ -12,7 +12,10 @@
 namespace vr::paths {
 
 std::string join(std::string_view folder, std::string_view name) {
-  std::string out(folder == "/" ? std::string_view() : folder);
+  if (folder == "/") folder = {};
+  std::string out;
+  out.reserve(folder.size() + 1 + name.size());
+  out += folder;
   out += '/';
   out += name;
   return out;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -70,18 +71,24 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// compare_ci's order as a plain key: each character lower-cased, each byte that is not valid
-// UTF-8 as 0x110000 + its value (after every character), so sorting compares no text twice.
-std::u32string case_key(std::string_view s) {
+// compare_ci's order of an entry's sort_text() as a plain key: each character lower-cased, each
+// byte that is not valid UTF-8 as 0x110000 + its value (after every character), so sorting
+// compares no text twice.
+std::u32string case_key(const ListingEntry& entry) {
+  const std::string_view s = entry.name;
   std::u32string key;
-  key.reserve(s.size());
+  key.reserve(s.size() + 2);
+  if (entry.is_folder) key += U'[';
   for (std::size_t i = 0; i < s.size();) {
     const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+      key += static_cast<char32_t>(b0 >= 'A' && b0 <= 'Z' ? b0 - 'A' + 'a' : b0);
+      ++i;
+      continue;
+    }
     std::size_t size = 0;
     char32_t code = 0, min = 0;
-    if (b0 < 0x80) {
-      size = 1, code = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
+    if ((b0 & 0xE0) == 0xC0) {
       size = 2, code = b0 & 0x1F, min = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
       size = 3, code = b0 & 0x0F, min = 0x800;
@@ -103,34 +110,33 @@ std::u32string case_key(std::string_view s) {
       i += 1;
     }
   }
+  if (entry.is_folder) key += U']';
   return key;
 }
 
-struct Keyed {
-  std::u32string key;
-  std::string text;  // sort_text(): ties go by its bytes
-  FoundEntry found;
-};
-
-bool sorts_before(const Keyed& a, const Keyed& b) {
-  if (a.key != b.key) return a.key < b.key;
-  if (a.text != b.text) return a.text < b.text;
-  // a file "[x]" beside a folder "x": the folder first
-  return a.found.entry.is_folder && !b.found.entry.is_folder;
+// Equal keys (names that differ in case only, mostly): by the bytes of sort_text(), and a file
+// "[x]" beside a folder "x" after the folder.
+bool tie_before(const ListingEntry& a, const ListingEntry& b) {
+  const std::string ta = a.sort_text(), tb = b.sort_text();
+  if (ta != tb) return ta < tb;
+  return a.is_folder && !b.is_folder;
 }
 
 std::vector<FoundEntry> sorted(std::vector<FoundEntry> entries) {
-  std::vector<Keyed> keyed;
-  keyed.reserve(entries.size());
-  for (auto& found : entries) {
-    std::string text = found.entry.sort_text();
-    std::u32string key = case_key(text);
-    keyed.push_back({std::move(key), std::move(text), std::move(found)});
+  std::vector<std::u32string> keys(entries.size());
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    keys[k] = case_key(entries[k].entry);
+    order[k] = static_cast<std::uint32_t>(k);
   }
-  std::sort(keyed.begin(), keyed.end(), sorts_before);
-  entries.clear();
-  for (auto& k : keyed) entries.push_back(std::move(k.found));
-  return entries;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    return tie_before(entries[a].entry, entries[b].entry);
+  });
+  std::vector<FoundEntry> out;
+  out.reserve(entries.size());
+  for (std::uint32_t k : order) out.push_back(std::move(entries[k]));
+  return out;
 }
 
 // A subfolder at a device boundary: true when it is on a kernel virtual file system.

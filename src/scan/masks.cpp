@@ -32,7 +32,15 @@ bool contains(const std::vector<std::string>& list, std::string_view text) {
 
 }  // namespace
 
-std::string file_extension(std::string_view name) { return text::to_lower(paths::extension(name)); }
+std::string file_extension(std::string_view name) {
+  std::string extension = paths::extension(name);
+  // ASCII, the common case, is lowered in place; other text by the full case mapping.
+  for (char& c : extension) {
+    if (static_cast<unsigned char>(c) >= 0x80) return text::to_lower(extension);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
 
 MaskExtension mask_box_extension(std::string_view mask_box) {
   if (mask_box == "*.*" || text::length(mask_box) < 3) return MaskExtension::all();
@@ -56,6 +64,10 @@ EntryRules::EntryRules(const std::vector<MaskEntry>& junk_masks, const std::vect
       mask_box_(mask_box_extension(mask_box)) {}
 
 Verdict EntryRules::judge(std::string_view name) const {
+  if (mask_box_.is_all() && junk_extensions_.empty() && !tilde_name_ && !tilde_extension_ &&
+      excluded_extensions_.empty()) {
+    return Verdict::taken;
+  }
   const std::string extension = file_extension(name);
   if (contains(junk_extensions_, extension)) return Verdict::junk;
   if (tilde_name_ && !name.empty() && name.front() == '~') return Verdict::junk;

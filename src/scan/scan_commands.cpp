@@ -42,6 +42,8 @@ bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
   rules.excluded_masks = current.excluded_masks;
   rules.mask_box = view_.mask_text().toStdString();
   rules.show_scanned_paths = current.show_scanned_paths;
+  // The store's copies and its index are written while the walk runs.
+  rules.deposit_folders = {env_.files.work_dir, junk::JunkStore(env_.files.work_dir).folder()};
   auto outcome = walk(folder, rules, view_.progress(),
                       [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);

@@ -3,13 +3,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "common/fd_io.h"
 #include "common/paths.h"
 #include "scan/listing.h"
 #include "scan/masks.h"
+#include "search/search_context.h"
 
 namespace vr::scan {
 namespace {
@@ -20,18 +30,94 @@ std::string without_trailing_slash(std::string folder) {
   return folder;
 }
 
-bool has_line_break(const std::string& name) { return name.find_first_of("\r\n") != std::string::npos; }
+bool has_line_break(std::string_view name) { return name.find_first_of("\r\n") != std::string_view::npos; }
 
 constexpr std::size_t kChosen = std::numeric_limits<std::size_t>::max();
 // The length at which a path can no longer be opened, nor written to a file list that others open.
 constexpr std::size_t kPathLimit = PATH_MAX;
+// Folders listed ahead of the one whose turn it is, per thread.
+constexpr std::size_t kAheadPerThread = 16;
+// Descriptors of walked folders kept for opening their subfolders; a subfolder whose parent's
+// descriptor was not kept is reached from its nearest kept ancestor.
+constexpr std::size_t kKeptFolders = 256;
 
-// A folder of the folder list: its path, and how to reach it from its parent.
-struct Queued {
-  std::size_t parent;  // index in the folder list, or kChosen
+using SharedFd = std::shared_ptr<const Fd>;
+
+// One step down from an open folder: a subfolder as its parent's listing showed it.
+struct Step {
   std::string name;
   dev_t device;
   ino_t inode;
+};
+
+// Opens the step's folder relative to the parent, refusing a link and a folder that is not the one listed.
+Fd open_step(int parent, const Step& step) {
+  Fd fd(::openat(parent, step.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || st.st_dev != step.device || st.st_ino != step.inode) return Fd();
+  return fd;
+}
+
+// One entry of a folder as the walk takes it: its name, and for a file the masks' verdict. The
+// paths are joined by the walk's own thread: memory the workers allocate stays with them.
+struct Found {
+  std::string name;
+  bool is_folder = false;
+  Verdict verdict = Verdict::passed;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// A folder opened and listed.
+struct Listing {
+  SharedFd parent;  // the folder it was opened from
+  SharedFd self;    // none when it could not be opened
+  std::vector<Found> entries;
+  bool ahead = false;  // listed before its turn
+};
+
+// How to reach a folder: from an open folder, the steps down to it (at least one).
+struct ListingJob {
+  SharedFd from;
+  std::vector<Step> steps;
+};
+
+std::vector<Found> list_entries(int fd, const EntryRules& rules) {
+  std::vector<FoundEntry> listed = list_open_folder(fd);
+  std::vector<Found> entries(listed.size());
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    FoundEntry& from = listed[k];
+    Found& to = entries[k];
+    to.name = std::move(from.entry.name);
+    to.is_folder = from.entry.is_folder;
+    to.device = from.device;
+    to.inode = from.inode;
+    if (!to.is_folder) to.verdict = rules.judge(to.name);
+  }
+  return entries;
+}
+
+Listing list(const ListingJob& job, const EntryRules& rules) {
+  Listing listing;
+  SharedFd at = job.from;
+  for (std::size_t k = 0; k < job.steps.size(); ++k) {
+    Fd fd = open_step(at->get(), job.steps[k]);
+    if (!fd) return listing;
+    if (k + 1 < job.steps.size()) {
+      at = std::make_shared<const Fd>(std::move(fd));
+    } else {
+      listing.parent = std::move(at);
+      listing.self = std::make_shared<const Fd>(std::move(fd));
+    }
+  }
+  listing.entries = list_entries(listing.self->get(), rules);
+  return listing;
+}
+
+// A folder of the folder list: how to reach it from its parent.
+struct Queued {
+  std::size_t parent;  // index in the folder list, or kChosen
+  Step step;
 };
 
 class Walker {
@@ -40,24 +126,44 @@ class Walker {
       : rules_(rules),
         entry_rules_(rules.junk_masks, rules.excluded_masks, rules.mask_box),
         progress_(progress),
-        deposit_(deposit) {}
+        deposit_(deposit) {
+    const unsigned threads = rules.threads == 0 ? search::core_count() : rules.threads;
+    if (threads > 1) {
+      ahead_ = kAheadPerThread * threads;
+      workers_ = std::make_unique<search::Workers>(threads);
+    }
+    for (const std::string& folder : rules.deposit_folders) {
+      struct stat st {};
+      if (::stat(folder.c_str(), &st) == 0) in_turn_.insert({st.st_dev, st.st_ino});
+    }
+  }
+  // Jobs still queued end without listing; the pool, destroyed first, waits for them.
+  ~Walker() { cancelled_ = true; }
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
 
   WalkOutcome run(const std::string& chosen_folder) {
     const std::string chosen = without_trailing_slash(chosen_folder);
     // The chosen folder is opened by its path as the user gave it; everything below it only
     // relative to its parent.
-    chosen_fd_ = open_folder(chosen);
-    // Each folder is examined as soon as it is listed; an empty listing examines nothing.
-    if (chosen_fd_ && examine(chosen, chosen_fd_.get(), kChosen)) return stopped();
+    Fd chosen_fd = open_folder(chosen);
+    if (chosen_fd) {
+      chosen_ = std::make_shared<const Fd>(std::move(chosen_fd));
+      // Each folder is examined as soon as it is listed; an empty listing examines nothing.
+      Listing listing{nullptr, chosen_, list_entries(chosen_->get(), entry_rules_)};
+      if (examine(chosen, listing, kChosen)) return stopped();
+    }
     for (std::size_t i = 0; i < folders_.size(); ++i) {
       // folders_ grows while it is read: that is what makes the walk breadth first.
-      const std::string folder = folders_[i];
-      const Fd fd = open_queued(i);
-      if (!fd) {
+      dispatch(i + 1 + ahead_);
+      Listing listing = take(i);
+      const std::size_t children = folders_.size();
+      if (!listing.self || (listing.ahead && !still_there(listing, queue_[i].step))) {
         ++untaken_;
-      } else if (examine(folder, fd.get(), i)) {
+      } else if (const std::string folder = folders_[i]; examine(folder, listing, i)) {
         return stopped();
       }
+      if (folders_.size() > children) keep(i, listing.self, folders_.size());
       if (progress_.yield()) return stopped();
       progress_.set_folder_count(std::to_string(folders_.size()));
       progress_.set_file_count(std::to_string(files_.size()));
@@ -67,60 +173,109 @@ class Walker {
   }
 
  private:
-  // Opens folder i relative to its parent, refusing a link and a folder that is not the one
-  // listed. Consecutive folders mostly share their parent, whose descriptor is kept.
-  Fd open_queued(std::size_t i) {
-    const Queued& q = queue_[i];
-    int parent_fd = chosen_fd_.get();
-    if (q.parent != kChosen) {
-      if (q.parent != parent_index_) {
-        Fd parent = open_queued(q.parent);
-        if (!parent) return Fd();
-        parent_fd_ = std::move(parent);
-        parent_index_ = q.parent;
+  // Makes the listing jobs of the folders before `end` that are known and have none yet: queued
+  // for the workers, or kept for this thread when the folder is listed in its turn.
+  void dispatch(std::size_t end) {
+    end = std::min(end, folders_.size());
+    for (; dispatched_ < end; ++dispatched_) {
+      const std::size_t j = dispatched_;
+      ListingJob job = job_for(j);
+      const Step& step = queue_[j].step;
+      if (!workers_ || in_turn_.count({step.device, step.inode})) {
+        in_turn_jobs_.emplace(j, std::move(job));
+        continue;
       }
-      parent_fd = parent_fd_.get();
+      workers_->submit([this, j, job = std::move(job)] {
+        if (cancelled_) return;
+        Listing listing = list(job, entry_rules_);
+        listing.ahead = true;
+        {
+          std::lock_guard lock(mutex_);
+          listed_.emplace(j, std::move(listing));
+        }
+        ready_.notify_all();
+      });
     }
-    Fd fd(::openat(parent_fd, q.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // Parents whose subfolders all have their jobs need their descriptors no more.
+    while (!kept_order_.empty() && kept_order_.front().second <= dispatched_) {
+      kept_.erase(kept_order_.front().first);
+      kept_order_.pop_front();
+    }
+  }
+
+  // From the nearest folder held open (the parent, mostly), the steps down to folder j.
+  ListingJob job_for(std::size_t j) const {
+    ListingJob job;
+    std::deque<Step> steps{queue_[j].step};
+    std::size_t at = queue_[j].parent;
+    while (at != kChosen && !kept_.count(at)) {
+      steps.push_front(queue_[at].step);
+      at = queue_[at].parent;
+    }
+    job.from = at == kChosen ? chosen_ : kept_.at(at);
+    job.steps.assign(steps.begin(), steps.end());
+    return job;
+  }
+
+  Listing take(std::size_t i) {
+    const auto own = in_turn_jobs_.find(i);
+    if (own != in_turn_jobs_.end()) {
+      Listing listing = list(own->second, entry_rules_);
+      in_turn_jobs_.erase(own);
+      return listing;
+    }
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return listed_.count(i) > 0; });
+    Listing listing = std::move(listed_.at(i));
+    listed_.erase(i);
+    return listing;
+  }
+
+  // The folder listed ahead is still the folder found under its name in its parent.
+  static bool still_there(const Listing& listing, const Step& step) {
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || st.st_dev != q.device || st.st_ino != q.inode) {
-      return Fd();
-    }
-    return fd;
+    return ::fstatat(listing.parent->get(), step.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_dev == step.device && st.st_ino == step.inode;
+  }
+
+  // Holds folder i open for its subfolders [.., children_end) while there is room.
+  void keep(std::size_t i, const SharedFd& fd, std::size_t children_end) {
+    if (kept_.size() >= kKeptFolders) return;
+    kept_.emplace(i, fd);
+    kept_order_.emplace_back(i, children_end);
   }
 
   // Examines the entries of one folder in listing order; true when a stop was requested.
-  bool examine(const std::string& folder, int fd, std::size_t index) {
-    const FolderPin pin(fd, folder);
-    for (const FoundEntry& found : list_open_folder(fd)) {
-      const ListingEntry& entry = found.entry;
-      if (has_line_break(entry.name)) {
+  bool examine(const std::string& folder, Listing& listing, std::size_t index) {
+    const FolderPin pin(listing.self->get(), folder);
+    for (Found& found : listing.entries) {
+      if (has_line_break(found.name)) {
         ++untaken_;
         ++left_alone_;
-      } else if (entry.is_folder) {
-        folders_.push_back(paths::join(folder, entry.name));
-        queue_.push_back({index, entry.name, found.device, found.inode});
+      } else if (found.is_folder) {
+        folders_.push_back(paths::join(folder, found.name));
+        queue_.push_back({index, {std::move(found.name), found.device, found.inode}});
       } else {
-        examine_file(folder, entry.name);
+        examine_file(folder, found);
       }
       if (progress_.yield()) return true;
     }
     return false;
   }
 
-  void examine_file(const std::string& folder, const std::string& name) {
-    if (folder.size() + 1 + name.size() >= kPathLimit) {
+  void examine_file(const std::string& folder, Found& found) {
+    if (folder.size() + 1 + found.name.size() >= kPathLimit) {
       ++untaken_;
       ++left_alone_;
       return;
     }
-    switch (entry_rules_.judge(name)) {
+    switch (found.verdict) {
       case Verdict::junk:
         // Never taken, whether or not the store managed to move it.
-        deposit_(folder, name);
+        deposit_(folder, found.name);
         break;
       case Verdict::taken:
-        files_.push_back(paths::join(folder, name));
+        files_.push_back(paths::join(folder, found.name));
         if (rules_.show_scanned_paths) progress_.set_detail(files_.back());
         break;
       case Verdict::excluded:
@@ -147,9 +302,18 @@ class Walker {
   std::vector<std::string> files_;
   std::size_t untaken_ = 0;
   std::size_t left_alone_ = 0;
-  Fd chosen_fd_;
-  Fd parent_fd_;
-  std::size_t parent_index_ = kChosen;
+  SharedFd chosen_;
+  std::set<std::pair<dev_t, ino_t>> in_turn_;  // the deposit folders
+  std::size_t ahead_ = 0;
+  std::size_t dispatched_ = 0;  // folders that have a listing job
+  std::unordered_map<std::size_t, SharedFd> kept_;
+  std::deque<std::pair<std::size_t, std::size_t>> kept_order_;  // (folder, end of its subfolders)
+  std::unordered_map<std::size_t, ListingJob> in_turn_jobs_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::unordered_map<std::size_t, Listing> listed_;  // listed ahead, not yet taken
+  std::atomic<bool> cancelled_{false};
+  std::unique_ptr<search::Workers> workers_;  // last: ends first, while the rest still lives
 };
 
 }  // namespace

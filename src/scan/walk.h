@@ -16,6 +16,12 @@ struct WalkRules {
   std::vector<MaskEntry> excluded_masks;
   std::string mask_box;
   bool show_scanned_paths = false;
+  // Threads that open and list folders ahead of the walk (0: the cores the process may run on;
+  // 1: every folder is listed by the calling thread when its turn comes).
+  unsigned threads = 0;
+  // Folders the deposit writes into (the junk store and its index's folder): wherever the walk
+  // meets them, they are listed only when their turn comes, after the deposits before them.
+  std::vector<std::string> deposit_folders;
 };
 
 // The caller's junk-store deposit of folder/name; it may throw vr::CopyError, which ends the walk.
@@ -39,6 +45,10 @@ struct WalkOutcome {
 // the deposit, files passing the masks are taken. Each subfolder is opened relative to its
 // parent's descriptor and never through a symbolic link, so a folder swapped for a link while
 // the walk runs is not followed, and paths longer than the system's path limit are walked too.
+// Worker threads open and list the folders a little ahead of their turn; when its turn comes, a
+// folder listed ahead must still be the folder found under its name in its parent, or it is not
+// entered, as if it had been opened then. The calling thread takes the listings in order, so the
+// result, the deposits and their order are those of a walk by one thread.
 // While the deposit runs, the folder's descriptor is pinned for its path (vr::FolderPin). Yields after every
 // entry and every folder and ends at once when yield() asks to stop; shows the counts and raises the gauge
 // after each folder.

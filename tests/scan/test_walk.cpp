@@ -44,9 +44,11 @@ std::vector<std::string> under(const TempDir& dir, const std::vector<std::string
   return out;
 }
 
+// Folders are listed ahead by workers, also on a machine of one core.
 WalkRules all_files() {
   WalkRules rules;
   rules.mask_box = "*.*";
+  rules.threads = 4;
   return rules;
 }
 
