@@ -42,7 +42,8 @@ void make_random_tree(const TempDir& dir, unsigned seed) {
     folders.push_back(folder);
   }
   for (int k = 0; k < 1500; ++k) {
-    const std::string name = stems[pick(stems.size())] + std::to_string(pick(50)) + extensions[pick(extensions.size())];
+    const std::string name =
+        stems[pick(stems.size())] + std::to_string(pick(50)) + extensions[pick(extensions.size())];
     dir.write(folders[pick(folders.size())] + name, std::to_string(k));
   }
 }
