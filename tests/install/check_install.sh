@@ -138,7 +138,7 @@ check_package() {
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "depends: $depends"
   for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-translations-l10n hicolor-icon-theme \
-    adwaita-icon-theme; do
+    adwaita-icon-theme fonts-dejavu-core; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "$needed is not a dependency"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = vantorel ] || fail "package name"
@@ -158,7 +158,7 @@ check_apt() {
   local deb
   deb=$(realpath "${debs[0]}")
   # One install at a time on this machine; apt waits for other users of dpkg.
-  exec 9>/var/lock/vantorel-package-check.lock
+  exec 9>/tmp/vantorel-package-check.lock
   flock -w 900 9 || fail "another package check holds the lock"
   if dpkg-query -W -f='${Status}' vantorel 2>/dev/null | grep -q ' installed$'; then
     echo "SKIP: vantorel is installed on this machine; not replacing it"
