@@ -6,6 +6,7 @@
 
 #include "common/fd_io.h"
 #include "common/paths.h"
+#include "common/temporary_files.h"
 #include "junk/junk_store.h"
 #include "results/saved_lists.h"
 #include "search/copy_list.h"
@@ -50,6 +51,10 @@ std::optional<std::string> create_work_folders(const WorkFiles& files) {
 
 void prepare_work_files(const WorkFiles& files) {
   paths::remove_file(files.backup);
+  // Temporary files of an instance that was killed while it wrote them.
+  for (const std::string* folder : {&files.work_dir, &files.saved, &files.restored}) {
+    remove_leftover_temporaries(*folder);
+  }
   // Appending nothing creates the report where missing and replaces a link there by a file.
   (void)append_file(files.junk_report, "");
 }

@@ -24,7 +24,8 @@ bool make_work_directory(const WorkFiles& files);
 // first and Help, a data folder, is not.
 std::optional<std::string> create_work_folders(const WorkFiles& files);
 
-// Deletes the addition backup and creates an empty junk report where missing.
+// Deletes the addition backup and the temporary files that killed processes left in the work
+// directory, Saved and Restored, and creates an empty junk report where missing.
 void prepare_work_files(const WorkFiles& files);
 
 // Command availability that start-up derives from the files of the work directory.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "common/temporary_files.h"
+
 namespace vr {
 
 void Fd::reset(int fd) {
@@ -84,8 +86,7 @@ mode_t default_mode() {
 }  // namespace
 
 Fd make_temporary_beside(const std::string& path, std::string& temp) {
-  const auto slash = path.rfind('/');
-  temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".vr-XXXXXX";
+  temp = temporary_pattern_beside(path);
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd) ::fchmod(fd.get(), default_mode());
   return fd;

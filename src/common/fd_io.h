@@ -73,8 +73,9 @@ bool replace_file(const std::string& path, std::string_view bytes);
 // The same with the content written by write(fd), which returns false on a failed write.
 bool replace_file_with(const std::string& path, const std::function<bool(int fd)>& write);
 
-// Creates an empty file with a fresh name (".vr-XXXXXX") in the folder of path, mode 0666 less
-// the umask; temp receives its path. Invalid Fd when it cannot be created.
+// Creates an empty file with a fresh name (".vr-<pid>-XXXXXX", common/temporary_files.h) in
+// the folder of path, mode 0666 less the umask; temp receives its path. Invalid Fd when it
+// cannot be created.
 Fd make_temporary_beside(const std::string& path, std::string& temp);
 
 // Appends the bytes to a regular file, creating it when missing. A symbolic link (or anything

@@ -11,6 +11,7 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/temporary_files.h"
 #include "common/text.h"
 #include "search/copy_list.h"
 
@@ -19,24 +20,9 @@ namespace {
 
 constexpr const char* kDefaultName = "Report";
 
-// Anything at the path, a dangling link included.
-bool taken(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-// A free short name in the target's folder for the copy that will replace the target.
-std::string temporary_beside(const std::string& target) {
-  const std::string folder = paths::parent(target);
-  for (int k = 0;; ++k) {
-    std::string candidate = paths::join(folder, ".vantorel-" + std::to_string(k) + ".part");
-    if (!taken(candidate)) return candidate;
-  }
-}
-
 // Copies source to a temporary name beside target; empty when the source cannot be read.
 std::string stage_copy(const std::string& source, const std::string& target) {
-  const std::string staged = temporary_beside(target);
+  const std::string staged = vr::unused_temporary_beside(target);
   try {
     if (!vr::copy_file(source, staged)) return {};
   } catch (const vr::CopyError&) {
@@ -47,7 +33,7 @@ std::string stage_copy(const std::string& source, const std::string& target) {
 
 // Writes the lines to a temporary name beside target.
 std::string stage_lines(const std::vector<std::string>& lines, const std::string& target) {
-  const std::string staged = temporary_beside(target);
+  const std::string staged = vr::unused_temporary_beside(target);
   if (!vr::lines::write(staged, lines)) {
     paths::remove_file(staged);
     throw vr::CopyError(target);

@@ -6,6 +6,7 @@
 
 #include "app/work_directory.h"
 #include "common/paths.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 using vr::app::WorkFiles;
@@ -24,6 +25,20 @@ TEST(WorkDirectory, FoldersAndFilesOfAFirstStart) {
   const auto state = vr::app::startup_state(files);
   EXPECT_FALSE(state.search || state.reload || state.open_saved || state.save || state.recovery ||
                state.junk_report);
+}
+
+TEST(WorkDirectory, StartUpRemovesTheTemporaryFilesOfAKilledInstanceOnly) {
+  vr::test::TempDir dir;
+  const WorkFiles files(dir.path());
+  ASSERT_FALSE(vr::app::create_work_folders(files).has_value());
+  const std::vector<std::string> beside = {files.file_list, files.saved + "/x.vrl", files.junk_index};
+  vr::test::TemporaryWriter killed(beside, std::string(1 << 20, 'x'));
+  vr::test::TemporaryWriter running(beside, "still writing");
+  ASSERT_TRUE(killed.ready(3) && running.ready(3));
+  killed.kill(true);
+  vr::app::prepare_work_files(files);
+  for (const std::string& gone : killed.temporaries()) EXPECT_FALSE(vr::paths::exists(gone)) << gone;
+  for (const std::string& kept : running.temporaries()) EXPECT_TRUE(vr::paths::exists(kept)) << kept;
 }
 
 TEST(WorkDirectory, AFolderThatCannotBeMadeStopsTheRest) {

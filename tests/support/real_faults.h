@@ -1,11 +1,17 @@
 #pragma once
-// Real faults for tests that run as root: a small tmpfs (a full disk) and a read-only bind mount.
-// Each says why it could not be made, so the test can skip itself with that reason.
+// Real faults: a small tmpfs (a full disk) and a read-only bind mount for tests that run as
+// root, each saying why it could not be made, so the test can skip itself with that reason; and a
+// second process that is killed while it writes temporary files.
 
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "common/fd_io.h"
 
 namespace vr::test {
 
@@ -55,6 +61,67 @@ class ReadOnlyBind {
  private:
   std::string target_;
   bool mounted_ = false;
+};
+
+// A second process that makes a temporary file beside each path with the program's own
+// routine (so the name carries its process id), writes the bytes into it and stops itself,
+// the files still open. Killed with SIGKILL and reaped when it leaves scope.
+class TemporaryWriter {
+ public:
+  TemporaryWriter(const std::vector<std::string>& beside, const std::string& bytes) {
+    int channel[2];
+    if (::pipe(channel) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(channel[0]);
+      std::vector<vr::Fd> open;
+      for (const std::string& path : beside) {
+        std::string temp;
+        vr::Fd fd = vr::make_temporary_beside(path, temp);
+        if (!fd || !vr::write_all(fd.get(), bytes)) ::_exit(1);
+        temp += '\n';
+        if (!vr::write_all(channel[1], temp)) ::_exit(1);
+        open.push_back(std::move(fd));
+      }
+      ::close(channel[1]);
+      ::raise(SIGSTOP);
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string names;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+      names.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1) {
+      temporaries_.push_back(names.substr(start, end - start));
+    }
+    int status = 0;
+    stopped_ = pid_ > 0 && ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
+  ~TemporaryWriter() { kill(true); }
+  TemporaryWriter(const TemporaryWriter&) = delete;
+  TemporaryWriter& operator=(const TemporaryWriter&) = delete;
+
+  // Stopped with every file written.
+  bool ready(std::size_t files) const { return stopped_ && temporaries_.size() == files; }
+  pid_t pid() const { return pid_; }
+  // The full paths of its temporary files, in the order of the paths given.
+  const std::vector<std::string>& temporaries() const { return temporaries_; }
+  // kill -9, and waits until it is dead; without reaping, it stays a zombie until it leaves
+  // scope.
+  void kill(bool reap) {
+    if (pid_ <= 0 || reaped_) return;
+    ::kill(pid_, SIGKILL);
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | (reap ? 0 : WNOWAIT));
+    reaped_ = reap;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool stopped_ = false, reaped_ = false;
+  std::vector<std::string> temporaries_;
 };
 
 }  // namespace vr::test
