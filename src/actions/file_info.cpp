@@ -10,6 +10,7 @@
 
 #include "common/date_text.h"
 #include "common/paths.h"
+#include "common/safe_path.h"
 #include "common/size_text.h"
 #include "common/text.h"
 
@@ -81,16 +82,20 @@ std::string date_words(std::string_view date_time, const vr::Texts& texts) {
 }
 
 InfoTexts info_texts(const std::string& path, const vr::Texts& texts) {
-  const std::int64_t size = paths::entry_size(path);
-  if (size < 0) return {std::string(kNoSize), std::string(kNoDate), std::string(kNoTime)};
+  struct stat st {};
+  return info_texts(::stat(path.c_str(), &st) == 0 ? std::optional(st) : std::nullopt, texts);
+}
+
+InfoTexts info_texts(const std::optional<struct stat>& st, const vr::Texts& texts) {
+  if (!st) return {std::string(kNoSize), std::string(kNoDate), std::string(kNoTime)};
+  const std::int64_t size = S_ISREG(st->st_mode) ? static_cast<std::int64_t>(st->st_size) : 0;
   InfoTexts shown;
   shown.size =
       size_text(size, {texts.text(T::Kilobytes), texts.text(T::Megabytes), texts.text(T::Gigabytes)});
-  if (const auto stamp = paths::modification_time(path)) {
-    const std::string date_time = date_time_text(*stamp);
-    shown.date = date_words(date_time, texts);
-    shown.time = text::mid(date_time, 8);
-  }
+  // Local-time seconds are even exactly when UTC seconds are (zone offsets are whole minutes).
+  const std::string date_time = date_time_text(static_cast<std::int64_t>(st->st_mtime) & ~std::int64_t{1});
+  shown.date = date_words(date_time, texts);
+  shown.time = text::mid(date_time, 8);
   return shown;
 }
 
@@ -101,14 +106,12 @@ int title_left(int window_width, std::size_t caption_length) {
 int caption_width(std::size_t caption_length) { return static_cast<int>(9 * caption_length); }
 
 std::optional<CappedRead> read_capped(const std::string& path, std::size_t cap) {
-  // Opened without blocking and checked to be a regular file, so a FIFO cannot hang the window.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  // Reached without following a link, opened without blocking and checked to be a regular file,
+  // so a FIFO cannot hang the window and a folder swapped for a link shows nothing outside.
+  const auto opened = open_reached(path);
+  if (!opened || !opened.value().readable) return std::nullopt;
+  const int fd = opened.value().file.get();
+  const struct stat& st = opened.value().st;
   CappedRead read;
   read.bytes.resize(std::min<std::size_t>(cap, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
   std::size_t filled = 0;
@@ -118,7 +121,6 @@ std::optional<CappedRead> read_capped(const std::string& path, std::size_t cap) 
     if (n <= 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   read.bytes.resize(filled);
   read.cut = filled == cap && static_cast<std::size_t>(st.st_size) > cap;
   return read;

@@ -2,6 +2,8 @@
 // Logic of the file information window: the type of a path and what the window shows for it,
 // the size, date and time texts, the date in words, the label layout, and a capped read.
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -47,13 +49,16 @@ inline constexpr std::string_view kNoDate = "         --------";
 inline constexpr std::string_view kNoTime = "          --------";
 // Size text of the file's length, the date in words and " hh:mm:ss"; hyphens for a missing file.
 InfoTexts info_texts(const std::string& path, const vr::Texts& texts);
+// The same from the file's status; none for a missing file.
+InfoTexts info_texts(const std::optional<struct stat>& st, const vr::Texts& texts);
 
 // Label layout by caption length: the title's left edge as if each character were 13 pixels
 // wide, and a caption's width at 9 pixels per character.
 int title_left(int window_width, std::size_t caption_length);
 int caption_width(std::size_t caption_length);
 
-// At most cap bytes of a regular file; none when it is no regular file or cannot be opened.
+// At most cap bytes of a regular file, reached without links (common/safe_path.h); none when it
+// is no regular file, cannot be opened, or a link or ".." stands on its way.
 struct CappedRead {
   std::string bytes;
   bool cut = false;  // the file holds more than was read

@@ -43,13 +43,6 @@ std::string delete_question(const std::string& path, const vr::Texts& texts) {
          " " + paths::folder_name(path) + "?";
 }
 
-bool delete_file(const std::string& path) {
-  // As rm treats a write-protected file: it stays unless the user may write it.
-  if (paths::exists(path) && ::access(path.c_str(), W_OK) != 0) return false;
-  paths::remove_file(path);
-  return !name_taken(path);
-}
-
 std::string folder_of(const std::string& path) {
   const std::string folder = paths::parent(path);
   return folder.empty() ? "/" : folder;

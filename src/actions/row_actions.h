@@ -1,6 +1,6 @@
 #pragma once
-// Logic of the commands on a result row: the copy folder's rename rule, the question texts, the
-// delete that refuses a write-protected file, and the rows the Up and Down keys point at.
+// Logic of the commands on a result row: the copy folder's rename rule, the question texts and
+// the rows the Up and Down keys point at (the acts on the row's file are in results/row_files.h).
 
 #include <cstddef>
 #include <optional>
@@ -29,10 +29,6 @@ std::string rename_question(const std::string& new_name, const vr::Texts& texts)
 // T::DeleteFileQuestion, the file name, T::FromFolder, the folder name, "?", one blank between; names as on
 // disk.
 std::string delete_question(const std::string& path, const vr::Texts& texts);
-
-// Deletes a file the user may write; a write-protected file is left as it is. True when nothing
-// is left at the path afterwards.
-bool delete_file(const std::string& path);
 
 // The folder that holds the file; "/" for a file in the root.
 std::string folder_of(const std::string& path);

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "results/results.h"
 #include "results/results_view.h"
+#include "results/row_files.h"
 #include "settings/settings_store.h"
 
 namespace vr::actions {
@@ -65,6 +66,7 @@ std::optional<std::string> RowCommands::current_path() const {
 void RowCommands::copy_file() {
   const auto source = current_path();
   if (!source) return;
+  const std::size_t row = *results_.current_row();
   const std::string folder = settings_.settings().copy_folder;
   if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(copy_question(*source, folder, env_.texts))))
     return;
@@ -77,12 +79,18 @@ void RowCommands::copy_file() {
     if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(rename_question(renamed, env_.texts)))) return;
     target = paths::join(folder, renamed);
   }
-  copy_to(*source, target);
+  copy_to(row, target);
 }
 
-void RowCommands::copy_to(const std::string& source, const std::string& target) {
+void RowCommands::copy_to(std::size_t row, const std::string& target) {
+  // The source is read through a descriptor reached without links, while still the file seen.
+  const auto source = vr::results::open_row_file(results_.state(), row);
+  if (!source) {
+    show_refusal(source.error(), path_of(row), T::CannotCopyFile);
+    return;
+  }
   try {
-    vr::copy_file(source, target);
+    if (source.value().readable) vr::copy_open_file(source.value().file.get(), source.value().st, target);
   } catch (const CopyError& error) {
     env_.show_error(T::CannotCreateFile, error.destination());
     return;
@@ -95,14 +103,42 @@ void RowCommands::delete_file() {
   const auto path = current_path();
   if (!path) return;
   if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle), qt_text(delete_question(*path, env_.texts)))) return;
-  if (!actions::delete_file(*path)) {
-    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotDeleteFile), Dialogs::Icon::Error);
+  const auto deleted = vr::results::delete_row_file(results_.state(), *results_.current_row());
+  if (!deleted) {
+    show_refusal(deleted.error(), *path, T::CannotDeleteFile);
     return;
   }
   if (results_.state().paths.size() == 2) {
     clear_after_last_pair();
   } else {
     remove_row();
+  }
+}
+
+void RowCommands::show_refusal(const vr::results::RowError& error, const std::string& path, T otherwise) {
+  using vr::results::RowFault;
+  const auto error_box = [this](const QString& text) {
+    env_.dialogs.inform(env_.text(T::ErrorTitle), text, Dialogs::Icon::Error);
+  };
+  switch (error.fault) {
+    case RowFault::link:
+      env_.show_error(error.at == path ? T::CannotOpenFile : T::CannotOpenFolder, error.at);
+      return;
+    case RowFault::bad_path:
+      env_.show_error(T::CannotOpenFile, path);
+      return;
+    case RowFault::changed:
+      error_box(env_.text(T::FileChanged) + " " + qt_text(path));
+      return;
+    case RowFault::last_copy:
+      error_box(env_.text(T::LastCopyKept) + " " + qt_text(path));
+      return;
+    case RowFault::gone:
+    case RowFault::not_a_file:
+    case RowFault::write_protected:
+    case RowFault::failed:
+      error_box(env_.text(otherwise));
+      return;
   }
 }
 
@@ -189,6 +225,12 @@ void RowCommands::double_clicked() {
 void RowCommands::file_info() {
   const auto row = results_.current_row();
   if (!current_path() || info_window_) return;
+  // A file that is no longer the one seen is not shown; one that is gone shows as gone.
+  const auto file = vr::results::open_row_file(results_.state(), *row);
+  if (!file && file.error().fault != vr::results::RowFault::gone) {
+    show_refusal(file.error(), *current_path(), T::CannotOpenFile);
+    return;
+  }
   FileInfoWindow window(
       env_.texts, [this](const QString& text) { view_.set_status(text); }, results_.window());
   if (info_place_) window.restore(*info_place_);
@@ -206,8 +248,18 @@ void RowCommands::file_info() {
 void RowCommands::fill_info(FileInfoWindow& window, std::size_t row) {
   FileInfo info;
   info.path = path_of(row);
-  info.texts = info_texts(info.path, env_.texts);
   info.display = choose_display(info.path, settings_.settings().show_file_content, env_.files.pictures);
+  const auto file = vr::results::open_row_file(results_.state(), row);
+  if (file) {
+    info.texts = info_texts(file.value().st, env_.texts);
+  } else {
+    info.texts = info_texts(std::nullopt, env_.texts);
+    if (file.error().fault != vr::results::RowFault::gone) {
+      // Nothing of a file that is not the one seen is read: only the program's own picture shows.
+      show_refusal(file.error(), info.path, T::CannotOpenFile);
+      info.display = {InfoLayout::Picture, paths::join(env_.files.pictures, "About.jpg")};
+    }
+  }
   if (const auto error = window.show_file(info)) env_.show_error(*error);
 }
 

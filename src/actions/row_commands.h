@@ -14,7 +14,8 @@ class SettingsStore;
 }
 namespace vr::results {
 class ResultsView;
-}
+struct RowError;
+}  // namespace vr::results
 
 namespace vr::actions {
 
@@ -37,9 +38,12 @@ class RowCommands {
   std::optional<std::string> current_path() const;
   // The path of a row, or empty.
   std::string path_of(std::size_t row) const;
-  // Copies source to target; the error box when the target is missing afterwards. A target
-  // that cannot be created ends the command in the standard error box.
-  void copy_to(const std::string& source, const std::string& target);
+  // Copies the row's file to target while it is the file seen; the error box when the target is
+  // missing afterwards. A target that cannot be created ends the command in the standard error box.
+  void copy_to(std::size_t row, const std::string& target);
+  // Shows why an act on a row's file was refused: the standard error box for a link or a path
+  // with "..", the changed-file and last-copy messages, else the error box with `otherwise`.
+  void show_refusal(const vr::results::RowError& error, const std::string& path, T otherwise);
   // Opens the path with the desktop's program; the standard error box when it cannot.
   void open_or_report(const QString& path, T failure);
   void show_status_of(std::optional<std::size_t> row);

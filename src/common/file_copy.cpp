@@ -50,6 +50,12 @@ bool copy_file(const std::string& source, const std::string& destination) {
   struct stat in_st {};
   Fd in = open_regular(source, Links::follow, AT_FDCWD, &in_st);
   if (!in) return false;
+  return copy_open_file(in.get(), in_st, target);
+}
+
+bool copy_open_file(int source_fd, const struct stat& in_st, const std::string& destination) {
+  const std::string target = absolute(destination);
+  if (::lseek(source_fd, 0, SEEK_SET) != 0) return false;
   // A copy onto the source itself (the same file under this or another name) would lose it.
   struct stat out_st {};
   if (::stat(target.c_str(), &out_st) == 0 && out_st.st_dev == in_st.st_dev &&
@@ -62,7 +68,7 @@ bool copy_file(const std::string& source, const std::string& destination) {
   std::string temp;
   Fd out = make_temporary_beside(target, temp);
   if (!out) throw CopyError(target);
-  const Transfer result = transfer(in.get(), out.get(), true);
+  const Transfer result = transfer(source_fd, out.get(), true);
   const bool closed = out.close();
   if (result == Transfer::unreadable) {  // "not copied", and no partial copy left behind
     ::unlink(temp.c_str());

@@ -1,6 +1,8 @@
 #pragma once
 // The shared "copy a file" routine.
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,9 @@ inline void require_written(bool written, const std::string& path) {
 // the old destination, and a symbolic link at the destination is replaced, its target untouched.
 // The copy is a new file: no time stamps or modes carried over.
 bool copy_file(const std::string& source, const std::string& destination);
+// The same from a regular file already opened for reading (source_st its fstat), read from its
+// start: false when a read fails. For a source reached without links (common/safe_path.h).
+bool copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination);
 
 enum class NewCopy { done, exists, unreadable };
 // Copies the rest of the open source into a new file created at destination with O_EXCL (never

@@ -345,6 +345,8 @@ enum class T : int {
   ExportList,     // File menu: the list of copies to a CSV or JSON file
   ExportFailed,   // the error box, then the path
   ExportWritten,  // status bar, then the path
+  FileChanged,    // a row's file changed since the search: the box, then the path
+  LastCopyKept,   // delete of the last unchanged copy of a group refused: the box, then the path
   OwnEnd          // one past the last own entry
 };
 

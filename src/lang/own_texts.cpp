@@ -9,13 +9,15 @@ namespace {
 
 // In the order of vr::T, from kFirstOwnEntry on.
 const std::array<const char*, vr::kOwnEntries> kOwnRussian = {
-    "Не удаётся создать файл",                  // CannotCreateFile
-    "Не удаётся создать папку",                 // CannotCreateFolder
-    "Не удаётся открыть папку",                 // CannotOpenFolder
-    "Не удаётся открыть файл",                  // CannotOpenFile
-    "Экспорт списка копий…",                    // ExportList
-    "Не удаётся записать список копий в файл",  // ExportFailed
-    "Список копий записан в файл",              // ExportWritten
+    "Не удаётся создать файл",                                                          // CannotCreateFile
+    "Не удаётся создать папку",                                                         // CannotCreateFolder
+    "Не удаётся открыть папку",                                                         // CannotOpenFolder
+    "Не удаётся открыть файл",                                                          // CannotOpenFile
+    "Экспорт списка копий…",                                                            // ExportList
+    "Не удаётся записать список копий в файл",                                          // ExportFailed
+    "Список копий записан в файл",                                                      // ExportWritten
+    "Файл изменился после поиска и оставлен как есть:",                                 // FileChanged
+    "Других неизменённых копий этого файла больше нет, последняя копия не удаляется:",  // LastCopyKept
 };
 
 }  // namespace

@@ -12,8 +12,9 @@ RowError row_error(const PathError& error) {
     case PathFault::link:
       return {RowFault::link, error.at, 0};
     case PathFault::missing:
-    case PathFault::not_a_file:
       return {RowFault::gone, error.at, 0};
+    case PathFault::not_a_file:
+      return {RowFault::not_a_file, error.at, 0};
     case PathFault::changed:
       return {RowFault::changed, error.at, 0};
     case PathFault::failed:

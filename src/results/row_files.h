@@ -24,7 +24,8 @@ namespace vr::results {
 enum class RowFault {
   bad_path,         // not a plain absolute path ("..", ".", relative)
   link,             // a symbolic link on the way or at the file (at: the link)
-  gone,             // no file at the path any more
+  gone,             // nothing at the path any more
+  not_a_file,       // a folder, FIFO, socket or device stands at the path
   changed,          // another file, or the same file changed, since it was seen
   last_copy,        // no other row of the group still holds an unchanged copy
   write_protected,  // read-only by its mode or attributes, or not writable for the user
@@ -60,7 +61,7 @@ std::optional<std::size_t> kept_copy(const ResultsState& state, std::size_t row,
                                      std::span<const std::size_t> leaving = {});
 
 // Deletes the row's file: open_row_file, the read-only refusal, kept_copy, then the unlink
-// relative to the folder. A file that is already gone is gone: the result is then done too.
+// relative to the folder. A file that is already gone (nothing at its path) counts as deleted.
 RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row);
 
 // Identities for rows that were loaded from a list: what each path reaches now (none where it

@@ -146,6 +146,13 @@ TEST(ReadCapped, ReadsAtMostTheCapAndNeverAFifo) {
   EXPECT_FALSE(read_capped(fifo, 100));
   EXPECT_FALSE(read_capped(dir / "missing", 100));
   EXPECT_FALSE(read_capped(dir.path(), 100));
+
+  // Never through a link: the window shows nothing of a file outside the tree.
+  dir.write("out/f.txt", "outside");
+  ASSERT_EQ(::symlink("out", (dir / "swapped").c_str()), 0);
+  EXPECT_FALSE(read_capped(dir / "swapped/f.txt", 100));
+  EXPECT_FALSE(read_capped(dir / "out/../out/f.txt", 100));
+  EXPECT_TRUE(read_capped(dir / "out/f.txt", 100));
 }
 
 }  // namespace

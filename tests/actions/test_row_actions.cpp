@@ -62,38 +62,6 @@ TEST(Questions, NameTheFileAndFolderAsOnDisk) {
   EXPECT_EQ(delete_question("/top.txt", texts), "Удалить файл: top.txt из папки /?");
 }
 
-TEST(DeleteFile, RemovesAWritableFileAndReportsAMissingOneAsGone) {
-  test::TempDir dir;
-  const std::string file = dir.write("a.txt", "x");
-  EXPECT_TRUE(delete_file(file));
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_TRUE(delete_file(file));  // nothing left at the path
-  const std::string folder = dir.mkdir("sub");
-  EXPECT_FALSE(delete_file(folder));
-  EXPECT_TRUE(std::filesystem::is_directory(folder));
-}
-
-TEST(DeleteFile, LeavesAnImmutableFile) {
-  test::TempDir dir;
-  const std::string file = dir.write("locked.txt", "keep me");
-  if (std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "chattr +i is not available here";
-  }
-  const bool deleted = delete_file(file);
-  std::system(("chattr -i '" + file + "'").c_str());
-  EXPECT_FALSE(deleted);
-  EXPECT_EQ(test::read_file(file), "keep me");
-}
-
-TEST(DeleteFile, LeavesAWriteProtectedFileForAnOrdinaryUser) {
-  if (test::is_root()) GTEST_SKIP() << "root may write any file; the immutable case covers root";
-  test::TempDir dir;
-  const std::string file = dir.write("ro.txt", "keep me");
-  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-  EXPECT_FALSE(delete_file(file));
-  EXPECT_EQ(test::read_file(file), "keep me");
-}
-
 TEST(FolderOf, IsThePathBeforeTheLastSlash) {
   EXPECT_EQ(folder_of("/data/sub/a.txt"), "/data/sub");
   EXPECT_EQ(folder_of("/a.txt"), "/");

@@ -1,5 +1,7 @@
 // Copy, delete, remove row, open file and folder, and the keys and clicks of the results view,
 // through the real main window on small trees.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
@@ -287,6 +289,139 @@ class RowCommandsTest : public QObject {
     QVERIFY(std::filesystem::exists(tree.photo_a));
     QCOMPARE(window.results_view().rowCount(), 7);
     QCOMPARE(window.results_view().current_row(), row);
+  }
+
+  // ---- Acts only on the file the search saw -------------------------------------------------
+
+  // After the search t/b is swapped for a link to out, whose f.txt is no copy of anything:
+  // delete, copy and file information refuse with the standard error box naming the link.
+  void rowActsRefuseAFolderSwappedForALink_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("delete") << "Action10" << true;
+    QTest::newRow("copy") << "Action13" << true;
+    QTest::newRow("file information") << "Action11" << false;
+  }
+
+  void rowActsRefuseAFolderSwappedForALink() {
+    QFETCH(QString, action);
+    QFETCH(bool, asks);
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    auto& dir = harness.dir();
+    const std::string a = dir.write("tree/t/a/f.txt", "same\n");
+    const std::string b = dir.write("tree/t/b/f.txt", "same\n");
+    const std::string out = dir.write("tree/out/f.txt", "other\n");
+    auto& window = vr::test::start_with_results(harness, {a, b, out});
+    QCOMPARE(window.results_view().rowCount(), 2);
+    vr::test::select(window, b);
+    QCOMPARE(std::system(("mv '" + dir / "tree/t/b" + "' '" + dir / "tree/t/b.real" + "' && ln -s ../out '" +
+                          dir / "tree/t/b" + "'")
+                             .c_str()),
+             0);
+
+    if (asks) harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger(qPrintable(action)));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text, qs("Не удаётся открыть папку " + dir / "tree/t/b"));
+    QCOMPARE(vr::test::read_file(out), std::string("other\n"));
+    QVERIFY(!std::filesystem::exists(copies(harness) + "/f.txt"));
+    QCOMPARE(window.results_view().rowCount(), 2);
+    QCOMPARE(window.results_view().current_row(), std::optional<std::size_t>(vr::test::row_of(window, b)));
+  }
+
+  // rm t/b/f.txt; echo other > t/b/f.txt after the search: another file under the row's path.
+  void rowActsRefuseAReplacedFile_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("delete") << "Action10" << true;
+    QTest::newRow("copy") << "Action13" << true;
+    QTest::newRow("file information") << "Action11" << false;
+  }
+
+  void rowActsRefuseAReplacedFile() {
+    QFETCH(QString, action);
+    QFETCH(bool, asks);
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const std::string a = harness.dir().write("tree/t/a/f.txt", "same\n");
+    const std::string b = harness.dir().write("tree/t/b/f.txt", "same\n");
+    auto& window = vr::test::start_with_results(harness, {a, b});
+    vr::test::select(window, b);
+    QCOMPARE(std::system(("rm '" + b + "' && echo other > '" + b + "'").c_str()), 0);
+
+    if (asks) harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger(qPrintable(action)));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto& box = harness.dialogs().calls().back();
+    QCOMPARE(box.caption, QString("Ошибка"));
+    QCOMPARE(box.text, qs("Файл изменился после поиска и оставлен как есть: " + b));
+    QCOMPARE(vr::test::read_file(b), std::string("other\n"));
+    QVERIFY(!std::filesystem::exists(copies(harness) + "/f.txt"));
+    QCOMPARE(window.results_view().rowCount(), 2);
+  }
+
+  // The other copies of the set vanished after the search: the last one is never deleted.
+  void deleteKeepsTheLastCopyOfAGroup() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    std::filesystem::remove(tree.notes_b);
+    std::filesystem::remove(tree.notes_c);
+    vr::test::select(window, tree.notes_a);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             qs("Других неизменённых копий этого файла больше нет, последняя копия не удаляется: " +
+                tree.notes_a));
+    QCOMPARE(vr::test::read_file(tree.notes_a), std::string("three times\n"));
+    QCOMPARE(window.results_view().rowCount(), 7);
+  }
+
+  // No write bit in the mode: refused as rm refuses it, also for root.
+  void deleteOfAFileWithoutWriteBitsShowsTheBoxAlsoForRoot() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    QCOMPARE(::chmod(tree.photo_a.c_str(), 0444), 0);
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text, QString("Не могу удалить файл!!!"));
+    QCOMPARE(vr::test::read_file(tree.photo_a), std::string("jpeg bytes\n"));
+    QCOMPARE(window.results_view().rowCount(), 7);
+  }
+
+  // A reloaded row acts on the file its path reached at the reload.
+  void aReloadedRowRefusesAFileReplacedAfterTheReload() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const std::string a = harness.dir().write("tree/a/f.txt", "same\n");
+    const std::string b = harness.dir().write("tree/b/f.txt", "same\n");
+    QVERIFY(vr::lines::write(
+        harness.work("Report.txt"),
+        {"Проверялась директория:", harness.dir() / "tree", "Поиск велся по расширению:", "*.*",
+         "Проверено папок: 2", "Проверено файлов: 2", "", "НАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:", "0|" + a, "0|" + b}));
+    auto& window = harness.start();
+    QVERIFY(harness.trigger("Action7"));
+    QCOMPARE(window.results_view().rowCount(), 2);
+    vr::test::select(window, b);
+    QCOMPARE(std::system(("rm '" + b + "' && echo other > '" + b + "'").c_str()), 0);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_inform();
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             qs("Файл изменился после поиска и оставлен как есть: " + b));
+    QCOMPARE(vr::test::read_file(b), std::string("other\n"));
   }
 
   void backspaceRemovesTheRowAndLeavesTheFile() {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -160,5 +161,28 @@ TEST(RowFiles, ARowWithoutIdentityOrWithDotDotIsRefused) {
   EXPECT_EQ(delete_row_file(state, 1).error().fault, RowFault::bad_path);
   state.identities[2].reset();  // nothing was seen of it
   EXPECT_EQ(delete_row_file(state, 2).error().fault, RowFault::changed);
+  EXPECT_EQ(read_file(t.b), "same");
+}
+
+// Moved here with the delete: a folder at the path, a file already gone, an immutable file.
+TEST(RowFiles, DeleteLeavesAFolderAndAnImmutableFileAndPassesAGoneFile) {
+  vr::test::TempDir dir;
+  const Tree t(dir);
+  const std::string c = dir.write("t/c/f.txt", "same");
+  const ResultsState state = rows_of({t.a, t.b, c}, {"0", "0", "0"});
+  std::filesystem::remove(c);
+  std::filesystem::create_directory(c);
+  EXPECT_EQ(delete_row_file(state, 2).error().fault, RowFault::not_a_file);
+  EXPECT_TRUE(std::filesystem::is_directory(c));
+  std::filesystem::remove(c);
+  EXPECT_TRUE(delete_row_file(state, 2)) << "nothing at the path: the row may go";
+
+  if (std::system(("chattr +i '" + t.b + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is not available here (needs root and ext4 or alike)";
+  }
+  const auto deleted = delete_row_file(state, 1);
+  std::system(("chattr -i '" + t.b + "'").c_str());
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error().fault, RowFault::write_protected);
   EXPECT_EQ(read_file(t.b), "same");
 }
