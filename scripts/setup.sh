@@ -5,7 +5,7 @@ set -euo pipefail
 # checks of the desktop entry, the AppStream file and the manual page.
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core python3 clang-format git qt6-translations-l10n
-          adwaita-icon-theme hicolor-icon-theme
+          adwaita-icon-theme hicolor-icon-theme tango-icon-theme
           qt6-svg-dev dpkg-dev file desktop-file-utils appstream groff-base)
 missing=()
 for p in "${packages[@]}"; do

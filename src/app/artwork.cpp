@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <vector>
 
 namespace vr::app {
 namespace {
@@ -58,49 +60,50 @@ Look look_of(Art art) {
   return {Qt::gray, ""};
 }
 
-// The freedesktop name of the picture in the desktop's icon theme.
-const char* theme_name(Art art) {
+// The freedesktop names of the picture, the best first: full-colour themes such as Tango lack a few
+// of the newer names.
+std::vector<const char*> theme_names(Art art) {
   switch (art) {
     case Art::CreateList:
-      return "document-new";
+      return {"document-new"};
     case Art::StartSearch:
-      return "system-search";
+      return {"system-search", "edit-find"};
     case Art::OpenSaved:
-      return "document-open";
+      return {"document-open"};
     case Art::SaveList:
-      return "document-save";
+      return {"document-save"};
     case Art::Settings:
-      return "preferences-system";
+      return {"preferences-system"};
     case Art::AddFolder:
-      return "list-add";
+      return {"list-add"};
     case Art::Undo:
-      return "edit-undo";
+      return {"edit-undo"};
     case Art::Recovery:
-      return "document-revert";
+      return {"document-revert", "mail-mark-not-junk"};
     case Art::JunkReport:
-      return "user-trash";
+      return {"user-trash"};
     case Art::Reload:
-      return "view-refresh";
+      return {"view-refresh"};
     case Art::Clear:
-      return "edit-clear";
+      return {"edit-clear"};
     case Art::CopyFile:
-      return "edit-copy";
+      return {"edit-copy"};
     case Art::DeleteFile:
-      return "edit-delete";
+      return {"edit-delete"};
     case Art::RemoveRow:
-      return "list-remove";
+      return {"list-remove"};
     case Art::FileInfo:
-      return "document-properties";
+      return {"document-properties"};
     case Art::Help:
-      return "help-contents";
+      return {"help-contents", "help-browser"};
     case Art::About:
-      return "help-about";
+      return {"help-about", "dialog-information"};
     case Art::Exit:
-      return "application-exit";
+      return {"application-exit", "system-log-out"};
     case Art::Stop:
-      return "process-stop";
+      return {"process-stop"};
   }
-  return "";
+  return {};
 }
 
 bool theme_installed(const QString& name) {
@@ -110,16 +113,58 @@ bool theme_installed(const QString& name) {
   return false;
 }
 
-// Without a desktop that names its theme (a bare X server), Debian's Adwaita where installed.
+// Without a desktop that names its theme (a bare X server), or with a theme of grey symbolic
+// pictures, a full-colour theme where one is installed: its disabled pictures are plainly lighter.
 void choose_icon_theme() {
   static bool chosen = false;
   if (chosen) return;
   chosen = true;
   const QString current = QIcon::themeName();
-  if ((current.isEmpty() || current == "hicolor") && theme_installed("Adwaita")) {
-    QIcon::setThemeName("Adwaita");
+  if (!current.isEmpty() && current != "hicolor" && current != "Adwaita") return;
+  for (const char* full_colour : {"Tango", "oxygen", "breeze", "Adwaita"}) {
+    if (theme_installed(full_colour)) {
+      QIcon::setThemeName(full_colour);
+      return;
+    }
   }
 }
+
+// The picture drawn faint: an unavailable command reads as such whatever its picture's colours.
+QPixmap faint(const QPixmap& picture) {
+  QPixmap out(picture.size());
+  out.setDevicePixelRatio(picture.devicePixelRatio());
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setOpacity(0.3);
+  p.drawPixmap(0, 0, picture);
+  return out;
+}
+
+// A picture whose disabled form is the normal one drawn faint, at whatever size and scale it is
+// asked for.
+class FaintWhenDisabled : public QIconEngine {
+ public:
+  explicit FaintWhenDisabled(QIcon normal) : normal_(std::move(normal)) {}
+  QIconEngine* clone() const override { return new FaintWhenDisabled(normal_); }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State state) override {
+    return normal_.actualSize(size, QIcon::Normal, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    const QIcon::Mode drawn = mode == QIcon::Disabled ? QIcon::Normal : mode;
+    const QPixmap picture = normal_.pixmap(size, scale, drawn, state);
+    return mode == QIcon::Disabled ? faint(picture) : picture;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+  }
+
+ private:
+  QIcon normal_;
+};
 
 QPixmap draw_icon(Art art, int size) {
   const Look look = look_of(art);
@@ -147,20 +192,16 @@ QPixmap draw_icon(Art art, int size) {
 
 QIcon icon(Art art, int size) {
   choose_icon_theme();
-  if (QIcon themed = QIcon::fromTheme(theme_name(art)); !themed.isNull()) return themed;
+  for (const char* name : theme_names(art)) {
+    if (QIcon::hasThemeIcon(name)) return QIcon(new FaintWhenDisabled(QIcon::fromTheme(name)));
+  }
   return drawn_icon(art, size);
 }
 
 QIcon drawn_icon(Art art, int size) {
   QIcon result;
   result.addPixmap(draw_icon(art, size));
-  // A greyed picture for the disabled state, so unavailable commands read as such.
-  QPixmap grey = draw_icon(art, size);
-  QPainter p(&grey);
-  p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-  p.fillRect(grey.rect(), QColor(200, 200, 200, 200));
-  p.end();
-  result.addPixmap(grey, QIcon::Disabled);
+  result.addPixmap(faint(draw_icon(art, size)), QIcon::Disabled);
   return result;
 }
 

@@ -29,7 +29,8 @@ enum class Art {
   Stop
 };
 
-// The picture from the desktop's icon theme, else the program's own drawing.
+// The picture from the icon theme (a full-colour one where the desktop names none), else the
+// program's own drawing; the disabled form is drawn faint.
 QIcon icon(Art art, int size = 20);
 // The program's own drawing.
 QIcon drawn_icon(Art art, int size = 20);

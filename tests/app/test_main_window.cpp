@@ -56,12 +56,41 @@ const char* kEightLines =
     "Проверялась директория:\r\n/data\r\nПоиск велся по расширению:\r\n*.*\r\n"
     "Проверено папок: 0\r\nПроверено файлов: 2\r\n\r\nНАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:\r\n";
 
+// How much a picture stands out on a light background: opacity times darkness (a white pixel
+// still counts a little), summed over its pixels.
+double ink(const QPixmap& picture) {
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      sum += c.alphaF() * (1.2 - c.lightnessF());
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // An unavailable tool button reads as such: its picture is plainly fainter than when it works,
+  // whatever the colours of the theme's picture.
+  void disabledToolButtonsArePlainlyFainter() {
+    WindowHarness harness;
+    auto& window = harness.start();
+    for (const auto& [command, name] : kNames) {
+      const QToolButton* tool = window.controls(command).tool;
+      if (!tool) continue;
+      const QIcon icon = tool->icon();
+      const double on = ink(icon.pixmap(QSize(20, 20), QIcon::Normal));
+      const double off = ink(icon.pixmap(QSize(20, 20), QIcon::Disabled));
+      QVERIFY2(on > 0 && off < 0.5 * on, qPrintable(QString("%1: %2 against %3").arg(name).arg(off).arg(on)));
+    }
+  }
+
   void startUpStates_data() {
     QTest::addColumn<QStringList>("files");  // relative path = contents, separated by '='
     QTest::addColumn<QStringList>("on");
