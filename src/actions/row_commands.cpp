@@ -89,12 +89,8 @@ void RowCommands::copy_to(std::size_t row, const std::string& target) {
     show_refusal(source.error(), path_of(row), T::CannotCopyFile);
     return;
   }
-  try {
-    if (source.value().readable) vr::copy_open_file(source.value().file.get(), source.value().st, target);
-  } catch (const CopyError& error) {
-    env_.show_error(T::CannotCreateFile, error.destination());
-    return;
-  }
+  // A CopyError ends the command with the standard error box.
+  if (source.value().readable) vr::copy_open_file(source.value().file.get(), source.value().st, target);
   if (!name_taken(target))
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotCopyFile), Dialogs::Icon::Error);
 }

@@ -23,6 +23,7 @@
 #include "app/artwork.h"
 #include "app/clock.h"
 #include "app/window_progress.h"
+#include "common/file_copy.h"
 #include "results/results_view.h"
 
 namespace vr::app {
@@ -541,12 +542,34 @@ void MainWindow::bind(Command command, std::function<void()> handler) {
   handlers_[int(command)] = std::move(handler);
 }
 
+namespace {
+
+// Counts a command as running for as long as it runs, however it ends.
+class RunningCommand {
+ public:
+  explicit RunningCommand(int& running) : running_(running) { ++running_; }
+  ~RunningCommand() { --running_; }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+
+ private:
+  int& running_;
+};
+
+}  // namespace
+
+// A work file or a copy that cannot be created ends the command: the standard error box names it.
 void MainWindow::run(Command command) {
   const auto& handler = handlers_[int(command)];
   if (!handler) return;
-  ++running_;
-  handler();
-  --running_;
+  {
+    const RunningCommand running(running_);
+    try {
+      handler();
+    } catch (const CopyError& error) {
+      dialogs().show_error(text(T::CannotCreateFile) + " " + QString::fromStdString(error.destination()));
+    }
+  }
   if (running_ == 0) progress_->flush();
   if (running_ == 0 && stop_deferred_) {
     stop_deferred_ = false;

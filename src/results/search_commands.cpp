@@ -62,10 +62,10 @@ QString SearchCommands::found_text(std::size_t rows) const {
 void SearchCommands::start_search() {
   try {
     search();
-  } catch (const CopyError& error) {
+  } catch (const CopyError&) {
     // The copy list could not be written: the old one is kept; the stop button restores the rest.
     view_.stop_clock();
-    env_.show_error(T::CannotCreateFile, error.destination());
+    throw;
   }
 }
 

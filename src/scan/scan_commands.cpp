@@ -105,19 +105,15 @@ void ScanCommands::create_list() {
   view_.reload_group(false);
   ask_byte_compare_for_scan();
 
+  // A CopyError ends the run with nothing written; the stop button stays to restore the commands.
   WalkRun run;
-  try {
-    if (!run_walk(folder, run)) {
-      // Stopped: the release of the stop button restores the rest.
-      view_.create_group(true);
-      return;
-    }
-    report_files_left_alone(run);
-    finish_scan(folder, run);
-  } catch (const CopyError& error) {
-    // The run ends with nothing written; the stop button stays to restore the commands.
-    env_.show_error(T::CannotCreateFile, error.destination());
+  if (!run_walk(folder, run)) {
+    // Stopped: the release of the stop button restores the rest.
+    view_.create_group(true);
+    return;
   }
+  report_files_left_alone(run);
+  finish_scan(folder, run);
 }
 
 void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
@@ -233,12 +229,7 @@ void ScanCommands::add_folder() {
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::NoListToAddTo), Dialogs::Icon::Error);
     return;
   }
-  try {
-    file_list.make_backup();
-  } catch (const CopyError& error) {
-    env_.show_error(T::CannotCreateFile, error.destination());
-    return;
-  }
+  file_list.make_backup();
   view_.add_off_for_addition();
   const auto chosen = choose_folder();
   if (!chosen) {
@@ -266,23 +257,14 @@ void ScanCommands::add_folder() {
   view_.set_gauge(0);
 
   WalkRun run;
-  addition_guard(true);
   bool completed = false;
-  try {
+  {
+    const AdditionGuard guard(*this);
     completed = run_walk(folder, run);
-  } catch (const CopyError& error) {
-    addition_guard(false);
-    env_.show_error(T::CannotCreateFile, error.destination());
-    return;
   }
-  addition_guard(false);
   if (!completed) return;  // a stopped addition leaves the file list as it was
-  try {
-    report_files_left_alone(run);
-    finish_addition(run);
-  } catch (const CopyError& error) {
-    env_.show_error(T::CannotCreateFile, error.destination());
-  }
+  report_files_left_alone(run);
+  finish_addition(run);
 }
 
 void ScanCommands::finish_addition(const WalkRun& run) {
@@ -312,12 +294,7 @@ void ScanCommands::finish_addition(const WalkRun& run) {
 
 void ScanCommands::undo_addition() {
   FileList file_list(env_.files.work_dir);
-  try {
-    file_list.restore_backup();
-  } catch (const CopyError& error) {
-    env_.show_error(T::CannotCreateFile, error.destination());
-    return;
-  }
+  file_list.restore_backup();
   view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
   file_list.delete_backup();
   view_.set_detail(QString());

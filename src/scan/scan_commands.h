@@ -54,6 +54,17 @@ class ScanCommands {
   // Makes the commands that rewrite the file list or the copy list unavailable while an
   // addition walks (on), and gives them back their state (off).
   void addition_guard(bool on);
+  // Guards the controls while it lives, also when a CopyError ends the walk.
+  class AdditionGuard {
+   public:
+    explicit AdditionGuard(ScanCommands& commands) : commands_(commands) { commands_.addition_guard(true); }
+    ~AdditionGuard() { commands_.addition_guard(false); }
+    AdditionGuard(const AdditionGuard&) = delete;
+    AdditionGuard& operator=(const AdditionGuard&) = delete;
+
+   private:
+    ScanCommands& commands_;
+  };
 
   CommandEnv env_;
   MainView& view_;
