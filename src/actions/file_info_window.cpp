@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -17,6 +16,7 @@
 
 #include "common/hover_hints.h"
 #include "common/text.h"
+#include "common/window_frame.h"
 
 namespace vr::actions {
 namespace {
@@ -99,9 +99,7 @@ FileInfoWindow::FileInfoWindow(const vr::Texts& texts, StatusSetter set_status, 
   place_labels();
   setFixedSize(kWidth, kPictureModeHeight);
   apply_layout(InfoLayout::Picture);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 FileInfoWindow::~FileInfoWindow() = default;
@@ -228,9 +226,7 @@ void FileInfoWindow::apply_layout(InfoLayout layout) {
   for (QPushButton* button : {previous_, next_, close_}) {
     button->move(button->x(), height() - kButtonsFromBottom);
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 // Exactly two lines show; a longer path scrolls instead of showing a cut third line.

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +22,7 @@
 #include "app/clock.h"
 #include "app/window_progress.h"
 #include "common/file_copy.h"
+#include "common/window_frame.h"
 #include "results/results_view.h"
 
 namespace vr::app {
@@ -263,9 +262,7 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
 
   // A fixed window that follows its contents.
   setFixedSize(sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }

@@ -1,12 +1,11 @@
 #include "app/splash_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
 
 #include "app/artwork.h"
+#include "common/window_frame.h"
 
 namespace vr::app {
 namespace {
@@ -26,9 +25,7 @@ SplashWindow::SplashWindow(std::chrono::milliseconds tick, QWidget* parent)
   bar_->setRange(0, 100);
   bar_->setValue(0);
   bar_->setTextVisible(false);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
   timer_.setInterval(tick);
   connect(&timer_, &QTimer::timeout, this, &SplashWindow::tick);
   timer_.start();

@@ -1,13 +1,12 @@
 #include "junk/deleted_file_window.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/hover_hints.h"
+#include "common/window_frame.h"
 
 namespace vr::junk {
 namespace {
@@ -33,9 +32,7 @@ QString qt_text(const std::string& utf8) {
 
 DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setObjectName("DeletedFileWindow");
-  setWindowTitle(qt_text(texts.text(T::DeletedFileTitle)));
-  setFixedSize(kClientSize);
+  frame_window(*this, "DeletedFileWindow", qt_text(texts.text(T::DeletedFileTitle)), kClientSize);
   auto* hints = new HoverHints(std::move(set_status), this);
 
   auto* path_caption = new QLabel(qt_text(texts.text(T::DeletedPathCaption)), this);
@@ -66,9 +63,7 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
   hints->add(close, [] { return QString::fromUtf8(kCloseHint); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 void DeletedFileWindow::set_path(const QString& path) { path_box_->setPlainText(path); }

@@ -1,14 +1,13 @@
 #include "junk/junk_report_viewer.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <algorithm>
 
 #include "common/hover_hints.h"
+#include "common/window_frame.h"
 
 namespace vr::junk {
 namespace {
@@ -41,9 +40,7 @@ QStringList header_texts(const Texts& texts) {
 
 JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  setObjectName("JunkReportViewer");
-  setWindowTitle(qt_text(texts.text(T::JunkReportTitle)));
-  setFixedSize(kClientSize);
+  frame_window(*this, "JunkReportViewer", qt_text(texts.text(T::JunkReportTitle)), kClientSize);
   auto* hints = new HoverHints(std::move(set_status), this);
   hints->add_neutral(this);
 
@@ -96,9 +93,7 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   hints->add_text(close, texts, T::CloseWindow);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 void JunkReportViewer::set_row(int row, const QStringList& texts) {

@@ -1,15 +1,14 @@
 #include "junk/recovery_window.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/fit_caption.h"
 #include "common/hover_hints.h"
+#include "common/window_frame.h"
 
 namespace vr::junk {
 namespace {
@@ -40,9 +39,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       texts_(texts),
       hints_(new HoverHints(std::move(set_status), this)) {
-  setObjectName("RecoveryWindow");
-  setWindowTitle(qt_text(texts_.text(T::RecoveryTitle)));
-  setFixedSize(kClientSize);
+  frame_window(*this, "RecoveryWindow", qt_text(texts_.text(T::RecoveryTitle)), kClientSize);
   hints_->add_neutral(this);
 
   list_ = new QListWidget(this);
@@ -106,9 +103,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
   });
 
   list_->setFocus();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 RecoveryWindow::~RecoveryWindow() = default;

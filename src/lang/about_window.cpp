@@ -1,12 +1,11 @@
 #include "lang/about_window.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/texts.h"
+#include "common/window_frame.h"
 
 namespace vr::lang {
 namespace {
@@ -37,9 +36,7 @@ AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_st
   hints_.add_text(close_, texts_, T::CloseWindow);
   hints_.add_neutral(picture_);
   apply_texts();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 void AboutWindow::apply_texts() {

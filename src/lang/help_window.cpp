@@ -1,16 +1,15 @@
 #include "lang/help_window.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "common/texts.h"
+#include "common/window_frame.h"
 
 namespace vr::lang {
 namespace {
@@ -135,9 +134,7 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
   }
 
   apply_texts();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 void HelpWindow::apply_texts() {

@@ -1,12 +1,11 @@
 #include "lang/language_window.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/texts.h"
+#include "common/window_frame.h"
 
 namespace vr::lang {
 namespace {
@@ -49,9 +48,7 @@ LanguageWindow::LanguageWindow(const vr::Texts& texts, HoverHints::StatusSetter 
   for (QWidget* neutral : std::initializer_list<QWidget*>{this, names_, apply_, close_})
     hints_.add_neutral(neutral);
   apply_texts();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 void LanguageWindow::apply_texts() {

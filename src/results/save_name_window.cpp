@@ -1,12 +1,11 @@
 #include "results/save_name_window.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
+#include "common/window_frame.h"
 #include "results/saved_lists.h"
 
 namespace vr::results {
@@ -26,9 +25,7 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
       status_(status),
       hints_(std::move(status), this) {
   const auto text = [&texts](T n) { return QString::fromStdString(texts.text(n)); };
-  setObjectName("SaveNameWindow");
-  setWindowTitle(text(T::SaveNameTitle));
-  setFixedSize(kClientSize);
+  frame_window(*this, "SaveNameWindow", text(T::SaveNameTitle), kClientSize);
   setMouseTracking(true);
 
   prompt_ = new QLabel(text(T::SaveNamePrompt), this);
@@ -62,9 +59,7 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   hints_.add(save_, [save_hint] { return save_hint; });
   hints_.add(cancel_, [close_hint] { return close_hint; });
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
   name_box_->setFocus();
 }
 

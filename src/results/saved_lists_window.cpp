@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "common/fit_caption.h"
+#include "common/window_frame.h"
 
 namespace vr::results {
 namespace {
@@ -31,9 +32,7 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
       status_(status),
       hints_(std::move(status), this) {
   const auto text = [&texts](T n) { return QString::fromStdString(texts.text(n)); };
-  setObjectName("SavedListsWindow");
-  setWindowTitle(text(T::SavedListsTitle));
-  setFixedSize(kClientSize);
+  frame_window(*this, "SavedListsWindow", text(T::SavedListsTitle), kClientSize);
   move(kDesignedPosition);
   setMouseTracking(true);
 

@@ -113,29 +113,41 @@ void ScanCommands::create_list() {
     return;
   }
   report_files_left_alone(run);
-  finish_scan(folder, run);
-}
-
-void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
-  FileList file_list(env_.files.work_dir);
-  search::CopyList copy_list(env_.files.work_dir);
   if (run.folders == 0) view_.set_folder_count("0");
-  view_.set_gauge(100);
+  search::CopyList copy_list(env_.files.work_dir);
   require_written(
       copy_list.write_scan_header(env_.texts, folder, view_.mask_text().toStdString(), run.folders),
       copy_list.path());
+  finish_walk(Walk::scan, run);
+}
+
+void ScanCommands::finish_walk(Walk walk, const WalkRun& run) {
+  const bool addition = walk == Walk::addition;
+  FileList file_list(env_.files.work_dir);
+  view_.set_gauge(100);
   if (run.files.empty()) {
     report_no_file_taken();
     return;
   }
-  require_written(file_list.write(run.files), file_list.path());
+  require_written(addition ? file_list.append(run.files) : file_list.write(run.files), file_list.path());
   view_.set_gauge(100);
-  show_list_written(T::ListCreatedJunkDeleted, T::ListCreated);
+  if (addition) {
+    show_list_written(T::ListExtendedJunkDeleted, T::ListExtended);
+  } else {
+    show_list_written(T::ListCreatedJunkDeleted, T::ListCreated);
+  }
   file_list.delete_leftover();
-  const std::size_t count = run.files.size();  // the lines just written
-  view_.set_file_count(QString::number(count));
-  require_written(copy_list.append_file_count(count), copy_list.path());
-  require_written(copy_list.append_title(env_.texts), copy_list.path());
+  if (addition) {
+    view_.set_gauge(100);
+    view_.set_on(Command::Undo, kToolButton | kMenuEntry, true);
+    view_.set_file_count(QString::number(file_list.count()));
+  } else {
+    const std::size_t count = run.files.size();  // the lines just written
+    view_.set_file_count(QString::number(count));
+    search::CopyList copy_list(env_.files.work_dir);
+    require_written(copy_list.append_file_count(count), copy_list.path());
+    require_written(copy_list.append_title(env_.texts), copy_list.path());
+  }
   offer_commands_after_walk();
 
   if (!file_list.present()) {
@@ -147,20 +159,24 @@ void ScanCommands::finish_scan(const std::string& folder, const WalkRun& run) {
       view_.search_group(true);
       view_.add_group(true);
     }
-    view_.reload_group_from_copy_list(search::CopyList(env_.files.work_dir).has_copy_lines());
-    if (results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
-    view_.create_group(true);
-    view_.save_group(true);
-    view_.settings_group(true);
-    view_.add_and_exit_on();
-    view_.exit_and_help_on();
-    if (usable) view_.search_group(true);
-    view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
-    view_.set_menus_on(true);
-    view_.set_mask_box_on(true);
-    view_.set_detail(QString());
+    if (!addition) commands_after_scan(usable);
   }
   search_when_asked();
+}
+
+void ScanCommands::commands_after_scan(bool usable) {
+  view_.reload_group_from_copy_list(search::CopyList(env_.files.work_dir).has_copy_lines());
+  if (results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
+  view_.create_group(true);
+  view_.save_group(true);
+  view_.settings_group(true);
+  view_.add_and_exit_on();
+  view_.exit_and_help_on();
+  if (usable) view_.search_group(true);
+  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
+  view_.set_menus_on(true);
+  view_.set_mask_box_on(true);
+  view_.set_detail(QString());
 }
 
 void ScanCommands::show_list_written(T with_junk_text, T plain_text) {
@@ -264,32 +280,7 @@ void ScanCommands::add_folder() {
   }
   if (!completed) return;  // a stopped addition leaves the file list as it was
   report_files_left_alone(run);
-  finish_addition(run);
-}
-
-void ScanCommands::finish_addition(const WalkRun& run) {
-  FileList file_list(env_.files.work_dir);
-  view_.set_gauge(100);
-  if (run.files.empty()) {
-    report_no_file_taken();
-    return;
-  }
-  require_written(file_list.append(run.files), file_list.path());
-  view_.set_gauge(100);
-  show_list_written(T::ListExtendedJunkDeleted, T::ListExtended);
-  file_list.delete_leftover();
-  view_.set_gauge(100);
-  view_.set_on(Command::Undo, kToolButton | kMenuEntry, true);
-  view_.set_file_count(QString::number(file_list.count()));
-  offer_commands_after_walk();
-  if (!file_list.present()) {
-    view_.search_group(false);
-    view_.add_group(false);
-  } else if (file_list.usable()) {
-    view_.search_group(true);
-    view_.add_group(true);
-  }
-  search_when_asked();
+  finish_walk(Walk::addition, run);
 }
 
 void ScanCommands::undo_addition() {

@@ -39,8 +39,12 @@ class ScanCommands {
   // exactly is refused with the standard error box.
   std::optional<std::string> choose_folder();
   void deposit_junk(const std::string& folder, const std::string& name);
-  void finish_scan(const std::string& folder, const WalkRun& run);
-  void finish_addition(const WalkRun& run);
+  enum class Walk { scan, addition };
+  // The end of a completed walk: the file list written (scan) or extended (addition), the
+  // counts and the commands; a scan also completes the copy list's header.
+  void finish_walk(Walk walk, const WalkRun& run);
+  // The commands a scan that wrote the file list gives back; usable: the list is not empty.
+  void commands_after_scan(bool usable);
   void report_no_file_taken();
   // Says how many files the walk had to leave where they are, if any.
   void report_files_left_alone(const WalkRun& run);

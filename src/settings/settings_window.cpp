@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -17,6 +15,7 @@
 #include "common/fit_caption.h"
 #include "common/hover_hints.h"
 #include "common/qt_paths.h"
+#include "common/window_frame.h"
 
 namespace vr::settings {
 namespace {
@@ -100,9 +99,7 @@ std::array<QWidget*, 6> SettingsWindow::MaskPanel::edit_and_buttons() const {
 
 SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), env_(env), editor_(editor) {
-  setObjectName("SettingsWindow");
-  setWindowTitle(text(T::SettingsTitle));
-  setFixedSize(kClientSize);
+  frame_window(*this, "SettingsWindow", text(T::SettingsTitle), kClientSize);
   QFont small = font();
   small.setPixelSize(kFontPixels);
   setFont(small);
@@ -122,9 +119,7 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   show_options();
   show_masks(excluded_, -1);
   show_masks(junk_, -1);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  center_on_screen(*this);
 }
 
 QString SettingsWindow::text(T n) const { return env_.text(n); }
