@@ -29,6 +29,11 @@ constexpr std::int64_t kRoundBudget = 1 << 20;
 constexpr std::int64_t kMinRoundBlock = 256;
 // Members one job reads in a round; a larger round is shared out among the workers.
 constexpr std::size_t kChunk = 128;
+// Files from this size on are read side by side: after the first round, each member's block by a
+// worker of its own, in longer blocks that all members of a round share.
+constexpr std::int64_t kSideBySideFrom = 16 << 20;
+constexpr std::int64_t kSideBySideBlock = 1 << 20;
+constexpr std::int64_t kSideBySideBudget = 4 << 20;
 // Files kept open between rounds over all workers; beyond this, a file is opened for each read.
 constexpr int kMaxOpenFiles = 256;
 // The file bar follows the comparison of files from this size on (byte mode).
@@ -128,13 +133,12 @@ std::int64_t nanoseconds(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// One file of a group being compared: what the open file looked like when first opened.
+// One file of a group being compared.
 struct Member {
   FileId id = 0;
   int fd = -1;  // kept open between rounds, or -1
   bool opened = false;
-  std::int64_t modified = 0;  // st_mtim, ns
-  std::int64_t changed = 0;   // st_ctim, ns
+  bool reopened = false;  // opened again for a later block
 };
 
 // How reading a member's block went.
@@ -162,9 +166,8 @@ struct Subgroup {
 struct Round {
   std::shared_ptr<Subgroup> sub;
   std::size_t length = 0;
+  BufferPool::Buffer data;  // slot k: the block of member k
   unsigned char* buffer = nullptr;
-  BufferPool::Buffer small;              // for rounds one worker reads
-  std::unique_ptr<unsigned char[]> own;  // for rounds shared out among workers
   std::vector<Read> status;
   std::atomic<std::size_t> chunks_left{0};
 };
@@ -274,8 +277,17 @@ class Comparison {
     }
   }
 
+  static bool side_by_side(const Subgroup& sub) {
+    return sub.group->size >= kSideBySideFrom && sub.offset > 0;
+  }
+
   std::size_t round_length(const Subgroup& sub) const {
     const std::int64_t size = sub.group->size;
+    if (side_by_side(sub)) {
+      const std::int64_t files = static_cast<std::int64_t>(sub.members.size());
+      return static_cast<std::size_t>(std::min(
+          {kSideBySideBlock, std::max(kMinRoundBlock, kSideBySideBudget / files), size - sub.offset}));
+    }
     const std::int64_t share =
         std::max(kMinRoundBlock,
                  kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
@@ -287,27 +299,30 @@ class Comparison {
   // Reads the round's blocks; returns the subgroup to go on with on this thread, if any.
   std::shared_ptr<Subgroup> round(std::shared_ptr<Subgroup> sub) {
     const std::size_t n = sub->members.size();
+    const std::size_t per_job = side_by_side(*sub) ? 1 : kChunk;
     auto r = std::make_shared<Round>();
     r->length = round_length(*sub);
     r->status.assign(n, Read::ok);
     r->sub = std::move(sub);
-    if (n <= kChunk) {
-      r->small = buffers_.take(std::max<std::size_t>(1, n * r->length));
-      r->buffer = r->small.data.get();
+    r->data = buffers_.take(std::max<std::size_t>(1, n * r->length));
+    r->buffer = r->data.data.get();
+    if (n <= per_job) {
       read_members(*r, 0, n);
       std::shared_ptr<Subgroup> next = after_round(*r);
-      buffers_.give(std::move(r->small));
+      buffers_.give(std::move(r->data));
       return next;
     }
-    r->own = std::make_unique_for_overwrite<unsigned char[]>(n * r->length);
-    r->buffer = r->own.get();
-    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    const std::size_t chunks = (n + per_job - 1) / per_job;
     r->chunks_left = chunks;
     for (std::size_t c = 0; c < chunks; ++c) {
       workers_.submit(
-          [this, r, c, n] {
-            if (!workers_.cancelled()) read_members(*r, c * kChunk, std::min(n, (c + 1) * kChunk));
-            if (r->chunks_left.fetch_sub(1) == 1) run_subgroup(after_round(*r));
+          [this, r, c, n, per_job] {
+            if (!workers_.cancelled()) read_members(*r, c * per_job, std::min(n, (c + 1) * per_job));
+            if (r->chunks_left.fetch_sub(1) == 1) {
+              std::shared_ptr<Subgroup> next = after_round(*r);
+              buffers_.give(std::move(r->data));
+              run_subgroup(std::move(next));
+            }
           },
           true);
     }
@@ -321,37 +336,30 @@ class Comparison {
     }
   }
 
-  // Whether the open file is still the one first opened, unchanged.
-  bool unchanged(int fd, const Member& m, std::int64_t size) const {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    return st.st_size == size && st.st_nlink > 0 && nanoseconds(st.st_mtim) == m.modified &&
-           nanoseconds(st.st_ctim) == m.changed &&
-           static_cast<std::uint64_t>(st.st_ino) == table_.files[m.id].inode &&
-           static_cast<std::uint64_t>(st.st_dev) == table_.device(m.id);
+  // Whether the open file is still the file the size stage saw, unchanged.
+  bool unchanged(const struct stat& st, FileId id, std::int64_t size) const {
+    const FileEntry& f = table_.files[id];
+    return st.st_size == size && st.st_nlink > 0 && nanoseconds(st.st_mtim) == f.modified &&
+           nanoseconds(st.st_ctim) == f.changed && static_cast<std::uint64_t>(st.st_ino) == f.inode &&
+           static_cast<std::uint64_t>(st.st_dev) == table_.device(id);
   }
 
-  // Reads bytes [offset, offset + length) of the member; after its last block, checks that the
-  // file did not change meanwhile.
+  // Reads bytes [offset, offset + length) of the member. The file is opened without blocking, and
+  // checked once, after its last block (or a failed read): still a regular file, and unchanged
+  // since the size stage looked it up. A file that was not regular when first opened (and never
+  // opened again) cannot be opened; any other difference makes it a changed file.
   Read read(Member& m, std::int64_t size, std::int64_t offset, std::size_t length, unsigned char* into) {
     int fd = m.fd;
     if (fd < 0) {
-      struct stat st {};
-      fd = open_regular_file(table_.path(m.id), &st);
+      fd = ::open(table_.path(m.id).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
       if (fd < 0) {
         close(m);
         return m.opened ? Read::changed : Read::unopenable;
       }
-      if (!m.opened) {
+      if (m.opened) {
+        m.reopened = true;
+      } else {
         m.opened = true;
-        m.modified = nanoseconds(st.st_mtim);
-        m.changed = nanoseconds(st.st_ctim);
-        if (static_cast<std::uint64_t>(st.st_size) != static_cast<std::uint64_t>(size) ||
-            static_cast<std::uint64_t>(st.st_ino) != table_.files[m.id].inode ||
-            static_cast<std::uint64_t>(st.st_dev) != table_.device(m.id)) {
-          ::close(fd);
-          return Read::changed;
-        }
         if (size - offset > static_cast<std::int64_t>(length)) {
           ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
           if (open_kept_.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFiles) {
@@ -360,20 +368,22 @@ class Comparison {
             open_kept_.fetch_sub(1, std::memory_order_relaxed);
           }
         }
-      } else if (!unchanged(fd, m, size)) {
-        ::close(fd);
-        return Read::changed;
       }
     }
-    bool ok = read_fully(fd, offset, length, into);
+    const bool ok = read_fully(fd, offset, length, into);
     if (after_block_) after_block_(table_.path(m.id), offset + static_cast<std::int64_t>(length));
-    if (ok && offset + static_cast<std::int64_t>(length) >= size) ok = unchanged(fd, m, size);
-    if (fd != m.fd) ::close(fd);
-    if (!ok) {
-      close(m);
-      return Read::changed;
+    Read result = Read::ok;
+    if (!ok || offset + static_cast<std::int64_t>(length) >= size) {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = m.reopened ? Read::changed : Read::unopenable;
+      } else if (!ok || !unchanged(st, m.id, size)) {
+        result = Read::changed;
+      }
     }
-    return Read::ok;
+    if (fd != m.fd) ::close(fd);
+    if (result != Read::ok) close(m);
+    return result;
   }
 
   static bool read_fully(int fd, std::int64_t offset, std::size_t length, unsigned char* into) {

@@ -19,6 +19,7 @@ using Position = std::uint32_t;
 struct FileEntry {
   std::int64_t size = 0;      // entry size when it exists, else 0
   std::int64_t modified = 0;  // st_mtim in nanoseconds
+  std::int64_t changed = 0;   // st_ctim in nanoseconds
   std::uint64_t inode = 0;    // with the device: two paths naming one file share them
   Position first = 0;         // first position at which the path is listed
   std::uint32_t listed = 0;   // how many times it is listed

@@ -75,6 +75,7 @@ void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, Fo
   entry.device = last_index;
   entry.inode = static_cast<std::uint64_t>(st.st_ino);
   entry.modified = vr::identity_of(st).modified_ns;
+  entry.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 // Hash of every line, computed by the workers.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +157,67 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
   EXPECT_EQ(std::find(block_progress.actions.begin(), block_progress.actions.end(), byte_text),
             block_progress.actions.end());
   EXPECT_TRUE(block_progress.file_bars.empty());
+}
+
+// Files of 16 MiB and more are read side by side in long blocks after the first round; each file's
+// blocks still come in order, and the classes are those of any other reading.
+TEST(ContentsStage, LargeFilesReadSideBySideSplitExactlyAndEachInOrder) {
+  TempDir dir;
+  const std::size_t size = (17u << 20) + 5;
+  const std::string bytes = random_bytes(size, 21);
+  const auto changed_at = [&](std::size_t at) {
+    std::string other = bytes;
+    other[at] = static_cast<char>(other[at] ^ 1);
+    return other;
+  };
+  const std::string a = dir.write("a", bytes);
+  const std::string b = dir.write("b", bytes);
+  const std::string last = dir.write("last", changed_at(size - 1));
+  const std::string first = dir.write("first", changed_at(0));
+  const std::string middle = dir.write("middle", changed_at(9u << 20));
+  const std::string c = dir.write("c", changed_at(size - 1));
+  for (const unsigned threads : {1u, 4u}) {
+    for (const bool byte_mode : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (byte_mode ? " threads, byte mode" : " threads, block mode"));
+      std::mutex mutex;
+      std::map<std::string, std::vector<std::int64_t>> ends;  // offsets after each block, per file
+      SearchOptions options;
+      options.threads = threads;
+      options.byte_mode = byte_mode;
+      options.after_block = [&](const std::string& path, std::int64_t offset) {
+        std::lock_guard lock(mutex);
+        ends[path].push_back(offset);
+      };
+      RecordingProgress progress;
+      SearchContext context(progress, russian_texts(), options);
+      const std::vector<std::string> lines = {a, last, first, b, middle, c};
+      const SizeGroups sized = group_by_size(lines, context);
+      std::vector<std::vector<std::string>> classes;
+      for (const SizeContents& sc : split_by_contents(sized.table, sized.groups, context)) {
+        for (const Group& k : sc.classes) {
+          std::vector<std::string> paths;
+          for (FileId id : k) paths.push_back(sized.table.path(id));
+          classes.push_back(paths);
+        }
+      }
+      std::sort(classes.begin(), classes.end());
+      // Two pairs of copies make the files without a copy moot: their classes are dropped.
+      EXPECT_EQ(classes, (std::vector<std::vector<std::string>>{{a, b}, {last, c}}));
+      for (const auto& [path, offsets] : ends) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end(), std::less_equal<>()) &&
+                    std::adjacent_find(offsets.begin(), offsets.end()) == offsets.end());
+      }
+      for (const std::string& read_whole : {a, b, last, c}) {
+        ASSERT_FALSE(ends[read_whole].empty());
+        EXPECT_EQ(ends[read_whole].back(), static_cast<std::int64_t>(size)) << read_whole;
+        // Long blocks after the first: far fewer than the 100,000-byte blocks would take.
+        EXPECT_LT(ends[read_whole].size(), 40u) << read_whole;
+      }
+      EXPECT_LT(ends[first].back(), static_cast<std::int64_t>(size));
+      EXPECT_LT(ends[middle].back(), static_cast<std::int64_t>(size));
+    }
+  }
 }
 
 }  // namespace
