@@ -45,6 +45,9 @@ std::optional<std::string> create_work_folders(const WorkFiles& files) {
   }
   for (const std::string* folder : folders) {
     if (!paths::make_directory(*folder)) return *folder;
+    // The saved lists and the junk store are written there: a link would send them elsewhere.
+    const bool written_to = folder == &files.saved || folder == &files.restored;
+    if (written_to && !paths::is_real_folder(*folder)) return *folder;
   }
   return std::nullopt;
 }

@@ -20,8 +20,8 @@ WorkFiles locate_work_files(const std::string& executable_folder, const std::str
 bool make_work_directory(const WorkFiles& files);
 
 // Creates Saved, Restored, Help and Language where missing, in this order; stops at the first
-// folder that cannot be created and returns its path. Installed, the work directory is made
-// first and Help, a data folder, is not.
+// folder that cannot be created, or at Saved or Restored when it is a link, and returns its path.
+// Installed, the work directory is made first and Help, a data folder, is not.
 std::optional<std::string> create_work_folders(const WorkFiles& files);
 
 // Deletes the addition backup and the temporary files that killed processes left in the work

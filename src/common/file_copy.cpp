@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "fd_io.h"
 #include "paths.h"
+#include "temporary_files.h"
 
 namespace vr {
 
@@ -77,6 +79,35 @@ bool copy_open_file(int source_fd, const struct stat& in_st, const std::string& 
   if (result != Transfer::done || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     throw CopyError(target);
+  }
+  return true;
+}
+
+bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown) {
+  if (::lseek(source_fd, 0, SEEK_SET) != 0) return false;
+  // Names of this process's own pattern, tried until one is free.
+  const std::string pattern = temporary_pattern_beside(name);
+  const std::string stem = pattern.substr(0, pattern.size() - 6);
+  std::string temp;
+  Fd out;
+  for (unsigned k = 0; k < 1000000 && !out; ++k) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06u", k);
+    temp = stem + digits;
+    out.reset(::openat(folder_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out && errno != EEXIST) break;
+  }
+  if (!out) throw CopyError(shown);
+  const Transfer result = transfer(source_fd, out.get(), true);
+  const bool closed = out.close();
+  if (result == Transfer::unreadable) {
+    ::unlinkat(folder_fd, temp.c_str(), 0);
+    return false;
+  }
+  if (result != Transfer::done || !closed ||
+      ::renameat(folder_fd, temp.c_str(), folder_fd, name.c_str()) != 0) {
+    ::unlinkat(folder_fd, temp.c_str(), 0);
+    throw CopyError(shown);
   }
   return true;
 }

@@ -36,6 +36,13 @@ bool copy_file(const std::string& source, const std::string& destination);
 // start: false when a read fails. For a source reached without links (common/safe_path.h).
 bool copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination);
 
+// Copies the open regular source (from its start) to the entry `name` of the folder folder_fd:
+// a temporary file beside it, synced and renamed over the name once complete (relative to the
+// descriptor, so the folder is never reached by its path again). shown names the destination in
+// a CopyError, raised when it cannot be created or written; false when a read fails. A link at
+// the name is replaced, never followed.
+bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown);
+
 enum class NewCopy { done, exists, unreadable };
 // Copies the rest of the open source into a new file created at destination with O_EXCL (never
 // replacing anything, a link included). exists: something is at destination, nothing written;

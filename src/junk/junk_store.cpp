@@ -14,6 +14,7 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/safe_path.h"
 #include "common/work_files.h"
 
 namespace vr::junk {
@@ -22,22 +23,10 @@ namespace {
 constexpr const char* kStoreFolder = vr::work_names::kRestored;
 constexpr const char* kIndexName = vr::work_names::kJunkIndex;
 
-// True when nothing at all is at the path; an entry that cannot be examined counts as present,
-// so a number is never reused on a doubt.
-bool nothing_at(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // A regular file itself, not a link, folder, FIFO, socket or device.
 bool is_plain_file(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool is_folder_entry(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -237,6 +226,8 @@ std::string JunkStore::copy_path(std::size_t k) const { return vr::paths::join(f
 bool JunkStore::deposit(const std::string& folder, const std::string& name) {
   // A line break in the name would split its index line and shift every later entry.
   if (name.empty() || name.find_first_of("\r\n/") != std::string::npos) return false;
+  // A link in place of the store folder would send the copies and the index elsewhere.
+  if (!folder_is_real()) return false;
   const std::string source = vr::paths::join(folder, name);
 
   // The junk file is reached through the folder's descriptor: the walk's own (pinned) one, so a
@@ -303,18 +294,34 @@ bool JunkStore::has_copies() const { return vr::paths::count_files(folder_) > 1;
 
 bool JunkStore::holds_files() const { return vr::paths::count_files(folder_) >= 1; }
 
+bool JunkStore::folder_is_real() const { return vr::paths::is_real_folder(folder_); }
+
 bool JunkStore::index_usable() const { return vr::paths::usable(index_); }
 
 RestoreResult JunkStore::restore_entry(std::size_t k, const std::string& path,
                                        const std::function<bool()>& confirm) {
   const std::string copy = copy_path(k);
-  if (!is_plain_file(copy) || is_folder_entry(path)) return RestoreResult::failed;
+  if (!folder_is_real() || !is_plain_file(copy)) return RestoreResult::failed;
+  // The path's folder is reached without links and every step is relative to it, so a line
+  // naming a link to another folder, or holding "..", writes nowhere but where it says.
+  const auto place = vr::reach(path);
+  if (!place) throw vr::CopyError(path);
+  const int folder = place.value().folder.get();
+  const char* name = place.value().name.c_str();
+  struct stat at {};
+  const bool taken = ::fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+  if (taken && S_ISDIR(at.st_mode)) return RestoreResult::failed;
   // The question is asked before the store is locked, so another instance never waits on it.
-  if (!nothing_at(path) && !confirm()) return RestoreResult::declined;
+  if (taken && !confirm()) return RestoreResult::declined;
   const StoreLock lock(folder_);
-  // A confirmed replacement happens only once the new file is complete (copy_file renames it).
-  if (!is_plain_file(copy) || !vr::copy_file(copy, path)) return RestoreResult::failed;
-  if (!is_plain_file(path)) return RestoreResult::failed;
+  // A confirmed replacement happens only once the new file is complete (renamed over the name).
+  const vr::Fd stored = vr::open_regular(copy, vr::Links::refuse);
+  if (!stored || !vr::copy_into_folder(stored.get(), folder, place.value().name, path)) {
+    return RestoreResult::failed;
+  }
+  if (::fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(at.st_mode)) {
+    return RestoreResult::failed;
+  }
   ::unlink(copy.c_str());
   return RestoreResult::restored;
 }

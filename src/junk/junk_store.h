@@ -35,8 +35,9 @@ class JunkStore {
   std::string copy_path(std::size_t k) const;
 
   // Moves the regular file folder/name into the store: stored copy, then index line, then the
-  // delete. True when the junk file was removed and indexed (the caller counts it); false leaves
-  // the junk file, the store and the index as they were. CopyError from copy_file propagates.
+  // delete; nothing while the store folder is a link. True when the junk file was removed and indexed (the
+  // caller counts it); false leaves the junk file, the store and the index as they were. CopyError from
+  // copy_file propagates.
   bool deposit(const std::string& folder, const std::string& name);
 
   // Index lines with a source path whose stored copy exists, in index order.
@@ -47,12 +48,15 @@ class JunkStore {
   bool has_copies() const;
   // The store folder holds a file (the index or a copy).
   bool holds_files() const;
+  // The store folder is a folder itself, not a link: deposits and restores refuse otherwise.
+  bool folder_is_real() const;
   // The index exists with a size above 0.
   bool index_usable() const;
 
   // Copies stored copy k back to path and then deletes it; confirm is asked only when something
-  // is at path, and a confirmed replacement happens only once the new file is complete. A
-  // CopyError from the copy back propagates and the stored copy stays.
+  // is at path, and a confirmed replacement happens only once the new file is complete. The
+  // path's folder is reached without links: a link or ".." on the way, or a folder that is gone,
+  // raises CopyError for the path, as does a copy back that fails; the stored copy stays.
   RestoreResult restore_entry(std::size_t k, const std::string& path, const std::function<bool()>& confirm);
   // Deletes stored copy k; its index line stays.
   void erase_entry(std::size_t k);

@@ -5,6 +5,7 @@
 
 #include "common/date_text.h"
 #include "common/paths.h"
+#include "common/safe_path.h"
 #include "junk/junk_report.h"
 
 namespace vr::junk {
@@ -74,7 +75,7 @@ RestoreResult Recovery::restore_row(std::size_t row, const Confirm& confirm) {
   // A stored copy that has gone since the list was read: the file counts as back when one is
   // at its path. Nothing is copied or deleted either way.
   if (!paths::is_regular_file(store_.copy_path(entry.number))) {
-    return paths::is_regular_file(entry.source_path) ? RestoreResult::restored : RestoreResult::failed;
+    return identify(entry.source_path) ? RestoreResult::restored : RestoreResult::failed;
   }
   return store_.restore_entry(entry.number, entry.source_path, [&] { return confirm(entry.source_path); });
 }

@@ -125,6 +125,11 @@ void SavedListCommands::save_under_name(SaveNameWindow& window, const QString& n
   const std::string typed = name.toStdString();
   if (!is_valid_list_name(typed)) return;  // such a name would leave the folder
   const SavedLists saved(env_.files);
+  // A link in place of the folder would send the lists elsewhere: nothing is written.
+  if (!paths::is_real_folder(saved.folder())) {
+    env_.show_error(T::CannotCreateFolder, saved.folder());
+    return;
+  }
   try {
     if (results_edited()) {
       save_edited(saved, typed);

@@ -82,7 +82,9 @@ std::string companion_of(std::string_view entry) {
 
 SavedLists::SavedLists(const vr::WorkFiles& files) : files_(files), folder_(files.saved) {}
 
-bool SavedLists::make_folder() const { return paths::make_directory(folder_); }
+bool SavedLists::make_folder() const {
+  return paths::make_directory(folder_) && paths::is_real_folder(folder_);
+}
 
 bool SavedLists::has_lists() const { return paths::has_file_with_suffix(folder_, ".vrl"); }
 

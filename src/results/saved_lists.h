@@ -44,7 +44,7 @@ class SavedLists {
   explicit SavedLists(const vr::WorkFiles& files);
 
   const std::string& folder() const { return folder_; }
-  // Creates the folder where missing; true when it exists.
+  // Creates the folder where missing; true when it is there as a real folder (not a link).
   bool make_folder() const;
   // The folder holds a saved list (a *.vrl file).
   bool has_lists() const;

@@ -32,10 +32,18 @@ void ScanCommands::bind() {
 }
 
 void ScanCommands::deposit_junk(const std::string& folder, const std::string& name) {
-  if (junk::JunkStore(env_.files.work_dir).deposit(folder, name)) ++env_.session.deleted_junk;
+  junk::JunkStore store(env_.files.work_dir);
+  // A link in place of the store folder: nothing is moved, and the user is told once a run.
+  if (!store.folder_is_real()) {
+    if (!store_refused_) env_.show_error(T::CannotOpenFolder, store.folder());
+    store_refused_ = true;
+    return;
+  }
+  if (store.deposit(folder, name)) ++env_.session.deleted_junk;
 }
 
 bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
+  store_refused_ = false;
   const auto& current = settings_.settings();
   WalkRules rules;
   rules.junk_masks = current.junk_masks;

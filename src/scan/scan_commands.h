@@ -74,6 +74,7 @@ class ScanCommands {
   MainView& view_;
   settings::SettingsStore& settings_;
   std::function<void()> keep_edits_;
+  bool store_refused_ = false;  // this run met a link in place of the store folder and said so
   struct GuardedControl {
     Command command;
     ControlKind control;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +49,21 @@ TEST(WorkDirectory, AFolderThatCannotBeMadeStopsTheRest) {
   EXPECT_EQ(vr::app::create_work_folders(files), files.restored);
   EXPECT_TRUE(vr::paths::is_directory(files.saved));
   EXPECT_FALSE(vr::paths::exists(files.help));
+}
+
+// The saved lists and the junk store are written in Saved and Restored: a link to another folder
+// there is refused at start-up, and nothing is made in its target.
+TEST(WorkDirectory, ALinkInPlaceOfSavedOrRestoredIsRefused) {
+  for (const char* name : {"Saved", "Restored"}) {
+    SCOPED_TRACE(name);
+    vr::test::TempDir dir;
+    const std::string elsewhere = dir.mkdir("elsewhere");
+    dir.mkdir("work");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (dir / "work/" + name).c_str()), 0);
+    const WorkFiles files(dir / "work");
+    EXPECT_EQ(vr::app::create_work_folders(files), dir / "work/" + name);
+    EXPECT_EQ(vr::paths::count_files(elsewhere), 0u);
+  }
 }
 
 TEST(WorkDirectory, InstalledWhereABinFolderHasTheDataBesideIt) {

@@ -472,6 +472,53 @@ TEST(JunkStore, RestoreFailuresKeepTheStoredCopy) {
   EXPECT_FALSE(vr::paths::exists(bench.tree + "/new.tmp"));
 }
 
+// Index lines are outside text: a line naming a folder that is a link, or holding "..", restores
+// nowhere; the error is the copy's, and the stored copy stays.
+TEST(JunkStore, RestoreWritesOnlyWhereTheIndexLineSays) {
+  vr::test::TempDir dir;
+  Bench bench(dir.path());
+  const std::string other = dir.mkdir("other");
+  bench.junk("linkdir/y.old");
+  bench.junk("t/x.old");
+  ASSERT_TRUE(bench.store.deposit(bench.tree + "/linkdir", "y.old"));
+  ASSERT_TRUE(bench.store.deposit(bench.tree + "/t", "x.old"));
+  // The index as a hand edit or a swap after the scan leaves it.
+  ASSERT_EQ(std::rename((bench.tree + "/linkdir").c_str(), (bench.tree + "/linkdir.real").c_str()), 0);
+  ASSERT_EQ(::symlink(other.c_str(), (bench.tree + "/linkdir").c_str()), 0);
+  const std::string dotdot = bench.tree + "/t/../../x.old";
+  {
+    std::ofstream index(bench.store.index_path(), std::ios::binary | std::ios::trunc);
+    index << bench.tree << "/linkdir/y.old\r\n" << dotdot << "\r\n";
+  }
+  const auto entries = bench.store.list_entries();
+  ASSERT_EQ(entries.size(), 2u);
+  const auto never = [] {
+    ADD_FAILURE() << "no question is due";
+    return true;
+  };
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.source_path);
+    EXPECT_THROW(bench.store.restore_entry(entry.number, entry.source_path, never), vr::CopyError);
+    EXPECT_TRUE(vr::paths::exists(bench.store.copy_path(entry.number))) << "the stored copy stays";
+  }
+  EXPECT_EQ(vr::paths::count_files(other), 0u);
+  EXPECT_FALSE(vr::paths::exists(dir / "x.old"));
+  EXPECT_FALSE(vr::paths::exists(bench.tree + "/x.old"));
+}
+
+TEST(JunkStore, ALinkInPlaceOfTheStoreFolderMovesNothing) {
+  vr::test::TempDir dir;
+  Bench bench(dir.path());
+  const std::string elsewhere = dir.mkdir("elsewhere");
+  std::filesystem::remove_all(bench.store.folder());
+  ASSERT_EQ(::symlink(elsewhere.c_str(), bench.store.folder().c_str()), 0);
+  EXPECT_FALSE(bench.store.folder_is_real());
+  const std::string junk = bench.junk("a.tmp");
+  EXPECT_FALSE(bench.store.deposit(bench.tree, "a.tmp"));
+  EXPECT_EQ(read_file(junk), junk);
+  EXPECT_TRUE(snapshot(elsewhere).empty()) << "no copy and no index in the link's target";
+}
+
 TEST(JunkStoreConcurrency, TwoInstancesDepositingAtOnceLoseNothing) {
   vr::test::TempDir dir;
   Bench bench(dir.path());
