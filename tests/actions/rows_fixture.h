@@ -45,6 +45,4 @@ inline void select(app::MainWindow& window, const std::string& path) {
   window.results_view().select_row(row_of(window, path));
 }
 
-inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
-
 }  // namespace vr::test

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,14 +53,13 @@ TEST(CopyFile, UncreatableDestinationRaisesTheError) {
 }
 
 TEST(CopyFile, FullDiskLeavesNoPartialCopy) {
-  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to mount a small tmpfs";
   vr::test::TempDir dir;
   const auto small = dir.mkdir("small");
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  const vr::test::SmallDisk disk(small, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
   const auto src = dir.write("big", std::string(512 * 1024, 'x'));
   EXPECT_THROW(copy_file(src, small + "/big"), vr::CopyError);
   EXPECT_FALSE(vr::paths::exists(small + "/big"));
-  umount(small.c_str());
 }
 
 TEST(CopyFile, OntoItselfRaisesTheErrorAndLeavesTheFileWhole) {

@@ -18,25 +18,21 @@
 #include "junk/deleted_file_window.h"
 #include "junk/junk_report_viewer.h"
 #include "junk/recovery_window.h"
+#include "real_faults.h"
+#include "test_texts.h"
 #include "window_harness.h"
 
 using vr::app::Command;
 using vr::junk::DeletedFileWindow;
 using vr::junk::JunkReportViewer;
 using vr::junk::RecoveryWindow;
+using vr::test::lines_of;
+using vr::test::qs;
 using vr::test::WindowHarness;
 
 namespace {
 
 const char* const kOptionsKey = "\\Software\\Vantorel\\Options";
-
-std::vector<std::string> lines_of(const std::string& path) {
-  if (vr::test::read_file(path).empty()) return {};
-  auto lines = vr::lines::read(path);
-  return lines ? *lines : std::vector<std::string>{};
-}
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // A program whose scan moved three junk files of the tree into the store: a.old (1536 bytes),
 // b.old and c.old; keep.txt is listed.
@@ -52,7 +48,7 @@ struct ScannedStore {
     for (const auto& name : extra) harness.dir().write("tree/" + name, name);
     harness.dir().write("tree/keep.txt", "kept");
     harness.start();
-    harness.dialogs().expect_browse(q(tree));
+    harness.dialogs().expect_browse(qs(tree));
     if (!harness.trigger("Action1") || vr::paths::exists(a))
       QTest::qFail("the scan moved no junk", __FILE__, __LINE__);
     harness.dialogs().clear();
@@ -177,7 +173,7 @@ class JunkCommandsTest : public QObject {
     QVERIFY(s.harness.dialogs().exhausted());
     const auto& question = s.harness.dialogs().calls().front();
     QCOMPARE(question.caption, QString("Сообщение"));
-    QCOMPARE(question.text, "Файл " + q(s.a) + " существует. Заменить его?");
+    QCOMPARE(question.text, "Файл " + qs(s.a) + " существует. Заменить его?");
     QCOMPARE(vr::test::read_file(s.a), std::string("the user's new a"));
     QCOMPARE(vr::test::read_file(s.copy(0)), std::string(1536, 'a'));
     QCOMPARE(vr::test::read_file(s.harness.work("Restored/Restored.dll")), index);
@@ -279,9 +275,9 @@ class JunkCommandsTest : public QObject {
     });
     const auto report = lines_of(s.harness.work("Restored.txt"));
     QCOMPARE(report.size(), std::size_t{1});
-    const QRegularExpression line("^" + QRegularExpression::escape(q(s.b)) +
+    const QRegularExpression line("^" + QRegularExpression::escape(qs(s.b)) +
                                   R"(\|5\|\d\d\.\d\d\.\d{4}\|\d\d:\d\d:\d\d\|$)");
-    QVERIFY2(line.match(q(report[0])).hasMatch(), report[0].c_str());
+    QVERIFY2(line.match(qs(report[0])).hasMatch(), report[0].c_str());
     QVERIFY(vr::test::read_file(s.harness.work("Restored.txt")).ends_with("|\r\n"));
     QVERIFY(s.report_on());
   }
@@ -436,7 +432,7 @@ class JunkCommandsTest : public QObject {
     });
     s.window().controls(Command::Recovery).tool->click();
     QVERIFY(s.harness.windows().exhausted());
-    QCOMPARE(path, q(s.a));
+    QCOMPARE(path, qs(s.a));
     QCOMPARE(from_button, QString("1,5 Кб"));
     QCOMPARE(from_space, QString("1,50 Кб"));
     QCOMPARE(title, QString("Информация об удаленном файле"));
@@ -468,7 +464,7 @@ class JunkCommandsTest : public QObject {
       rows = rows_of(w);
     });
     QVERIFY(s.harness.dialogs().exhausted());
-    QCOMPARE(s.harness.dialogs().calls().front().text, "Не удаётся создать файл " + q(s.a));
+    QCOMPARE(s.harness.dialogs().calls().front().text, "Не удаётся создать файл " + qs(s.a));
     QCOMPARE(rows, (QStringList{"a.old", "b.old", "c.old"}));
     QCOMPARE(vr::test::read_file(s.copy(0)), std::string(1536, 'a'));
   }
@@ -496,10 +492,10 @@ class JunkCommandsTest : public QObject {
   }
 
   void replacingOnAFullDiskKeepsTheUsersFileAndTheCopy() {
-    if (!vr::test::is_root()) QSKIP("needs root to mount a small tmpfs");
     ScannedStore s;
     const std::string full = s.harness.dir().mkdir("full");
-    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) QSKIP("cannot mount a tmpfs");
+    vr::test::SmallDisk disk(full, "64k");
+    if (!disk.reason().empty()) QSKIP(disk.reason().c_str());
     // A big junk file that was moved from the small disk, and a new file of the user at its path.
     const std::string big = s.harness.dir().write("full/big.old", "x");
     const std::string stored = s.harness.dir().write("big-copy", std::string(200 * 1024, 'b'));
@@ -516,7 +512,7 @@ class JunkCommandsTest : public QObject {
     });
     const std::string users = vr::test::read_file(big);
     const std::size_t files_on_disk = vr::paths::count_files(full);
-    ::umount2(full.c_str(), MNT_DETACH);
+    disk.unmount();
     QVERIFY2(s.harness.dialogs().exhausted(), qPrintable(s.harness.dialogs().transcript().join('\n')));
     QCOMPARE(users, std::string("x"));
     QCOMPARE(vr::test::read_file(s.copy(3)).size(), std::size_t{200 * 1024});
@@ -600,7 +596,7 @@ class JunkCommandsTest : public QObject {
     });
     QCOMPARE(rows, 3);
     QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
-    QCOMPARE(paths, (QStringList{q(s.a), q(s.b), q(s.c)}));
+    QCOMPARE(paths, (QStringList{qs(s.a), qs(s.b), qs(s.c)}));
     QCOMPARE(sizes, (QStringList{"1,50 Кб", "5", "7"}));
     QVERIFY2(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)").match(date).hasMatch(),
              qPrintable(date));
@@ -638,7 +634,7 @@ class JunkCommandsTest : public QObject {
     harness.dir().write("tree/only.old", "junk");
     auto& window = harness.start();
     QVERIFY(vr::test::command_on(window, Command::JunkReport));
-    harness.dialogs().expect_browse(q(tree));
+    harness.dialogs().expect_browse(qs(tree));
     harness.dialogs().expect_inform();  // no file taken
     QVERIFY(harness.trigger("Action1"));
     QVERIFY(harness.dialogs().exhausted());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 
 #include "common/paths.h"
 #include "junk/junk_report.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 using vr::junk::ReportLine;
@@ -87,15 +87,14 @@ TEST(JunkReport, EraseEmptiesTheFileAndKeepsIt) {
 }
 
 TEST(JunkReport, AppendOnAFullDiskKeepsTheReportAsItWas) {
-  if (!vr::test::is_root()) GTEST_SKIP() << "a tmpfs can be mounted only as root";
   vr::test::TempDir dir;
-  const std::string disk = dir.mkdir("disk");
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+  vr::test::SmallDisk disk(dir.mkdir("disk"), "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
   const std::string full(64 * 1024, 'r');
   const std::string report = dir.write("disk/Restored.txt", full);
   const bool appended = vr::junk::append_report_line(report, {"/t/a.old", "1", "d", "t"});
   const std::string after = read_file(report);
-  ::umount2(disk.c_str(), MNT_DETACH);
+  disk.unmount();
   EXPECT_FALSE(appended);
   EXPECT_EQ(after, full);
 }

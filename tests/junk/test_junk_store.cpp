@@ -16,6 +16,7 @@
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "junk/junk_store.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 using vr::junk::copy_name;
@@ -352,36 +353,12 @@ TEST(JunkStore, UnreadableJunkLeavesNoStoredCopy) {
   EXPECT_EQ(snapshot(bench.store.folder()), store_before);
 }
 
-namespace {
-
-// A tmpfs of 64 KiB over the store folder (root only).
-class FullStoreDisk {
- public:
-  explicit FullStoreDisk(const std::string& folder) : folder_(folder) {
-    if (!vr::test::is_root()) {
-      reason_ = "a tmpfs can be mounted only as root";
-    } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      reason_ = "cannot mount a tmpfs";
-    } else {
-      mounted_ = true;
-    }
-  }
-  ~FullStoreDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string folder_, reason_;
-  bool mounted_ = false;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(JunkStore, FullStoreDiskRaisesCopyErrorAndKeepsTheJunk) {
   vr::test::TempDir dir;
   Bench bench(dir.path());
-  FullStoreDisk disk(bench.store.folder());
+  const vr::test::SmallDisk disk(bench.store.folder(), "64k");
   if (!disk.reason().empty()) {
     GTEST_SKIP() << disk.reason();
   }
@@ -395,7 +372,7 @@ TEST(JunkStore, FullStoreDiskRaisesCopyErrorAndKeepsTheJunk) {
 TEST(JunkStore, IndexThatCannotBeWrittenUndoesTheDeposit) {
   vr::test::TempDir dir;
   Bench bench(dir.path());
-  FullStoreDisk disk(bench.store.folder());
+  const vr::test::SmallDisk disk(bench.store.folder(), "64k");
   if (!disk.reason().empty()) {
     GTEST_SKIP() << disk.reason();
   }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "lang/default_language.h"
 #include "lang/language_file.h"
+#include "real_faults.h"
 #include "temp_dir.h"
 
 namespace vr::lang {
@@ -112,18 +111,16 @@ TEST(WriteDefaultLanguageFile, FailsWhereTheFolderCannotBeMade) {
 }
 
 TEST(WriteDefaultLanguageFile, FullDiskKeepsTheOldFileAndReportsFailure) {
-  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to mount a small tmpfs";
   TempDir work;
-  const std::string folder = work.mkdir("Language");
-  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+  vr::test::SmallDisk disk(work.mkdir("Language"), "8k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
   const std::string old_bytes = "Old\r\n&kept\r\n";
   const std::string path = work.write("Language/VR51_Rus.lvr", old_bytes);
   // The 9 kB file cannot fit beside the old one in 8 kB.
   const bool written = write_default_language_file(work.path());
   const std::string after = read_file(path);
   const bool temporary_left = std::filesystem::exists(path + ".new");
-  ::umount(folder.c_str());
+  disk.unmount();
   EXPECT_FALSE(written);
   EXPECT_EQ(after, old_bytes);
   EXPECT_FALSE(temporary_left);

@@ -8,11 +8,13 @@
 
 #include "results/reload.h"
 #include "temp_dir.h"
+#include "test_texts.h"
 
 using vr::results::drop_groups_of_one_file;
 using vr::results::drop_repeated_paths;
 using vr::results::repair_lone_rows;
 using vr::search::CopyLine;
+using vr::test::NumberTexts;
 
 namespace {
 
@@ -60,11 +62,6 @@ void literal_repair(std::vector<CopyLine>& rows) {
 }
 
 // Text #n reads "T<n>".
-class NumberTexts : public vr::Texts {
- public:
-  std::string text(int n) const override { return "T" + std::to_string(n); }
-};
-
 }  // namespace
 
 TEST(Reload, RepairRemovesRowsLeftAloneInTheirGroup) {

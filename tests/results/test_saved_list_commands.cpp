@@ -14,18 +14,15 @@
 #include "common/paths.h"
 #include "results/results_view.h"
 #include "results/saved_lists_window.h"
+#include "test_texts.h"
 #include "window_harness.h"
 
 using vr::T;
 using vr::app::Command;
+using vr::test::lines_of;
 using vr::test::WindowHarness;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-  auto lines = vr::lines::read(path);
-  return lines ? *lines : std::vector<std::string>{};
-}
 
 std::vector<std::string> header(const std::string& folder = "/data") {
   return {"Проверялась директория:", folder, "Поиск велся по расширению:", "*.*", "Проверено папок: 2",

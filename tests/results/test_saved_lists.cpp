@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <string>
@@ -8,21 +7,19 @@
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "real_faults.h"
 #include "results/saved_lists.h"
 #include "temp_dir.h"
+#include "test_texts.h"
 
 using vr::results::OpenEnd;
 using vr::results::SavedLists;
+using vr::test::NumberTexts;
 using vr::test::read_file;
 
 namespace {
 
 // Text #n reads "T<n>".
-class NumberTexts : public vr::Texts {
- public:
-  std::string text(int n) const override { return "T" + std::to_string(n); }
-};
-
 const std::string kHeader =
     "L1\r\n/data\r\nL3\r\n*.*\r\nПроверено папок: 1\r\nПроверено файлов: 4\r\n\r\nL8\r\n";
 
@@ -119,7 +116,6 @@ TEST(SavedLists, EditedCopyListIsTheHeaderAndTheRows) {
 }
 
 TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
-  if (!vr::test::is_root()) GTEST_SKIP() << "needs root to mount a small tmpfs";
   Work work;
   work.lay("x.vrl", "old list\r\n");
   work.lay("x.txt", "old copies\r\n");
@@ -127,7 +123,8 @@ TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
   const std::string keep = work.dir.mkdir("keep");
   ASSERT_TRUE(vr::copy_file(work.saved_file("x.vrl"), keep));
   ASSERT_TRUE(vr::copy_file(work.saved_file("x.txt"), keep));
-  if (mount("tmpfs", saved.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  vr::test::SmallDisk disk(saved, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
   ASSERT_TRUE(vr::copy_file(keep + "/x.vrl", saved));
   ASSERT_TRUE(vr::copy_file(keep + "/x.txt", saved));
   work.dir.write("work/Report.vrl", std::string(200 * 1024, 'a'));
@@ -139,7 +136,7 @@ TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
   const std::string list_after = read_file(work.saved_file("x.vrl"));
   const std::string copies_after = read_file(work.saved_file("x.txt"));
   const std::size_t files_after = vr::paths::count_files(saved);
-  umount(saved.c_str());
+  disk.unmount();
   EXPECT_TRUE(list_after == "old list\r\n") << list_after.size() << " bytes";
   EXPECT_TRUE(copies_after == "old copies\r\n") << copies_after.size() << " bytes";
   EXPECT_EQ(files_after, 2u) << "no partial copy is left";

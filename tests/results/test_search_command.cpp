@@ -9,19 +9,16 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "results/results_view.h"
+#include "test_texts.h"
 #include "window_harness.h"
 
 using vr::app::Command;
+using vr::test::lines_of;
 using vr::test::WindowHarness;
 
 namespace {
 
 const char* kOptionsKey = "\\Software\\Vantorel\\Options";
-
-std::vector<std::string> lines_of(const std::string& path) {
-  auto lines = vr::lines::read(path);
-  return lines ? *lines : std::vector<std::string>{};
-}
 
 void set_options(WindowHarness& harness, const char* option_string) {
   harness.registry().write_string(kOptionsKey, "MainOptions", option_string);

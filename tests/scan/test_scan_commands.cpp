@@ -1,5 +1,4 @@
 // Create list, add folder and undo through the real main window.
-#include <sys/mount.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -12,17 +11,14 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "real_faults.h"
+#include "test_texts.h"
 #include "window_harness.h"
 
 using vr::app::Command;
+using vr::test::lines_of;
 using vr::test::WindowHarness;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-  auto lines = vr::lines::read(path);
-  return lines ? *lines : std::vector<std::string>{};
-}
 
 // Options with auto-start search off, so a scan ends with the file list.
 void scan_only(WindowHarness& harness) {
@@ -187,7 +183,6 @@ class ScanCommandsTest : public QObject {
   }
 
   void fullJunkStoreEndsTheScanWithTheErrorBox() {
-    if (!vr::test::is_root()) QSKIP("needs root to mount a small tmpfs over the store");
     WindowHarness harness;
     scan_only(harness);
     const std::string root = harness.dir().mkdir("tree");
@@ -195,12 +190,13 @@ class ScanCommandsTest : public QObject {
     const std::string junk(256 * 1024, 'j');
     harness.dir().write("tree/big.old", junk);
     const std::string store = harness.dir().mkdir("work/Restored");
-    if (mount("tmpfs", store.c_str(), "tmpfs", 0, "size=64k") != 0) QSKIP("cannot mount tmpfs");
+    vr::test::SmallDisk disk(store, "64k");
+    if (!disk.reason().empty()) QSKIP(disk.reason().c_str());
     auto& window = harness.start();
     harness.dialogs().expect_browse(QString::fromStdString(root));
     harness.dialogs().expect_error();
     QVERIFY(harness.trigger("Action1"));
-    umount(store.c_str());
+    disk.unmount();
     QVERIFY(harness.dialogs().exhausted());
     QCOMPARE(harness.dialogs().calls().back().text,
              QString::fromStdString("Не удаётся создать файл " + store + "/0000"));

@@ -10,21 +10,18 @@
 #include "real_faults.h"
 #include "search/copy_list.h"
 #include "temp_dir.h"
+#include "test_texts.h"
 
 using vr::search::CopyHeader;
 using vr::search::CopyLine;
 using vr::search::CopyList;
 using vr::search::ReloadCheck;
+using vr::test::NumberTexts;
 using vr::test::read_file;
 
 namespace {
 
 // Text #n reads "T<n>", so a wrong number shows in the bytes.
-class NumberTexts : public vr::Texts {
- public:
-  std::string text(int n) const override { return "T" + std::to_string(n); }
-};
-
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";

@@ -27,13 +27,16 @@ class SmallDisk {
       mounted_ = true;
     }
   }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
+  ~SmallDisk() { unmount(); }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
   // Empty when the disk is mounted.
   const std::string& reason() const { return reason_; }
+  // Undoes the mount before the scope ends (its files go with it).
+  void unmount() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    mounted_ = false;
+  }
 
  private:
   std::string folder_, reason_;

@@ -61,4 +61,7 @@ void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
 bool command_on(const app::MainWindow& window, Command command);
 
+// A UTF-8 text as the windows show it.
+inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
+
 }  // namespace vr::test
