@@ -94,11 +94,12 @@ bool HoverHints::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::Enter && hints_.count(watched)) {
     // Entering counts as a movement over the control, unless the pointer is on a child of it
-    // that is a control of its own.
+    // that is not a part of it: Qt sends the enter to every widget down to the one under the
+    // pointer, so a group is entered also when the pointer lands straight on a list inside it.
     QWidget* under = nullptr;
-    if (event->spontaneous()) {
-      const auto* enter = static_cast<QEnterEvent*>(event);
-      under = widget->childAt(enter->position().toPoint());
+    if (const auto* enter = dynamic_cast<QEnterEvent*>(event)) {
+      const QPoint at = enter->position().toPoint();
+      if (widget->rect().contains(at)) under = widget->childAt(at);
     }
     if (!under || control_at(under) == widget) show_hint_of(watched);
   }

@@ -167,8 +167,11 @@ void SettingsWindow::build_masks_page(QWidget* page) {
   excluded_.caption->setText(text(T::ExcludedMasksCaption));
   junk_.caption->setText(text(T::DeleteJunkOption));
   // The frames: red for the files never listed, blue for the junk.
-  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }");
-  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }");
+  // An unchecked mask box gets a dark frame, so it stands out plainly on the white list.
+  const QString plain_unchecked =
+      " QListWidget::indicator:unchecked { border: 1px solid #5a5a5a; background: white; }";
+  excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }" + plain_unchecked);
+  junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }" + plain_unchecked);
 }
 
 void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left) {

@@ -111,13 +111,17 @@ class StatusHintsTest : public QObject {
     auto& window = shown(harness);
     QWidget* create = window.controls(Command::CreateList).tool;
     QComboBox* mask_box = window.mask_box();
-    for (QWidget* silent :
-         std::initializer_list<QWidget*>{mask_box, mask_box->lineEdit(), window.findChild<QProgressBar*>(),
-                                         child<QLabel>(window, "StatusPanel")}) {
+    const auto bars = window.findChildren<QProgressBar*>();
+    QCOMPARE(bars.size(), 2);  // the gauge and the file bar
+    for (QWidget* silent : std::initializer_list<QWidget*>{mask_box, mask_box->lineEdit(), bars[0], bars[1],
+                                                           child<QLabel>(window, "StatusPanel")}) {
       hover(create);
       QCOMPARE(window.status_text(), QString("  Создать список файлов"));
       hover(silent, QPoint(3, 3));
       QCOMPARE(window.status_text(), QString("  Создать список файлов"));
+      // Landing on it from outside enters the neutral groups around it too; they stay quiet.
+      vr::test::land_on(silent, QPoint(3, 3));
+      QVERIFY2(window.status_text() == QString("  Создать список файлов"), qPrintable(silent->objectName()));
     }
     // A neutral control after it empties the panel.
     hover(window.centralWidget(), QPoint(window.centralWidget()->width() - 4, 3));

@@ -546,6 +546,11 @@ class SettingsWindowTest : public QObject {
         QApplication::sendEvent(silent, &enter);
       }
       QCOMPARE(window.status_text(), QString("  Закрыть панель настроек программы"));
+      // Also when the pointer lands straight on a list: Qt then enters the neutral group around it.
+      for (const char* silent : {"JunkMasks", "ExcludedMasks"}) {
+        vr::test::land_on(list(w, silent)->viewport(), QPoint(20, 20));
+        QCOMPARE(window.status_text(), QString("  Закрыть панель настроек программы"));
+      }
       click(button(w, "CloseSettings"));
     });
   }

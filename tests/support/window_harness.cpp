@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +58,24 @@ void hover(QWidget* widget, QPoint at) {
   QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(target, &move);
+}
+
+void land_on(QWidget* widget, QPoint at) {
+  QVERIFY(widget);
+  if (at == QPoint(-1, -1)) at = widget->rect().center();
+  QWidget* top = widget->window();
+  const QPoint in_top = widget->mapTo(top, at);
+  QWidget* target = top->childAt(in_top);
+  if (!target) target = top;
+  std::vector<QWidget*> chain;
+  for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    chain.insert(chain.begin(), w);
+  for (QWidget* w : chain) {
+    const QPointF local = w->mapFrom(top, QPointF(in_top));
+    QEnterEvent enter(local, QPointF(in_top), w->mapToGlobal(local));
+    QApplication::sendEvent(w, &enter);
+  }
+  hover(widget, at);
 }
 
 bool command_on(const app::MainWindow& window, Command command) {

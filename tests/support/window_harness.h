@@ -57,6 +57,9 @@ class WindowHarness {
 // A movement of the pointer to a point of the widget (its centre by default), delivered to the
 // widget under it as the window system's would be.
 void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
+// The pointer lands on the widget from outside its window, as Qt tells it: an enter for every
+// widget from the window down to the one under the pointer, then a movement.
+void land_on(QWidget* widget, QPoint at = QPoint(-1, -1));
 
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
 bool command_on(const app::MainWindow& window, Command command);
