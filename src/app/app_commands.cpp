@@ -6,8 +6,13 @@
 
 namespace vr::app {
 
-AppCommands::AppCommands(CommandEnv env, std::function<void()> keep_edits, std::function<void()> end_program)
-    : env_(env), view_(env.view), keep_edits_(std::move(keep_edits)), end_program_(std::move(end_program)) {}
+AppCommands::AppCommands(CommandEnv env, std::function<void()> keep_edits, std::function<void()> end_program,
+                         std::function<void()> end_stopped)
+    : env_(env),
+      view_(env.view),
+      keep_edits_(std::move(keep_edits)),
+      end_program_(std::move(end_program)),
+      end_stopped_(std::move(end_stopped)) {}
 
 void AppCommands::bind() {
   view_.bind(Command::Exit, [this] { exit_program(); });
@@ -20,6 +25,7 @@ void AppCommands::exit_program() {
 }
 
 void AppCommands::stop() {
+  end_stopped_();
   view_.stop_clock();
   view_.set_on(Command::Stop, kImageButton, false);
   env_.session.byte_compare_asked = false;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -639,12 +640,22 @@ void MainWindow::stop_pressed() {
   stop_press_pending_ = true;
 }
 
-// A release runs the stop command once, also when the command that was stopped has made the
-// button unavailable while it was held. A release that lands while the stopped command is still
-// ending (inside its yield) runs the stop command once that command has returned.
+// A release runs the stop command once. A button made unavailable while it is held reports a
+// release at once: then the stop command waits for the mouse button's real release. A release
+// that lands while the stopped command is still ending (inside its yield) runs the stop command
+// once that command has returned.
 void MainWindow::stop_released() {
   if (!stop_press_pending_) return;
+  if (!commands_[int(Command::Stop)].image->isEnabled()) {
+    awaiting_stop_release_ = true;
+    return;
+  }
+  stop_press_finished();
+}
+
+void MainWindow::stop_press_finished() {
   stop_press_pending_ = false;
+  awaiting_stop_release_ = false;
   if (running_ > 0) {
     stop_deferred_ = true;
   } else {
@@ -748,6 +759,10 @@ bool MainWindow::is_command_shortcut(const QKeyEvent& key) const {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (awaiting_stop_release_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    stop_press_finished();
+  }
   // A field of this window that wants the key for editing (Ctrl+C, Ctrl+A) lets the command's
   // shortcut run instead.
   if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&

@@ -148,6 +148,7 @@ class MainWindow : public QMainWindow, public MainView {
   // The stop button: the request rises on its press, the stop command runs on its release.
   void stop_pressed();
   void stop_released();
+  void stop_press_finished();
   // A command's shortcut wins over the editing keys of the focused field.
   bool is_command_shortcut(const QKeyEvent& key) const;
   void clock_tick();
@@ -187,7 +188,8 @@ class MainWindow : public QMainWindow, public MainView {
   bool stop_requested_ = false;
   bool stop_press_pending_ = false;
   bool stop_deferred_ = false;
-  int running_ = 0;  // commands running, nested ones included
+  bool awaiting_stop_release_ = false;  // the button went unavailable under the press
+  int running_ = 0;                     // commands running, nested ones included
 
   friend class WindowProgress;
   bool menus_on_ = true;

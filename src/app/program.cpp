@@ -47,7 +47,8 @@ Program::Program(Context context)
 
   saved_lists_ = std::make_unique<vr::results::SavedListCommands>(env, *settings_, results);
   const auto keep_edits = [this] { saved_lists_->keep_edits_prompt(); };
-  app_commands_ = std::make_unique<AppCommands>(env, keep_edits, [this] { end_program(); });
+  app_commands_ = std::make_unique<AppCommands>(
+      env, keep_edits, [this] { end_program(); }, [this] { scan_->end_stopped_addition(); });
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);

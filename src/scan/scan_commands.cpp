@@ -247,6 +247,10 @@ void ScanCommands::addition_guard(bool on) {
   }
 }
 
+void ScanCommands::end_stopped_addition() {
+  if (!guarded_.empty()) addition_guard(false);
+}
+
 void ScanCommands::add_folder() {
   FileList file_list(env_.files.work_dir);
   if (!file_list.present()) {
@@ -283,8 +287,11 @@ void ScanCommands::add_folder() {
   WalkRun run;
   bool completed = false;
   {
-    const AdditionGuard guard(*this);
+    AdditionGuard guard(*this);
     completed = run_walk(folder, run);
+    // Stopped, the commands stay held with the stop button on: the stop command gives them back
+    // on the button's release (end_stopped_addition).
+    if (!completed && !env_.session.closing) guard.hold();
   }
   if (!completed) return;  // a stopped addition leaves the file list as it was
   report_files_left_alone(run);

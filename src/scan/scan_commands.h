@@ -25,6 +25,8 @@ class ScanCommands {
   void create_list();
   void add_folder();
   void undo_addition();
+  // Run first by the stop command: a stopped addition gives back the commands it held.
+  void end_stopped_addition();
 
  private:
   struct WalkRun {
@@ -58,16 +60,21 @@ class ScanCommands {
   // Makes the commands that rewrite the file list or the copy list unavailable while an
   // addition walks (on), and gives them back their state (off).
   void addition_guard(bool on);
-  // Guards the controls while it lives, also when a CopyError ends the walk.
+  // Guards the controls while it lives, also when a CopyError ends the walk, or until the stop
+  // command when held.
   class AdditionGuard {
    public:
     explicit AdditionGuard(ScanCommands& commands) : commands_(commands) { commands_.addition_guard(true); }
-    ~AdditionGuard() { commands_.addition_guard(false); }
+    ~AdditionGuard() {
+      if (!held_) commands_.addition_guard(false);
+    }
     AdditionGuard(const AdditionGuard&) = delete;
     AdditionGuard& operator=(const AdditionGuard&) = delete;
+    void hold() { held_ = true; }
 
    private:
     ScanCommands& commands_;
+    bool held_ = false;
   };
 
   CommandEnv env_;

@@ -92,7 +92,15 @@ class CommandLifeTest : public QObject {
       QVERIFY(harness.trigger("Action2"));
     }
     QVERIFY(harness.dialogs().exhausted());
+    // Still held, in a later event pass: the stop command has not run, the commands stay held.
     QCoreApplication::processEvents();
+    QVERIFY(stop_button(window)->isDown());
+    QVERIFY(stop_button(window)->isEnabled());
+    QVERIFY(window.action_line() != kStopped);
+    for (const char* held : {"Action1", "Action2", "Action6"})
+      QVERIFY2(!harness.action(held)->isEnabled(), held);
+    QVERIFY(!window.mask_box()->isEnabled() || command == "addition");
+
     QTest::mouseRelease(stop_button(window), Qt::LeftButton);
     QCoreApplication::processEvents();
 
@@ -104,6 +112,24 @@ class CommandLifeTest : public QObject {
     QVERIFY(harness.action("Action6")->isEnabled());
     if (command != "scan") QVERIFY(harness.action("Action5")->isEnabled());
     QVERIFY(window.mask_box()->isEnabled());
+  }
+
+  // A command that makes the stop button unavailable while it is held (it ended on its own) does
+  // not run the stop command: the mouse button's release does.
+  void stopButtonTakenAwayUnderThePressWaitsForTheRelease() {
+    WindowHarness harness;
+    set_options(harness, false);
+    auto& window = harness.start();
+    window.set_on(Command::Stop, vr::kImageButton, true);
+    QTest::mousePress(stop_button(window), Qt::LeftButton);
+    window.set_on(Command::Stop, vr::kImageButton, false);
+    QCoreApplication::processEvents();
+    QVERIFY(window.action_line() != kStopped);
+    QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+    QCOMPARE(window.action_line(), kStopped);
+    window.set_action("after");
+    QTest::mouseClick(window.results_view().viewport(), Qt::LeftButton);  // no second stop
+    QCOMPARE(window.action_line(), QString("after"));
   }
 
   // A press and a release that land in one event pass inside the search: the stop command runs
