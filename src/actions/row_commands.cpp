@@ -2,6 +2,7 @@
 
 #include "actions/file_info.h"
 #include "actions/row_actions.h"
+#include "cleanup/trash.h"
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "results/results.h"
@@ -28,6 +29,7 @@ void RowCommands::bind() {
   view_.bind(Command::OpenFile, [this] { open_file(); });
   view_.bind(Command::OpenFolder, [this] { open_folder(); });
   view_.bind(Command::FileInfo, [this] { file_info(); });
+  view_.bind(Command::DeleteToTrash, [this] { toggle_trash(); });
 
   using vr::results::ResultsView;
   const auto rows = [this] { return static_cast<std::size_t>(results_.rowCount()); };
@@ -98,12 +100,13 @@ void RowCommands::copy_to(std::size_t row, const std::string& target) {
 void RowCommands::delete_file() {
   const auto path = current_path();
   if (!path) return;
-  if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle), qt_text(delete_question(*path, env_.texts)))) return;
-  const auto deleted = vr::results::delete_row_file(results_.state(), *results_.current_row());
-  if (!deleted) {
-    show_refusal(deleted.error(), *path, T::CannotDeleteFile);
+  const bool to_trash = settings_.settings().delete_to_trash;
+  const QString where = env_.text(to_trash ? T::GoesToTrash : T::GoesForGood);
+  if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle),
+                        qt_text(delete_question(*path, env_.texts)) + "\n" + where))
     return;
-  }
+  const std::size_t row = *results_.current_row();
+  if (!(to_trash ? trash_row(row, *path) : delete_row(row))) return;
   if (results_.state().paths.size() == 2) {
     clear_after_last_pair();
   } else {
@@ -137,6 +140,29 @@ void RowCommands::show_refusal(const vr::results::RowError& error, const std::st
       return;
   }
 }
+
+bool RowCommands::trash_row(std::size_t row, const std::string& path) {
+  const auto trashed = cleanup::trash_row_file(results_.state(), row);
+  if (!trashed) {
+    show_refusal(trashed.error(), path, T::CannotDeleteFile);
+    return false;
+  }
+  if (trashed.value()) return true;
+  // No trash takes it: deleting it for good is the user's choice; No keeps it.
+  if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle), env_.text(T::CannotTrash) + " " + qt_text(path) +
+                                                           "\n" + env_.text(T::DeleteForGood))) {
+    return false;
+  }
+  return delete_row(row);
+}
+
+bool RowCommands::delete_row(std::size_t row) {
+  const auto deleted = vr::results::delete_row_file(results_.state(), row);
+  if (!deleted) show_refusal(deleted.error(), path_of(row), T::CannotDeleteFile);
+  return deleted.ok();
+}
+
+void RowCommands::toggle_trash() { settings_.set_delete_to_trash(view_.is_checked(Command::DeleteToTrash)); }
 
 void RowCommands::clear_after_last_pair() {
   results_.clear_rows();

@@ -48,6 +48,11 @@ class RowCommands {
   void open_or_report(const QString& path, T failure);
   void show_status_of(std::optional<std::size_t> row);
   void show_status_of_current_row();
+  // The delete's two ends: to the trash (asking to delete for good where no trash takes the
+  // file), or for good; false when the file stays, its message shown.
+  bool trash_row(std::size_t row, const std::string& path);
+  bool delete_row(std::size_t row);
+  void toggle_trash();
   void clear_after_last_pair();
   void mark_first_row();
   void clicked();

@@ -174,7 +174,8 @@ struct MainWindow::CommandRow {
   std::optional<T> hint = std::nullopt;  // status hint of the tool button and the image button
   std::optional<T> bottom_hint = std::nullopt;
   Art art = Art::Help;
-  bool first_on = false;  // available before start-up derives the state
+  bool first_on = false;   // available before start-up derives the state
+  bool checkable = false;  // the menu entry has a check mark
 };
 
 // Menu entries stand in table order within their menu.
@@ -219,11 +220,16 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
       {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = T::FileInfoItem,
        .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = T::FileInfoTip,
        .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
+      {.command = Command::RemoveExtras, .object_name = "ActionRemoveExtras", .menu = kEdit,
+       .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
+       .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .art = Art::DeleteFile},
       {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = T::RecoveryTip,
        .hint = T::RecoveryHint, .art = Art::Recovery},
       {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = T::JunkReportTip,
        .hint = T::JunkReportHint, .art = Art::JunkReport},
       {.command = Command::Language, .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings, .first_on = true},
+      {.command = Command::DeleteToTrash, .object_name = "ActionDeleteToTrash", .menu = kOptions,
+       .menu_text = T::DeleteToTrash, .first_on = true, .checkable = true},
       {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
        .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings, .first_on = true},
       {.command = Command::Help, .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
@@ -380,6 +386,7 @@ void MainWindow::create_controls(const CommandRow& row) {
     if (*row.shortcut) c.menu->setShortcut(QKeySequence(row.shortcut));
     c.menu->setShortcutContext(Qt::WindowShortcut);
     c.menu->setProperty("vr_on", true);
+    c.menu->setCheckable(row.checkable);
     connect(c.menu, &QAction::triggered, this, run_it);
     command_object = c.menu;
   }
@@ -625,6 +632,15 @@ void MainWindow::set_menus_on(bool on) {
 }
 
 void MainWindow::set_mask_box_on(bool on) { mask_box_->setEnabled(on); }
+
+void MainWindow::set_checked(Command command, bool checked) {
+  if (QAction* entry = commands_[int(command)].menu) entry->setChecked(checked);
+}
+
+bool MainWindow::is_checked(Command command) const {
+  const QAction* entry = commands_[int(command)].menu;
+  return entry && entry->isChecked();
+}
 
 void MainWindow::focus(Command command, ControlKind control) {
   const CommandControls& c = commands_[int(command)];

@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow, public MainView {
   bool is_on(Command command, ControlKind control) const override;
   void set_menus_on(bool on) override;
   void set_mask_box_on(bool on) override;
+  void set_checked(Command command, bool checked) override;
+  bool is_checked(Command command) const override;
   void focus(Command command, ControlKind control) override;
   void set_action(const QString& text) override;
   void set_detail(const QString& text) override;

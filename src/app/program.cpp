@@ -52,7 +52,7 @@ Program::Program(Context context)
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
-  cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, results);
+  cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
   settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
   language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*settings_),
                                                        [this] { window_->apply_texts_to_every_window(); });
@@ -97,6 +97,7 @@ void Program::finish_startup() {
     prepare_work_files(files_);
     startup_command_state();
   }
+  view.set_checked(Command::DeleteToTrash, settings_->settings().delete_to_trash);
   view.junk_report_from_file(paths::usable(files_.junk_report));
 }
 

@@ -1,21 +1,39 @@
 #include "cleanup/cleanup_commands.h"
 
+#include "cleanup/cleanup_run.h"
+#include "cleanup/cleanup_window.h"
 #include "cleanup/row_groups.h"
+#include "cleanup/trash.h"
+#include "common/paths.h"
 #include "common/qt_paths.h"
+#include "common/size_text.h"
+#include "junk/junk_store.h"
 #include "results/results_view.h"
+#include "results/saved_lists.h"
+#include "search/copy_list.h"
+#include "settings/settings_store.h"
 
 namespace vr::cleanup {
 namespace {
 
 const char* const kExportFilters = "CSV (*.csv);;JSON (*.json)";
+// Rows of the plan shown before anything is done.
+constexpr std::size_t kPreviewRows = 200;
+
+// Value names of the cleanup window's choices in the registry.
+constexpr std::string_view kKeepChoice = "Keep";
+constexpr std::string_view kFolderChoice = "Folder";
+constexpr std::string_view kActChoice = "Act";
 
 }  // namespace
 
-CleanupCommands::CleanupCommands(CommandEnv env, vr::results::ResultsView& results)
-    : env_(env), view_(env.view), results_(results) {}
+CleanupCommands::CleanupCommands(CommandEnv env, settings::SettingsStore& settings,
+                                 vr::results::ResultsView& results)
+    : env_(env), view_(env.view), settings_(settings), results_(results) {}
 
 void CleanupCommands::bind() {
   view_.bind(Command::ExportList, [this] { export_list(); });
+  view_.bind(Command::RemoveExtras, [this] { remove_extra_copies(); });
 }
 
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {
@@ -39,6 +57,186 @@ void CleanupCommands::export_list() {
     return;
   }
   view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen);
+}
+
+// ---- Remove extra copies -------------------------------------------------------------------
+
+std::vector<FileGroup> CleanupCommands::file_groups() const {
+  std::vector<FileGroup> groups;
+  const auto& state = results_.state();
+  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.paths.size());
+  for (const auto& group : row_groups(state.marks, rows)) {
+    FileGroup& files = groups.emplace_back();
+    for (std::size_t row : group) {
+      GroupFile file{row, state.paths[row], 0, std::nullopt};
+      if (row < state.identities.size() && state.identities[row]) {
+        file.size = state.identities[row]->size;
+        file.modified_ns = state.identities[row]->modified_ns;
+      }
+      files.push_back(std::move(file));
+    }
+  }
+  return groups;
+}
+
+CleanupChoice CleanupCommands::stored_choice() const {
+  CleanupChoice choice;
+  choice.keep = keep_rule_named(settings_.cleanup_choice(kKeepChoice));
+  choice.folder = settings_.cleanup_choice(kFolderChoice);
+  choice.act = disposal_named(settings_.cleanup_choice(kActChoice));
+  return choice;
+}
+
+void CleanupCommands::store_choice(const CleanupChoice& choice) {
+  settings_.store_cleanup_choice(kKeepChoice, keep_rule_name(choice.keep));
+  settings_.store_cleanup_choice(kFolderChoice, choice.folder);
+  settings_.store_cleanup_choice(kActChoice, disposal_name(choice.act));
+}
+
+QString CleanupCommands::step_text(Disposal act) const {
+  switch (act) {
+    case Disposal::Trash:
+      return env_.text(T::StepTrash);
+    case Disposal::Delete:
+      return env_.text(T::StepDelete);
+    case Disposal::HardLink:
+      return env_.text(T::StepLink);
+    case Disposal::Clone:
+      return env_.text(T::StepClone);
+  }
+  return {};
+}
+
+QString CleanupCommands::plan_summary(const CleanupPlan& plan) const {
+  return env_.text(T::PlanGroups) + " " + QString::number(plan.groups) + "    " + env_.text(T::PlanFiles) +
+         " " + QString::number(plan.steps.size()) + "    " + env_.text(T::PlanFrees) + " " +
+         QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
+}
+
+void CleanupCommands::show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups) {
+  const CleanupChoice choice = window.choice();
+  const CleanupPlan plan = make_plan(groups, choice);
+  std::vector<CleanupWindow::PreviewRow> rows;
+  for (std::size_t i = 0; i < plan.steps.size() && i < kPreviewRows; ++i) {
+    const CleanupStep& step = plan.steps[i];
+    rows.push_back({step_text(choice.act), shown_path(step.file.path), shown_path(step.kept.path)});
+  }
+  window.show_plan(plan_summary(plan), rows, !plan.steps.empty());
+}
+
+void CleanupCommands::choose_keep_folder(CleanupWindow& window) {
+  const auto folder = env_.dialogs.browse_folder(env_.text(T::KeepFolderTitle));
+  if (folder) window.set_folder(*folder);
+}
+
+void CleanupCommands::remove_extra_copies() {
+  if (results_.rowCount() == 0) return;
+  const std::vector<FileGroup> groups = file_groups();
+  CleanupWindow window(env_.texts, results_.window());
+  window.set_choice(stored_choice());
+  QObject::connect(&window, &CleanupWindow::choice_changed, &window,
+                   [this, &window, &groups] { show_plan(window, groups); });
+  QObject::connect(&window, &CleanupWindow::folder_requested, &window,
+                   [this, &window] { choose_keep_folder(window); });
+  show_plan(window, groups);
+  const bool start = env_.windows.run(window) == QDialog::Accepted;
+  const CleanupChoice choice = window.choice();
+  store_choice(choice);
+  if (start) run_plan(make_plan(groups, choice), choice.act);
+}
+
+bool CleanupCommands::ask_delete_instead(const std::string& path) {
+  return env_.dialogs.ask(env_.text(T::DeleteFileTitle), env_.text(T::CannotTrash) + " " + shown_path(path) +
+                                                             "\n" + env_.text(T::DeleteForGoodRest));
+}
+
+void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
+  const std::size_t rows_before = static_cast<std::size_t>(results_.rowCount());
+  const std::size_t recorded = results_.state().recorded_rows;
+  const bool reload_menu = view_.is_on(Command::Reload, kMenuEntry);
+  const bool reload_tool = view_.is_on(Command::Reload, kToolButton);
+  view_.busy_state();
+  view_.result_commands(false);
+  view_.popup_entries(false);
+  view_.set_stop_requested(false);
+  view_.set_on(Command::Stop, kImageButton, true);
+  view_.set_gauge(0);
+  view_.set_detail(QString());
+  view_.start_clock();
+
+  CleanupHooks hooks;
+  hooks.trash = [](const OpenedFile& file) { return trash_opened(file); };
+  hooks.delete_instead = [this](const std::string& path) { return ask_delete_instead(path); };
+  hooks.act_word = [this](Disposal a) { return step_text(a).toStdString(); };
+  hooks.action_text = env_.texts.text(T::CleanupTitle);
+  const CleanupOutcome outcome =
+      run_cleanup(results_.state(), plan, act, hooks, view_.progress(), env_.files.cleanup_log);
+
+  view_.stop_clock();
+  view_.set_detail(QString());
+  leave_rows(outcome.rows_done);
+  const auto rows_left = static_cast<std::size_t>(results_.rowCount());
+  // The copy list keeps every row; the view was edited, as by remove row.
+  if (rows_left < rows_before) results_.state().recorded_rows = std::max(recorded, rows_before);
+  end_busy_state(rows_left > 0);
+  if (rows_left > 0) {
+    view_.set_on(Command::Reload, kMenuEntry, reload_menu);
+    view_.set_on(Command::Reload, kToolButton, reload_tool);
+  }
+  const QString done = env_.text(T::ResultFiles) + " " + QString::number(outcome.done) + ", " +
+                       env_.text(T::ResultFreed) + " " +
+                       QString::fromStdString(vr::size_text(outcome.freed, size_units(env_.texts))) + ", " +
+                       env_.text(T::ResultSkipped) + " " + QString::number(outcome.skipped);
+  view_.set_action(done);
+  view_.set_status("  " + done);
+}
+
+void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
+  if (rows_done.empty()) return;
+  auto& state = results_.state();
+  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.paths.size());
+  const RowsLeft left = rows_left_after(state.marks, rows, rows_done);
+  std::vector<std::string> paths;
+  std::vector<std::optional<FileIdentity>> identities;
+  for (std::size_t row : left.rows) {
+    paths.push_back(state.paths[row]);
+    identities.push_back(row < state.identities.size() ? state.identities[row] : std::nullopt);
+  }
+  state.paths = std::move(paths);
+  state.marks = left.marks;
+  state.identities = std::move(identities);
+  // Removing rows does not lower the copies total.
+  const std::int64_t total = state.copies_total;
+  results_.clear_rows();
+  results_.begin_rows();
+  results_.add_rows(state.paths, state.marks, 0, state.paths.size());
+  results_.end_rows();
+  state.copies_total = total;
+  if (!state.paths.empty()) results_.select_row(0);
+}
+
+void CleanupCommands::end_busy_state(bool rows_shown) {
+  view_.set_on(Command::Stop, kImageButton, false);
+  view_.set_gauge(100);
+  view_.create_group(true);
+  view_.exit_and_help_on();
+  view_.settings_group(true);
+  view_.search_group(paths::usable(env_.files.file_list));
+  view_.save_group(true);
+  view_.add_group(paths::usable(env_.files.file_list));
+  if (vr::results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
+  view_.result_commands(rows_shown);
+  view_.popup_entries(rows_shown);
+  if (!rows_shown) {
+    const search::CopyList copy_list(env_.files.work_dir);
+    view_.set_on(Command::Reload, kToolButton, copy_list.exists());
+    view_.set_on(Command::Reload, kMenuEntry, copy_list.has_copy_lines());
+  }
+  view_.set_on(Command::Undo, kToolButton | kMenuEntry, paths::exists(env_.files.backup));
+  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
+  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
+  view_.set_mask_box_on(true);
+  view_.set_menus_on(true);
 }
 
 }  // namespace vr::cleanup

@@ -1,31 +1,56 @@
 #pragma once
-// The commands on the whole list of copies: export it to a file.
+// The commands on the whole list of copies: export it to a file, and remove the extra copies of
+// every group at once.
 
 #include <vector>
 
+#include "cleanup/cleanup_plan.h"
 #include "cleanup/export_list.h"
 #include "common/command_env.h"
 
+namespace vr::settings {
+class SettingsStore;
+}
 namespace vr::results {
 class ResultsView;
 }
 
 namespace vr::cleanup {
 
+class CleanupWindow;
+
 class CleanupCommands {
  public:
-  CleanupCommands(CommandEnv env, vr::results::ResultsView& results);
+  CleanupCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results);
 
   void bind();
 
   void export_list();
+  void remove_extra_copies();
 
  private:
   // The groups the view shows, each file as it stands on disk now.
   std::vector<ListedGroup> shown_groups() const;
+  // The groups the view shows, each file as the search saw it.
+  std::vector<FileGroup> file_groups() const;
+
+  // The cleanup window.
+  CleanupChoice stored_choice() const;
+  void store_choice(const CleanupChoice& choice);
+  void show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups);
+  void choose_keep_folder(CleanupWindow& window);
+  QString plan_summary(const CleanupPlan& plan) const;
+  QString step_text(Disposal act) const;
+
+  // The run: busy like every long command, then the rows acted on leave the view.
+  void run_plan(const CleanupPlan& plan, Disposal act);
+  bool ask_delete_instead(const std::string& path);
+  void leave_rows(const std::vector<std::size_t>& rows_done);
+  void end_busy_state(bool rows_shown);
 
   CommandEnv env_;
   MainView& view_;
+  settings::SettingsStore& settings_;
   vr::results::ResultsView& results_;
 };
 

@@ -26,6 +26,8 @@ enum class Command {
   Help,
   About,
   ExportList,
+  DeleteToTrash,
+  RemoveExtras,
   Stop
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;

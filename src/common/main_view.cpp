@@ -29,7 +29,7 @@ void MainView::exit_group_on() { set_on(Command::Exit, kMenuEntry | kToolButton 
 
 void MainView::popup_entries(bool on) {
   for (Command command : {Command::Clear, Command::OpenFile, Command::CopyFile, Command::DeleteFile,
-                          Command::OpenFolder, Command::FileInfo}) {
+                          Command::OpenFolder, Command::FileInfo, Command::RemoveExtras}) {
     set_on(command, kPopupEntry, on);
   }
 }
@@ -40,6 +40,7 @@ void MainView::result_commands(bool on) {
     set_on(command, kMenuEntry | kBottomButton | kToolButton, on);
   }
   set_on(Command::ExportList, kMenuEntry, on);
+  set_on(Command::RemoveExtras, kMenuEntry, on);
   if (on) set_on(Command::Help, kToolButton, true);
 }
 

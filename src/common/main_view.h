@@ -36,6 +36,9 @@ class MainView {
   virtual bool is_on(Command command, ControlKind control) const = 0;
   virtual void set_menus_on(bool on) = 0;
   virtual void set_mask_box_on(bool on) = 0;
+  // The check mark of a command's menu entry that has one.
+  virtual void set_checked(Command command, bool checked) = 0;
+  virtual bool is_checked(Command command) const = 0;
   // Gives the keyboard focus to a control of the command.
   virtual void focus(Command command, ControlKind control) = 0;
 

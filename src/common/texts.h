@@ -347,7 +347,43 @@ enum class T : int {
   ExportWritten,  // status bar, then the path
   FileChanged,    // a row's file changed since the search: the box, then the path
   LastCopyKept,   // delete of the last unchanged copy of a group refused: the box, then the path
-  OwnEnd          // one past the last own entry
+  DeleteToTrash,  // Options menu, with a check mark
+  GoesToTrash,    // after the delete question: where the file goes
+  GoesForGood,    // after the delete question: where the file goes
+  CannotTrash,    // then the path
+  DeleteForGood,  // the question after CannotTrash
+  RemoveExtras,   // Edit menu and the results view's popup
+  CleanupTitle,   // the cleanup window's title and the action line while it runs
+  KeepWhich,
+  KeepFirst,
+  KeepOldest,
+  KeepNewest,
+  KeepShortest,
+  KeepUnder,         // then the folder
+  ChooseKeepFolder,  // button
+  KeepFolderTitle,   // the folder dialog's title
+  OthersWhat,
+  ActTrash,
+  ActDelete,
+  ActLink,
+  ActClone,
+  PlanGroups,  // the summary: groups, files, bytes
+  PlanFiles,
+  PlanFrees,
+  ColumnAct,  // the preview's columns
+  ColumnFile,
+  ColumnKept,
+  StepTrash,  // the preview and the cleanup log
+  StepDelete,
+  StepLink,
+  StepClone,
+  CleanupStart,
+  CleanupClose,
+  ResultFiles,  // the action line after a cleanup: files, freed, skipped
+  ResultFreed,
+  ResultSkipped,
+  DeleteForGoodRest,  // the question after CannotTrash in a cleanup
+  OwnEnd              // one past the last own entry
 };
 
 inline constexpr int kFirstOwnEntry = static_cast<int>(T::CannotCreateFile);

@@ -18,6 +18,7 @@ inline constexpr const char* kBackup = "File.dll";
 inline constexpr const char* kLeftover = "Report1.vrl";
 inline constexpr const char* kCopyList = "Report.txt";
 inline constexpr const char* kJunkReport = "Restored.txt";
+inline constexpr const char* kCleanupLog = "Cleanup.txt";  // every act of the removal of extra copies
 inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
 }  // namespace work_names
 
@@ -33,8 +34,8 @@ struct WorkFiles {
 
   std::string work_dir;
   std::string data_dir;
-  std::string saved, restored, help, language, pictures, shipped_language;      // folders
-  std::string file_list, backup, leftover, copy_list, junk_report, junk_index;  // files
+  std::string saved, restored, help, language, pictures, shipped_language;                   // folders
+  std::string file_list, backup, leftover, copy_list, junk_report, junk_index, cleanup_log;  // files
 };
 
 }  // namespace vr

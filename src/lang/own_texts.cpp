@@ -18,6 +18,42 @@ const std::array<const char*, vr::kOwnEntries> kOwnRussian = {
     "Список копий записан в файл",                                                      // ExportWritten
     "Файл изменился после поиска и оставлен как есть:",                                 // FileChanged
     "Других неизменённых копий этого файла больше нет, последняя копия не удаляется:",  // LastCopyKept
+    "Удалять в корзину",                                                                // DeleteToTrash
+    "Файл будет перемещён в корзину.",                                                  // GoesToTrash
+    "Файл будет удалён безвозвратно.",                                                  // GoesForGood
+    "Этот файл нельзя переместить в корзину:",                                          // CannotTrash
+    "Удалить его безвозвратно?",                                                        // DeleteForGood
+    "Удалить лишние копии…",                                                            // RemoveExtras
+    "Удаление лишних копий",                                                            // CleanupTitle
+    "Какой файл каждой группы оставить",                                                // KeepWhich
+    "Первый в группе",                                                                  // KeepFirst
+    "Самый старый",                                                                     // KeepOldest
+    "Самый новый",                                                                      // KeepNewest
+    "С самым коротким путём",                                                           // KeepShortest
+    "Все файлы из папки:",                                                              // KeepUnder
+    "Выбрать…",                                                                         // ChooseKeepFolder
+    "Папка, файлы которой оставить",                                                    // KeepFolderTitle
+    "Что сделать с остальными",                                                         // OthersWhat
+    "Переместить в корзину",                                                            // ActTrash
+    "Удалить безвозвратно",                                                             // ActDelete
+    "Заменить жёсткой ссылкой на оставленный файл",                                     // ActLink
+    "Заменить клоном оставленного файла (общие блоки)",                                 // ActClone
+    "Групп:",                                                                           // PlanGroups
+    "Файлов:",                                                                          // PlanFiles
+    "Освободится:",                                                                     // PlanFrees
+    "Действие",                                                                         // ColumnAct
+    "Файл",                                                                             // ColumnFile
+    "Оставляемый файл",                                                                 // ColumnKept
+    "в корзину",                                                                        // StepTrash
+    "удалён",                                                                           // StepDelete
+    "жёсткая ссылка",                                                                   // StepLink
+    "клон",                                                                             // StepClone
+    "Начать",                                                                           // CleanupStart
+    "Закрыть",                                                                          // CleanupClose
+    "Обработано файлов:",                                                               // ResultFiles
+    "освобождено:",                                                                     // ResultFreed
+    "пропущено:",                                                                       // ResultSkipped
+    "Удалять безвозвратно этот и другие такие файлы этой очистки?",                     // DeleteForGoodRest
 };
 
 }  // namespace

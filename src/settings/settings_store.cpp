@@ -234,6 +234,20 @@ void SettingsStore::read_options() { read_options_from(kept_hive()); }
 void SettingsStore::read_options_from(const Hive& hive) {
   set_options(settings_, parse_option_string(hive.read_string(kOptionsKey, kOptionsValue)));
   settings_.copy_folder = hive.read_string(kOptionsKey, kDirforcopy);
+  settings_.delete_to_trash = hive.read_string(kOptionsKey, kTrashValue) != "0";
+}
+
+void SettingsStore::set_delete_to_trash(bool on) {
+  settings_.delete_to_trash = on;
+  store([on](Hive& h) { h.write_string(kOptionsKey, kTrashValue, flag_text(on)); });
+}
+
+std::string SettingsStore::cleanup_choice(std::string_view name) const {
+  return kept_hive().read_string(kCleanupKey, name);
+}
+
+void SettingsStore::store_cleanup_choice(std::string_view name, std::string_view data) {
+  store([name, data](Hive& h) { h.write_string(kCleanupKey, name, data); });
 }
 
 void SettingsStore::save_options() {

@@ -25,6 +25,10 @@ inline constexpr std::string_view kJunkKey = "\\Software\\Vantorel\\Options\\Mop
 inline constexpr std::string_view kSearchMasksKey = "\\Software\\Vantorel\\TypeRas";
 inline constexpr std::string_view kLanguageValue = "Language";
 inline constexpr std::string_view kOptionsValue = "MainOptions";
+// "1" or "0" under the options key: delete moves files to the trash; missing means on.
+inline constexpr std::string_view kTrashValue = "DeleteToTrash";
+// The cleanup window's choices, one value each.
+inline constexpr std::string_view kCleanupKey = "\\Software\\Vantorel\\Options\\Cleanup";
 
 // The six on/off options, in the positions of the option string.
 struct Options {
@@ -44,6 +48,7 @@ struct Settings : Options {
   // The mask box's items and its current text.
   std::vector<std::string> search_masks;
   std::string mask_box_text = "*.*";
+  bool delete_to_trash = true;
 };
 
 enum class MaskList { Excluded, Junk };
@@ -94,6 +99,12 @@ class SettingsStore {
   // Removes the stored copy folder when it is empty, creates the picked one and stores it;
   // true when the picked folder exists afterwards.
   bool choose_copy_folder(const std::string& folder);
+
+  // Sets whether delete moves files to the trash, and stores it.
+  void set_delete_to_trash(bool on);
+  // A choice of the cleanup window as stored; empty when none is.
+  std::string cleanup_choice(std::string_view name) const;
+  void store_cleanup_choice(std::string_view name, std::string_view data);
 
   // Sets the entry's flag and stores it; false for an index outside the list.
   bool set_mask_checked(MaskList list, std::size_t index, bool checked);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "real_faults.h"
 #include "rows_fixture.h"
 
 using vr::Command;
@@ -223,7 +224,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action10"));
     const auto& question = harness.dialogs().calls().back();
     QCOMPARE(question.caption, QString("Удаление файла"));
-    QCOMPARE(question.text, QString("Удалить файл: Twin.TXT из папки Bb?"));
+    QCOMPARE(question.text, QString("Удалить файл: Twin.TXT из папки Bb?\nФайл будет перемещён в корзину."));
     QVERIFY(!std::filesystem::exists(b));
     QVERIFY(std::filesystem::exists(a));
     QCOMPARE(window.results_view().rowCount(), 0);
@@ -232,6 +233,79 @@ class RowCommandsTest : public QObject {
     QCOMPARE(window.status_text(), QString());
     QVERIFY(!result_commands_on(harness));
     QVERIFY(harness.action("Action7")->isEnabled());  // the copy list exists: reload is offered
+  }
+
+  // Delete moves the file to the desktop's trash, with the .trashinfo that names where it was.
+  void deleteMovesTheFileToTheTrash() {
+    WindowHarness harness;
+    const vr::test::OwnDataFolder data(harness);
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    QVERIFY(harness.action("ActionDeleteToTrash")->isChecked());
+    QCOMPARE(harness.action("ActionDeleteToTrash")->text(), QString("Удалять в корзину"));
+    vr::test::select(window, tree.notes_b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(!std::filesystem::exists(tree.notes_b));
+    QCOMPARE(data.trashed(), QStringList{qs(tree.notes_b)});
+    QCOMPARE(vr::test::read_file(data.path() + "/Trash/files/notes.txt"), std::string("three times\n"));
+    QCOMPARE(window.results_view().rowCount(), 6);
+  }
+
+  // Turned off in the Options menu (and so at the next start), delete says so and deletes for good.
+  void deleteToTheTrashTurnedOffDeletesForGood() {
+    WindowHarness harness;
+    const vr::test::OwnDataFolder data(harness);
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    QVERIFY(harness.trigger("ActionDeleteToTrash"));
+    QVERIFY(!harness.action("ActionDeleteToTrash")->isChecked());
+    QCOMPARE(harness.registry().read_string("\\Software\\Vantorel\\Options", "DeleteToTrash"),
+             std::string("0"));
+    vr::test::select(window, tree.photo_b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY(harness.dialogs().calls().back().text.endsWith("?\nФайл будет удалён безвозвратно."));
+    QVERIFY(!std::filesystem::exists(tree.photo_b));
+    QVERIFY(data.trashed().isEmpty());
+
+    WindowHarness next;
+    next.registry().write_string("\\Software\\Vantorel\\Options", "DeleteToTrash", "0");
+    next.start();
+    QVERIFY(!next.action("ActionDeleteToTrash")->isChecked());
+  }
+
+  // Where no trash takes the file, the user is told and asked; No keeps the file and its row.
+  void aFileNoTrashTakesIsDeletedForGoodOnlyOnYes() {
+    WindowHarness harness;
+    const vr::test::OwnDataFolder data(harness);
+    vr::test::set_options(harness, true, copies(harness));
+    const std::string disk = harness.dir().mkdir("tree");
+    vr::test::SmallDisk tmpfs(disk, "1m");
+    if (!tmpfs.reason().empty()) QSKIP(tmpfs.reason().c_str());
+    // No trash can be made at the top of that file system, and the home trash is on another one.
+    harness.dir().write("tree/.Trash-" + std::to_string(::getuid()), "not a folder");
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.notes_c);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             "Этот файл нельзя переместить в корзину: " + qs(tree.notes_c) + "\nУдалить его безвозвратно?");
+    QVERIFY(std::filesystem::exists(tree.notes_c));
+    QCOMPARE(window.results_view().rowCount(), 7);
+
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY(!std::filesystem::exists(tree.notes_c));
+    QCOMPARE(window.results_view().rowCount(), 6);
+    QVERIFY(data.trashed().isEmpty());
   }
 
   void deleteOfARowAmongMoreRemovesThatRowOnly() {

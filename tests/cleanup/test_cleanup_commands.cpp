@@ -1,13 +1,24 @@
 // The cleanup commands through the real main window on small trees.
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 
 #include "../actions/rows_fixture.h"
+#include "cleanup/cleanup_window.h"
+#include "common/lines.h"
 #include "read_back.h"
+#include "real_faults.h"
 
+using vr::test::firsts_and_others;
+using vr::test::OwnDataFolder;
 using vr::test::qs;
 using vr::test::WindowHarness;
 
@@ -50,6 +61,23 @@ QStringList shown_groups(vr::app::MainWindow& window) {
     out << QString::number(group) + "|" + qs(window.results_view().row_path(row));
   }
   return out;
+}
+
+template <typename W>
+W* child(QDialog& window, const char* name) {
+  W* found = window.findChild<W*>(name);
+  if (!found) QTest::qFail(qPrintable(QString("no %1").arg(name)), __FILE__, __LINE__);
+  return found;
+}
+
+QStringList preview_rows(QDialog& window) {
+  QStringList rows;
+  auto* preview = child<QTreeWidget>(window, "PlanPreview");
+  for (int i = 0; i < preview->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = preview->topLevelItem(i);
+    rows << item->text(0) + " | " + item->text(1) + " | " + item->text(2);
+  }
+  return rows;
 }
 
 }  // namespace
@@ -111,6 +139,130 @@ class CleanupCommandsTest : public QObject {
     QCOMPARE(box.text, "Не удаётся записать список копий в файл " + qs(target));
     QVERIFY(box.icon == vr::Dialogs::Icon::Error);
     QVERIFY(!std::filesystem::exists(target));
+  }
+
+  // ---- Remove extra copies ----------------------------------------------------------------
+
+  void removeExtrasWindowShowsThePlanAndRemembersTheChoice() {
+    WindowHarness harness;
+    const Tree tree = make_tree(harness.dir());
+    vr::test::start_with_results(harness, tree.files());
+    QCOMPARE(harness.action("ActionRemoveExtras")->shortcut().toString(), QString("Ctrl+D"));
+    QCOMPARE(harness.window().controls(vr::Command::RemoveExtras).popup->text(),
+             QString("Удалить лишние копии…"));
+    QStringList first_plan, newest_plan;
+    harness.windows().expect("CleanupWindow", [&](QDialog& window) {
+      QCOMPARE(window.windowTitle(), QString("Удаление лишних копий"));
+      QCOMPARE(window.focusWidget(), child<QPushButton>(window, "StartButton"));
+      QVERIFY(child<QRadioButton>(window, "Keep_first")->isChecked());
+      QVERIFY(child<QRadioButton>(window, "Act_trash")->isChecked());
+      QCOMPARE(child<QLabel>(window, "PlanSummary")->text(),
+               QString("Групп: 2    Файлов: 3    Освободится: 35"));
+      first_plan = preview_rows(window);
+      child<QRadioButton>(window, "Keep_shortest")->click();
+      child<QRadioButton>(window, "Act_hardlink")->click();
+      newest_plan = preview_rows(window);
+      QTest::keyClick(&window, Qt::Key_Escape);
+      QCOMPARE(window.result(), int(QDialog::Rejected));
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY(harness.windows().exhausted());
+    // The first row of each group is kept: the plan follows the view's order.
+    const auto& paths = harness.window().results().paths;
+    const auto& marks = harness.window().results().marks;
+    QStringList expected_plan;
+    std::size_t first = 0;
+    for (std::size_t row = 1; row < paths.size(); ++row) {
+      if (marks[row] != marks[row - 1]) {
+        first = row;
+        continue;
+      }
+      expected_plan << "в корзину | " + qs(paths[row]) + " | " + qs(paths[first]);
+    }
+    QCOMPARE(expected_plan.size(), 3);
+    QCOMPARE(first_plan, expected_plan);
+    QCOMPARE(newest_plan.size(), 3);
+    QVERIFY2(newest_plan[0].startsWith("жёсткая ссылка | "), qPrintable(newest_plan[0]));
+    for (const auto& path : tree.files()) QVERIFY(std::filesystem::exists(path));
+
+    // The choices come back at the next opening; a folder picked selects its rule.
+    harness.dialogs().expect_browse(qs(harness.dir() / "tree/b"));
+    harness.windows().expect("CleanupWindow", [&](QDialog& window) {
+      QVERIFY(child<QRadioButton>(window, "Keep_shortest")->isChecked());
+      QVERIFY(child<QRadioButton>(window, "Act_hardlink")->isChecked());
+      child<QPushButton>(window, "ChooseFolderButton")->click();
+      QVERIFY(child<QRadioButton>(window, "Keep_folder")->isChecked());
+      // tree/b holds one file of each group: the others go.
+      const QStringList rows = preview_rows(window);
+      QCOMPARE(rows.size(), 3);
+      QVERIFY2(rows[0].endsWith(" | " + qs(tree.photo_b)), qPrintable(rows[0]));
+      window.reject();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.registry().read_string("\\Software\\Vantorel\\Options\\Cleanup", "Keep"),
+             std::string("folder"));
+    QCOMPARE(harness.registry().read_string("\\Software\\Vantorel\\Options\\Cleanup", "Folder"),
+             harness.dir() / "tree/b");
+  }
+
+  // Enter at once keeps the first row of each group and moves the others to the desktop's trash,
+  // where a file manager finds them with their original paths.
+  void enterAtOnceMovesTheOthersToTheTrash() {
+    WindowHarness harness;
+    const OwnDataFolder data(harness);
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    const auto [firsts, others] = firsts_and_others(window);
+    harness.windows().expect("CleanupWindow", [](QDialog& dialog) {
+      dialog.show();
+      QTest::keyClick(&dialog, Qt::Key_Return);
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY(harness.windows().exhausted());
+    QStringList expected;
+    for (const auto& path : others) expected << qs(path);
+    expected.sort();
+    QCOMPARE(expected.size(), 3);
+    QCOMPARE(data.trashed(), expected);
+    for (const auto& path : others) QVERIFY(!std::filesystem::exists(path));
+    for (const auto& path : firsts) QVERIFY(std::filesystem::exists(path));
+    // The groups left with one row went: the view is empty.
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QCOMPARE(window.action_line(), QString("Обработано файлов: 3, освобождено: 35, пропущено: 0"));
+    QVERIFY(!harness.action("ActionRemoveExtras")->isEnabled());
+    const auto log = vr::lines::read(harness.work("Cleanup.txt"));
+    QVERIFY(log);
+    QCOMPARE(log->size(), std::size_t{3});
+    QVERIFY2(qs(log->front()).startsWith(qs(others.front()) + "\t"), log->front().c_str());
+    QVERIFY2(qs(log->front()).endsWith("\tв корзину\t" + qs(firsts.front())), log->front().c_str());
+  }
+
+  // Rows that stay keep their groups; the keep-edits prompt knows the view was edited.
+  void rowsActedOnLeaveTheViewAndTheEditIsKnown() {
+    WindowHarness harness;
+    const OwnDataFolder data(harness);
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    const auto [firsts, others] = firsts_and_others(window);
+    // The last other of the notes changed since the search: it is skipped and its group keeps two rows.
+    const std::string changed = others.back();
+    QVERIFY(changed.find("notes") != std::string::npos);
+    harness.dir().write(changed.substr(harness.dir().path().size() + 1), "three times?\n");
+    harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QCOMPARE(window.action_line(), QString("Обработано файлов: 2, освобождено: 23, пропущено: 1"));
+    QCOMPARE(window.results().paths, (std::vector<std::string>{firsts.back(), changed}));
+    QCOMPARE(window.results_view().rowCount(), 2);
+    QCOMPARE(window.results_view().row_path(1), changed);
+    QVERIFY(harness.action("ActionRemoveExtras")->isEnabled());
+    QVERIFY(std::filesystem::exists(changed));
+    QVERIFY2(vr::test::read_file(harness.work("Report.txt")).find(others.front()) != std::string::npos,
+             "the copy list is not rewritten");
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action8"));  // clear: the keep-edits prompt asks
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
   }
 };
 

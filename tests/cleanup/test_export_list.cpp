@@ -30,6 +30,37 @@ TEST(RowGroups, RunsOfEqualMarks) {
   EXPECT_EQ(row_groups(marks_of("01"), 0), Groups{});
 }
 
+TEST(RowGroups, RowsLeftAfterSomeGoAsRemoveRowLeavesThem) {
+  struct Case {
+    const char* name;
+    std::string marks;
+    std::size_t rows;
+    std::vector<std::size_t> leaving;
+    std::vector<std::size_t> left;
+    std::string left_marks;
+  };
+  const std::vector<Case> cases = {
+      {"one of three goes", "0001100", 7, {1}, {0, 2, 3, 4, 5, 6}, "001100"},
+      {"a group left with one row goes whole, the later groups swap marks",
+       "0001100",
+       7,
+       {3},
+       {0, 1, 2, 5, 6},
+       "00011"},
+      {"the first group goes whole", "0011100", 7, {0}, {2, 3, 4, 5, 6}, "00011"},
+      {"every extra copy goes: nothing is left", "0011", 4, {1, 3}, {}, ""},
+      {"order of the leaving rows does not matter", "000111", 6, {5, 0}, {1, 2, 3, 4}, "0011"},
+      {"a single pair has no marks", "", 2, {1}, {}, ""},
+      {"nothing leaves", "0011", 4, {}, {0, 1, 2, 3}, "0011"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RowsLeft left = rows_left_after(marks_of(c.marks), c.rows, c.leaving);
+    EXPECT_EQ(left.rows, c.left);
+    EXPECT_EQ(left.marks, marks_of(c.left_marks));
+  }
+}
+
 TEST(ExportFormat, ByTheExtension) {
   EXPECT_EQ(export_format("/x/copies.json"), ExportFormat::Json);
   EXPECT_EQ(export_format("/x/copies.JSON"), ExportFormat::Json);

@@ -486,5 +486,29 @@ TEST_F(SettingsStoreTest, AFullRegistryDiskKeepsTheChangesInMemoryAndReportsOnce
       [&] { std::filesystem::remove(filler); });
 }
 
+TEST_F(SettingsStoreTest, DeleteToTrashIsAValueOfItsOwnAndOnByDefault) {
+  SettingsStore store = start();
+  EXPECT_TRUE(store.settings().delete_to_trash);
+  EXPECT_FALSE(registry_.value_exists(kOptions, "DeleteToTrash")) << "nothing is stored until it is set";
+  store.set_delete_to_trash(false);
+  EXPECT_EQ(registry_.read_string(kOptions, "DeleteToTrash"), "0");
+  store.reset_options();
+  store.read_options();
+  EXPECT_FALSE(store.settings().delete_to_trash) << "the settings window's reset leaves it";
+  SettingsStore next = start();
+  EXPECT_FALSE(next.settings().delete_to_trash) << "the next start reads it back";
+  next.set_delete_to_trash(true);
+  EXPECT_EQ(registry_.read_string(kOptions, "DeleteToTrash"), "1");
+}
+
+TEST_F(SettingsStoreTest, CleanupChoicesAreStoredUnderTheirOwnKey) {
+  SettingsStore store = start();
+  EXPECT_EQ(store.cleanup_choice("Keep"), "");
+  store.store_cleanup_choice("Keep", "newest");
+  store.store_cleanup_choice("Folder", "/data/Фото");
+  EXPECT_EQ(registry_.read_string("\\Software\\Vantorel\\Options\\Cleanup", "Keep"), "newest");
+  EXPECT_EQ(start().cleanup_choice("Folder"), "/data/Фото");
+}
+
 }  // namespace
 }  // namespace vr::settings

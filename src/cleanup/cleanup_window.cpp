@@ -1,0 +1,152 @@
+#include "cleanup/cleanup_window.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/qt_paths.h"
+
+namespace vr::cleanup {
+namespace {
+
+constexpr QSize kWindowSize(760, 560);
+constexpr int kActColumnWidth = 130;
+constexpr int kFileColumnWidth = 300;
+constexpr int kButtonWidth = 110;
+
+const KeepRule kKeepRules[] = {KeepRule::FirstRow, KeepRule::Oldest, KeepRule::Newest, KeepRule::ShortestPath,
+                               KeepRule::UnderFolder};
+const T kKeepTexts[] = {T::KeepFirst, T::KeepOldest, T::KeepNewest, T::KeepShortest, T::KeepUnder};
+const Disposal kDisposals[] = {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone};
+const T kDisposalTexts[] = {T::ActTrash, T::ActDelete, T::ActLink, T::ActClone};
+
+}  // namespace
+
+CleanupWindow::CleanupWindow(const vr::Texts& texts, QWidget* parent) : QDialog(parent) {
+  const auto text = [&texts](T name) { return QString::fromStdString(texts.text(name)); };
+  setObjectName("CleanupWindow");
+  setWindowTitle(text(T::CleanupTitle));
+  resize(kWindowSize);
+
+  auto* keep_box = new QGroupBox(text(T::KeepWhich), this);
+  auto* keep_layout = new QGridLayout(keep_box);
+  keep_ = new QButtonGroup(this);
+  for (int i = 0; i < 5; ++i) {
+    auto* button = new QRadioButton(text(kKeepTexts[i]), keep_box);
+    button->setObjectName(QString("Keep_%1").arg(QString::fromUtf8(keep_rule_name(kKeepRules[i]).data())));
+    keep_->addButton(button, i);
+    keep_layout->addWidget(button, i, 0);
+  }
+  folder_ = new QLineEdit(keep_box);
+  folder_->setObjectName("KeepFolder");
+  folder_->setReadOnly(true);
+  choose_ = new QPushButton(text(T::ChooseKeepFolder), keep_box);
+  choose_->setObjectName("ChooseFolderButton");
+  choose_->setAutoDefault(false);
+  auto* folder_row = new QHBoxLayout;
+  folder_row->addWidget(folder_, 1);
+  folder_row->addWidget(choose_);
+  keep_layout->addLayout(folder_row, 5, 0);
+
+  auto* act_box = new QGroupBox(text(T::OthersWhat), this);
+  auto* act_layout = new QVBoxLayout(act_box);
+  act_ = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    auto* button = new QRadioButton(text(kDisposalTexts[i]), act_box);
+    button->setObjectName(QString("Act_%1").arg(QString::fromUtf8(disposal_name(kDisposals[i]).data())));
+    act_->addButton(button, i);
+    act_layout->addWidget(button);
+  }
+  act_layout->addStretch(1);
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName("PlanSummary");
+  QFont bold = summary_->font();
+  bold.setBold(true);
+  summary_->setFont(bold);
+
+  preview_ = new QTreeWidget(this);
+  preview_->setObjectName("PlanPreview");
+  preview_->setRootIsDecorated(false);
+  preview_->setSelectionMode(QAbstractItemView::NoSelection);
+  preview_->setFocusPolicy(Qt::NoFocus);
+  preview_->setHeaderLabels({text(T::ColumnAct), text(T::ColumnFile), text(T::ColumnKept)});
+  preview_->header()->resizeSection(0, kActColumnWidth);
+  preview_->header()->resizeSection(1, kFileColumnWidth);
+
+  start_ = new QPushButton(text(T::CleanupStart), this);
+  start_->setObjectName("StartButton");
+  start_->setMinimumWidth(kButtonWidth);
+  close_ = new QPushButton(text(T::CleanupClose), this);
+  close_->setObjectName("CloseButton");
+  close_->setMinimumWidth(kButtonWidth);
+  start_->setDefault(true);
+  close_->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(start_);
+  buttons->addWidget(close_);
+
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(keep_box, 1);
+  choices->addWidget(act_box, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
+  layout->addWidget(summary_);
+  layout->addWidget(preview_, 1);
+  layout->addLayout(buttons);
+
+  keep_->button(0)->setChecked(true);
+  act_->button(0)->setChecked(true);
+  connect(keep_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
+  connect(act_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
+  connect(choose_, &QPushButton::clicked, this, &CleanupWindow::folder_requested);
+  connect(start_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  start_->setFocus();
+}
+
+void CleanupWindow::set_choice(const CleanupChoice& choice) {
+  for (int i = 0; i < 5; ++i) {
+    if (kKeepRules[i] == choice.keep) keep_->button(i)->setChecked(true);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (kDisposals[i] == choice.act) act_->button(i)->setChecked(true);
+  }
+  folder_->setText(vr::shown_path(choice.folder));
+}
+
+CleanupChoice CleanupWindow::choice() const {
+  CleanupChoice choice;
+  choice.keep = kKeepRules[std::max(0, keep_->checkedId())];
+  choice.act = kDisposals[std::max(0, act_->checkedId())];
+  choice.folder = vr::exact_path(folder_->text()).value_or(std::string());
+  return choice;
+}
+
+void CleanupWindow::set_folder(const QString& folder) {
+  folder_->setText(folder);
+  keep_->button(4)->setChecked(true);
+  emit choice_changed();
+}
+
+void CleanupWindow::show_plan(const QString& summary, const std::vector<PreviewRow>& rows, bool startable) {
+  summary_->setText(summary);
+  preview_->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const PreviewRow& row : rows) items << new QTreeWidgetItem(QStringList{row.act, row.file, row.kept});
+  preview_->addTopLevelItems(items);
+  start_->setEnabled(startable);
+}
+
+QString CleanupWindow::summary() const { return summary_->text(); }
+
+}  // namespace vr::cleanup

@@ -1,0 +1,59 @@
+#pragma once
+// The window of the removal of extra copies: which file of each group to keep, what to do with
+// the others, and what that will do before anything is done. Start accepts the window; the
+// caller runs the cleanup.
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "cleanup/cleanup_plan.h"
+#include "common/texts.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace vr::cleanup {
+
+class CleanupWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // One row of the preview: the act, the file it acts on, the file kept.
+  struct PreviewRow {
+    QString act, file, kept;
+  };
+
+  explicit CleanupWindow(const vr::Texts& texts, QWidget* parent = nullptr);
+
+  void set_choice(const CleanupChoice& choice);
+  CleanupChoice choice() const;
+  // The folder of the keep-under-folder rule; choosing one selects that rule.
+  void set_folder(const QString& folder);
+
+  // What the current choice will do: the summary line and the first rows; Start is available
+  // only when something is to be done.
+  void show_plan(const QString& summary, const std::vector<PreviewRow>& rows, bool startable);
+  QString summary() const;
+
+ signals:
+  // A choice changed: the receiver shows the new plan.
+  void choice_changed();
+  // The folder button was pressed: the receiver asks for a folder and sets it.
+  void folder_requested();
+
+ private:
+  QButtonGroup* keep_;
+  QButtonGroup* act_;
+  QLineEdit* folder_;
+  QPushButton* choose_;
+  QLabel* summary_;
+  QTreeWidget* preview_;
+  QPushButton* start_;
+  QPushButton* close_;
+};
+
+}  // namespace vr::cleanup

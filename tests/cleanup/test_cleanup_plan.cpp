@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cleanup/cleanup_plan.h"
+
+using namespace vr::cleanup;
+
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+GroupFile file(std::size_t row, std::string path, std::optional<std::int64_t> seconds,
+               std::int64_t size = 10) {
+  return {row, std::move(path), size, seconds ? std::optional(*seconds * kSecond) : std::nullopt};
+}
+
+// Three groups: times differ in the first, tie in the second, are unknown in part of the third.
+const std::vector<FileGroup> kGroups = {
+    {file(0, "/data/b/longer name.jpg", 300), file(1, "/data/a/x.jpg", 100), file(2, "/backup/x.jpg", 200)},
+    {file(3, "/backup/n/report.txt", 50), file(4, "/data/report.txt", 50),
+     file(5, "/data/old/report.txt", 60)},
+    {file(6, "/mnt/photos/e.png", std::nullopt), file(7, "/m/Фото.png", std::nullopt),
+     file(8, "/data/ab.png", 5)},
+};
+
+CleanupChoice keep(KeepRule rule, std::string folder = "", Disposal act = Disposal::Trash) {
+  CleanupChoice choice;
+  choice.keep = rule;
+  choice.folder = std::move(folder);
+  choice.act = act;
+  return choice;
+}
+
+struct KeepCase {
+  const char* name;
+  CleanupChoice choice;
+  std::vector<std::vector<std::size_t>> kept;  // per group
+};
+
+}  // namespace
+
+TEST(KeepRules, TableOfGroups) {
+  const std::vector<KeepCase> cases = {
+      {"first row", keep(KeepRule::FirstRow), {{0}, {0}, {0}}},
+      {"oldest, the earlier row on a tie, unknown times passed over",
+       keep(KeepRule::Oldest),
+       {{1}, {0}, {2}}},
+      {"newest", keep(KeepRule::Newest), {{0}, {2}, {2}}},
+      {"shortest path in characters, not bytes", keep(KeepRule::ShortestPath), {{1}, {1}, {1}}},
+      {"every file under the folder", keep(KeepRule::UnderFolder, "/data"), {{0, 1}, {1, 2}, {2}}},
+      {"a trailing slash is the same folder", keep(KeepRule::UnderFolder, "/data/"), {{0, 1}, {1, 2}, {2}}},
+      {"groups without a file there keep their first row",
+       keep(KeepRule::UnderFolder, "/backup/n"),
+       {{0}, {0}, {0}}},
+      {"a name that only begins like the folder is not under it",
+       keep(KeepRule::UnderFolder, "/dat"),
+       {{0}, {0}, {0}}},
+      {"no folder picked", keep(KeepRule::UnderFolder, ""), {{0}, {0}, {0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t g = 0; g < kGroups.size(); ++g) {
+      EXPECT_EQ(kept_files(kGroups[g], c.choice), c.kept[g]) << "group " << g;
+    }
+  }
+}
+
+TEST(KeepRules, AllTimesUnknownKeepsTheFirstRow) {
+  const FileGroup group = {file(0, "/a", std::nullopt), file(1, "/b", std::nullopt)};
+  EXPECT_EQ(kept_files(group, keep(KeepRule::Oldest)), std::vector<std::size_t>{0});
+  EXPECT_EQ(kept_files(group, keep(KeepRule::Newest)), std::vector<std::size_t>{0});
+}
+
+TEST(CleanupPlanTest, StepsGroupsAndBytes) {
+  std::vector<FileGroup> groups = kGroups;
+  groups[0][2].size = 10;
+  groups[2][0].size = 7;
+  groups[2][1].size = 7;
+  groups.push_back({file(9, "/lone", 1)});  // a group of one is never acted on
+
+  const CleanupPlan first = make_plan(groups, keep(KeepRule::FirstRow));
+  ASSERT_EQ(first.steps.size(), 6u);
+  std::vector<std::size_t> rows, kept_rows;
+  for (const auto& step : first.steps) {
+    rows.push_back(step.file.row);
+    kept_rows.push_back(step.kept.row);
+  }
+  EXPECT_EQ(rows, (std::vector<std::size_t>{1, 2, 4, 5, 7, 8}));
+  EXPECT_EQ(kept_rows, (std::vector<std::size_t>{0, 0, 3, 3, 6, 6}));
+  EXPECT_EQ(first.groups, 3u);
+  EXPECT_EQ(first.bytes, 10 + 10 + 10 + 10 + 7 + 10);
+
+  // Everything of the first two groups lies under /data or /backup: they are left alone; the
+  // third keeps its file under /data, the first kept file is the source of a link.
+  const CleanupPlan folder = make_plan(groups, keep(KeepRule::UnderFolder, "/data", Disposal::HardLink));
+  ASSERT_EQ(folder.steps.size(), 4u);
+  EXPECT_EQ(folder.steps[0].file.row, 2u);
+  EXPECT_EQ(folder.steps[0].kept.row, 0u);
+  EXPECT_EQ(folder.steps[1].file.row, 3u);
+  EXPECT_EQ(folder.steps[1].kept.row, 4u);
+  EXPECT_EQ(folder.groups, 3u);
+
+  const CleanupPlan none = make_plan(groups, keep(KeepRule::UnderFolder, "/"));
+  EXPECT_TRUE(none.steps.empty());
+  EXPECT_EQ(none.groups, 0u);
+  EXPECT_EQ(none.bytes, 0);
+}
+
+TEST(CleanupPlanTest, ChoiceNamesRoundTripAndUnknownNamesGiveTheDefault) {
+  for (KeepRule rule : {KeepRule::FirstRow, KeepRule::Oldest, KeepRule::Newest, KeepRule::ShortestPath,
+                        KeepRule::UnderFolder}) {
+    EXPECT_EQ(keep_rule_named(keep_rule_name(rule)), rule);
+  }
+  for (Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone}) {
+    EXPECT_EQ(disposal_named(disposal_name(act)), act);
+  }
+  EXPECT_EQ(keep_rule_named(""), KeepRule::FirstRow);
+  EXPECT_EQ(disposal_named("shred"), Disposal::Trash);
+}
