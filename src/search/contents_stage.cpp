@@ -29,11 +29,12 @@ constexpr std::int64_t kRoundBudget = 1 << 20;
 constexpr std::int64_t kMinRoundBlock = 256;
 // Members one job reads in a round; a larger round is shared out among the workers.
 constexpr std::size_t kChunk = 128;
-// Files from this size on are read side by side: after the first round, each member's block by a
-// worker of its own, in longer blocks that all members of a round share.
-constexpr std::int64_t kSideBySideFrom = 16 << 20;
-constexpr std::int64_t kSideBySideBlock = 1 << 20;
-constexpr std::int64_t kSideBySideBudget = 4 << 20;
+// Large files whose bytes are equal so far are read side by side: a stretch of them is shared out
+// among the workers in ranges, and each range is read piece by piece from every member and
+// compared with the first member's piece while it is in the cache. A stretch that finds a
+// difference is compared again in lockstep rounds, which split the files.
+constexpr std::int64_t kStretchRange = 8 << 20;
+constexpr std::int64_t kStretchPiece = 128 << 10;
 // Files kept open between rounds over all workers; beyond this, a file is opened for each read.
 constexpr int kMaxOpenFiles = 256;
 // The file bar follows the comparison of files from this size on (byte mode).
@@ -159,7 +160,19 @@ struct Subgroup {
   std::shared_ptr<GroupWork> group;
   std::vector<Member> members;
   std::int64_t offset = 0;
-  SignatureReader reader;  // fed with the first `offset` bytes
+  SignatureReader reader;         // fed with the first `offset` bytes
+  std::int64_t lockstep_end = 0;  // rounds in lockstep up to here (a stretch found a difference)
+};
+
+// A stretch of a subgroup read side by side: bytes [sub->offset, end) of every member.
+struct Stretch {
+  std::shared_ptr<Subgroup> sub;
+  std::int64_t end = 0;
+  std::atomic<std::size_t> ranges_left{0};
+  std::atomic<bool> differs{false};  // or a read failed
+  // A text signature still to follow: the stretch is one range, whose bytes it is fed in order.
+  bool feeds = false;
+  SignatureReader reader;
 };
 
 // One round of a subgroup: the next block of each member.
@@ -187,6 +200,7 @@ class Comparison {
         workers_(context.workers()),
         byte_mode_(context.options().byte_mode),
         after_block_(context.options().after_block),
+        side_by_side_from_(context.options().side_by_side_from),
         results_(groups.size()) {}
 
   std::vector<SizeContents> run() {
@@ -273,21 +287,103 @@ class Comparison {
         close_all(sub->members);
         return;
       }
+      if (const std::int64_t end = stretch_end(*sub); end > 0) {
+        start_stretch(std::move(sub), end);
+        return;
+      }
       sub = round(std::move(sub));
     }
   }
 
-  static bool side_by_side(const Subgroup& sub) {
-    return sub.group->size >= kSideBySideFrom && sub.offset > 0;
+  // Where a stretch read side by side would end, or 0 when the subgroup goes on in lockstep: a
+  // large file, past its first round and any lockstep range, every member held open, and the
+  // last block left to a round (which checks the files). While the text signature is still
+  // followed, a stretch is one range.
+  std::int64_t stretch_end(const Subgroup& sub) const {
+    const std::int64_t size = sub.group->size;
+    if (size < side_by_side_from_ || sub.offset == 0 || sub.offset < sub.lockstep_end ||
+        sub.members.size() < 2) {
+      return 0;
+    }
+    for (const Member& m : sub.members) {
+      if (m.fd < 0) return 0;
+    }
+    const std::int64_t ranges = follows_signature(sub) ? 1 : workers_.size();
+    const std::int64_t last = size - kMaxBlock;
+    const std::int64_t end = std::min(last, sub.offset + kStretchRange * ranges);
+    return end - sub.offset >= kStretchPiece ? end : 0;
+  }
+
+  bool follows_signature(const Subgroup& sub) const {
+    return !sub.reader.done() && signatures_needed_.load(std::memory_order_relaxed);
+  }
+
+  void start_stretch(std::shared_ptr<Subgroup> sub, std::int64_t end) {
+    auto stretch = std::make_shared<Stretch>();
+    const std::int64_t from = sub->offset;
+    if (follows_signature(*sub)) {
+      stretch->feeds = true;
+      stretch->reader = sub->reader;
+    }
+    stretch->sub = std::move(sub);
+    stretch->end = end;
+    const auto ranges = static_cast<std::size_t>((end - from + kStretchRange - 1) / kStretchRange);
+    stretch->ranges_left = ranges;
+    for (std::size_t k = 0; k < ranges; ++k) {
+      const std::int64_t at = from + static_cast<std::int64_t>(k) * kStretchRange;
+      workers_.submit(
+          [this, stretch, at] {
+            compare_range(*stretch, at, std::min(stretch->end, at + kStretchRange));
+            if (stretch->ranges_left.fetch_sub(1) == 1) end_stretch(*stretch);
+          },
+          true);
+    }
+  }
+
+  // Reads [from, to) of every member piece by piece, comparing each piece with the first member's.
+  void compare_range(Stretch& stretch, std::int64_t from, std::int64_t to) {
+    const Subgroup& sub = *stretch.sub;
+    const std::size_t n = sub.members.size();
+    BufferPool::Buffer data = buffers_.take(n * static_cast<std::size_t>(kStretchPiece));
+    unsigned char* buffer = data.data.get();
+    for (std::int64_t at = from; at < to; at += kStretchPiece) {
+      if (stretch.differs.load(std::memory_order_relaxed) || workers_.cancelled()) break;
+      const auto length = static_cast<std::size_t>(std::min(kStretchPiece, to - at));
+      bool same = true;
+      for (std::size_t k = 0; k < n && same; ++k) {
+        unsigned char* into = buffer + k * length;
+        same = read_fully(sub.members[k].fd, at, length, into) &&
+               (k == 0 || std::memcmp(into, buffer, length) == 0);
+        if (after_block_)
+          after_block_(table_.path(sub.members[k].id), at + static_cast<std::int64_t>(length));
+      }
+      if (!same) {
+        stretch.differs = true;
+      } else if (stretch.feeds) {
+        stretch.reader.feed(buffer, length);
+      }
+    }
+    buffers_.give(std::move(data));
+  }
+
+  // All members equal over the stretch go on after it; a difference sends the stretch to rounds.
+  void end_stretch(Stretch& stretch) {
+    std::shared_ptr<Subgroup> sub = std::move(stretch.sub);
+    if (stretch.differs) {
+      sub->lockstep_end = stretch.end;
+    } else {
+      sub->offset = stretch.end;
+      if (stretch.feeds) sub->reader = std::move(stretch.reader);
+      if (byte_mode_) {
+        event({-1, SearchContext::percent(static_cast<std::uint64_t>(sub->offset),
+                                          static_cast<std::uint64_t>(sub->group->size))});
+      }
+    }
+    run_subgroup(std::move(sub));
   }
 
   std::size_t round_length(const Subgroup& sub) const {
     const std::int64_t size = sub.group->size;
-    if (side_by_side(sub)) {
-      const std::int64_t files = static_cast<std::int64_t>(sub.members.size());
-      return static_cast<std::size_t>(std::min(
-          {kSideBySideBlock, std::max(kMinRoundBlock, kSideBySideBudget / files), size - sub.offset}));
-    }
     const std::int64_t share =
         std::max(kMinRoundBlock,
                  kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
@@ -299,7 +395,7 @@ class Comparison {
   // Reads the round's blocks; returns the subgroup to go on with on this thread, if any.
   std::shared_ptr<Subgroup> round(std::shared_ptr<Subgroup> sub) {
     const std::size_t n = sub->members.size();
-    const std::size_t per_job = side_by_side(*sub) ? 1 : kChunk;
+    const std::size_t per_job = kChunk;
     auto r = std::make_shared<Round>();
     r->length = round_length(*sub);
     r->status.assign(n, Read::ok);
@@ -318,15 +414,17 @@ class Comparison {
       workers_.submit(
           [this, r, c, n, per_job] {
             if (!workers_.cancelled()) read_members(*r, c * per_job, std::min(n, (c + 1) * per_job));
-            if (r->chunks_left.fetch_sub(1) == 1) {
-              std::shared_ptr<Subgroup> next = after_round(*r);
-              buffers_.give(std::move(r->data));
-              run_subgroup(std::move(next));
-            }
+            if (r->chunks_left.fetch_sub(1) == 1) end_round(*r);
           },
           true);
     }
     return nullptr;
+  }
+
+  void end_round(Round& r) {
+    std::shared_ptr<Subgroup> next = after_round(r);
+    buffers_.give(std::move(r.data));
+    run_subgroup(std::move(next));
   }
 
   void read_members(Round& r, std::size_t from, std::size_t to) {
@@ -506,6 +604,7 @@ class Comparison {
       next->group = sub.group;
       next->offset = end;
       next->reader = std::move(reader);
+      next->lockstep_end = sub.lockstep_end;
       next->members.reserve(part.size());
       for (std::size_t k : part) next->members.push_back(sub.members[k]);
       going_on.push_back(std::move(next));
@@ -600,6 +699,7 @@ class Comparison {
   Workers& workers_;
   const bool byte_mode_;
   const std::function<void(const std::string&, std::int64_t)>& after_block_;
+  const std::int64_t side_by_side_from_;
   std::vector<SizeContents> results_;
   std::atomic<std::size_t> groups_done_{0};
   std::atomic<std::uint64_t> known_pairs_{0};

@@ -25,6 +25,8 @@ struct SearchOptions {
   unsigned threads = 0;          // workers that stat and read files; 0: core_count()
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
   std::function<void(const std::string& path, std::int64_t offset)> after_block;
+  // Files of equal bytes so far are read side by side from this size on (a test seam too).
+  std::int64_t side_by_side_from = std::int64_t{64} << 20;
 };
 
 // The cores this process may run on (its CPU affinity), at least 1.

@@ -159,11 +159,12 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
   EXPECT_TRUE(block_progress.file_bars.empty());
 }
 
-// Files of 16 MiB and more are read side by side in long blocks after the first round; each file's
-// blocks still come in order, and the classes are those of any other reading.
-TEST(ContentsStage, LargeFilesReadSideBySideSplitExactlyAndEachInOrder) {
+// Large files of equal bytes so far are read side by side, in pieces of 128 KiB shared out among the
+// workers; a stretch that finds a difference goes back to lockstep rounds. The classes are those
+// of any other reading, and every file's end is still read (and checked) by a round.
+TEST(ContentsStage, LargeFilesReadSideBySideSplitExactly) {
   TempDir dir;
-  const std::size_t size = (17u << 20) + 5;
+  const std::size_t size = (3u << 20) + 5;
   const std::string bytes = random_bytes(size, 21);
   const auto changed_at = [&](std::size_t at) {
     std::string other = bytes;
@@ -174,23 +175,25 @@ TEST(ContentsStage, LargeFilesReadSideBySideSplitExactlyAndEachInOrder) {
   const std::string b = dir.write("b", bytes);
   const std::string last = dir.write("last", changed_at(size - 1));
   const std::string first = dir.write("first", changed_at(0));
-  const std::string middle = dir.write("middle", changed_at(9u << 20));
+  const std::string middle = dir.write("middle", changed_at(2u << 20));
   const std::string c = dir.write("c", changed_at(size - 1));
+  const std::string m2 = dir.write("m2", changed_at(2u << 20));
   for (const unsigned threads : {1u, 4u}) {
     for (const bool byte_mode : {false, true}) {
       SCOPED_TRACE(std::to_string(threads) + (byte_mode ? " threads, byte mode" : " threads, block mode"));
       std::mutex mutex;
-      std::map<std::string, std::vector<std::int64_t>> ends;  // offsets after each block, per file
+      std::map<std::string, std::vector<std::int64_t>> ends;  // offsets after each block read, per file
       SearchOptions options;
       options.threads = threads;
       options.byte_mode = byte_mode;
+      options.side_by_side_from = 1 << 20;
       options.after_block = [&](const std::string& path, std::int64_t offset) {
         std::lock_guard lock(mutex);
         ends[path].push_back(offset);
       };
       RecordingProgress progress;
       SearchContext context(progress, russian_texts(), options);
-      const std::vector<std::string> lines = {a, last, first, b, middle, c};
+      const std::vector<std::string> lines = {a, last, first, b, middle, c, m2};
       const SizeGroups sized = group_by_size(lines, context);
       std::vector<std::vector<std::string>> classes;
       for (const SizeContents& sc : split_by_contents(sized.table, sized.groups, context)) {
@@ -202,20 +205,19 @@ TEST(ContentsStage, LargeFilesReadSideBySideSplitExactlyAndEachInOrder) {
       }
       std::sort(classes.begin(), classes.end());
       // Two pairs of copies make the files without a copy moot: their classes are dropped.
-      EXPECT_EQ(classes, (std::vector<std::vector<std::string>>{{a, b}, {last, c}}));
-      for (const auto& [path, offsets] : ends) {
-        SCOPED_TRACE(path);
-        EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end(), std::less_equal<>()) &&
-                    std::adjacent_find(offsets.begin(), offsets.end()) == offsets.end());
-      }
-      for (const std::string& read_whole : {a, b, last, c}) {
-        ASSERT_FALSE(ends[read_whole].empty());
-        EXPECT_EQ(ends[read_whole].back(), static_cast<std::int64_t>(size)) << read_whole;
-        // Long blocks after the first: far fewer than the 100,000-byte blocks would take.
-        EXPECT_LT(ends[read_whole].size(), 40u) << read_whole;
+      std::vector<std::vector<std::string>> expected = {{a, b}, {last, c}, {middle, m2}};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(classes, expected);
+      for (const std::string& read_whole : {a, b, last, c, middle, m2}) {
+        std::vector<std::int64_t>& offsets = ends[read_whole];
+        std::sort(offsets.begin(), offsets.end());
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets.back(), static_cast<std::int64_t>(size)) << read_whole;
+        // The first piece after the first round.
+        EXPECT_TRUE(std::binary_search(offsets.begin(), offsets.end(), offsets.front() + (128 << 10)))
+            << read_whole << " was not read in pieces side by side";
       }
       EXPECT_LT(ends[first].back(), static_cast<std::int64_t>(size));
-      EXPECT_LT(ends[middle].back(), static_cast<std::int64_t>(size));
     }
   }
 }
