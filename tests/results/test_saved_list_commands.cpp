@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/main_window.h"
 #include "common/lines.h"
@@ -393,6 +394,31 @@ class SavedListCommandsTest : public QObject {
              QString::fromStdString("Не удаётся создать файл " + saved + "/x.vrl"));
     QVERIFY(still_open);
     QCOMPARE(list_after, std::vector<std::string>{"old list"});
+  }
+
+  // Saved swapped for a link to another folder while the program runs: the save is refused with
+  // the standard error box naming it, and nothing is written in the link's target.
+  void aLinkInPlaceOfTheSavedFolderIsRefused() {
+    WindowHarness harness;
+    lay_out(harness, "0a 0b");
+    harness.start();
+    const std::string saved = harness.work("Saved");
+    const std::string elsewhere = harness.dir().mkdir("elsewhere");
+    std::filesystem::remove_all(saved);
+    QCOMPARE(::symlink(elsewhere.c_str(), saved.c_str()), 0);
+    bool still_open = false;
+    harness.dialogs().expect_error();
+    harness.windows().expect("SaveNameWindow", [&](QDialog& w) {
+      save_as("x")(w);
+      still_open = w.isVisible();
+      w.reject();
+    });
+    QVERIFY(harness.trigger("Action4"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Не удаётся создать папку " + saved));
+    QVERIFY(still_open);
+    QCOMPARE(vr::paths::count_files(elsewhere), std::size_t{0});
   }
 
   void keepEditsPromptBeforeResultsAreDiscarded_data() {

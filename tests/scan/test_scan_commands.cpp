@@ -1,4 +1,5 @@
 // Create list, add folder and undo through the real main window.
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 
 #include "app/main_window.h"
 #include "common/lines.h"
@@ -208,6 +210,44 @@ class ScanCommandsTest : public QObject {
     harness.action("Action16")->trigger();
     QVERIFY(window.mask_box()->isEnabled());
     QVERIFY(harness.action("Action1")->isEnabled());
+  }
+
+  // Restored swapped for a link to another folder while the program runs: the scan says so once
+  // with the standard error box, moves nothing and writes nothing in the link's target.
+  void aLinkInPlaceOfTheStoreFolderMovesNoJunk() {
+    WindowHarness harness;
+    scan_only(harness);
+    const std::string root = make_tree(harness.dir());
+    harness.dir().write("tree/sub1/more.old", "more junk");
+    const std::string elsewhere = harness.dir().mkdir("elsewhere");
+    harness.start();
+    const std::string store = harness.work("Restored");
+    std::filesystem::remove_all(store);
+    QCOMPARE(::symlink(elsewhere.c_str(), store.c_str()), 0);
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    harness.dialogs().expect_error();
+    QVERIFY(harness.trigger("Action1"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Не удаётся открыть папку " + store));
+    QCOMPARE(vr::test::read_file(root + "/backup.old"), std::string("junk bytes"));
+    QCOMPARE(vr::test::read_file(root + "/sub1/more.old"), std::string("more junk"));
+    QCOMPARE(vr::paths::count_files(elsewhere), std::size_t{0});
+  }
+
+  // At start-up a link there is refused the same way, naming it.
+  void aLinkInPlaceOfTheStoreFolderIsRefusedAtStartUp() {
+    WindowHarness harness;
+    const std::string elsewhere = harness.dir().mkdir("elsewhere");
+    harness.dir().mkdir("work");
+    const std::string store = harness.work("Restored");
+    QCOMPARE(::symlink(elsewhere.c_str(), store.c_str()), 0);
+    harness.dialogs().expect_error();
+    harness.start();
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString::fromStdString("Не удаётся создать папку " + store));
+    QCOMPARE(vr::paths::count_files(elsewhere), std::size_t{0});
   }
 
   void ctrlCInTheMaskBoxCreatesAList() {
