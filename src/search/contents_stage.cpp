@@ -179,8 +179,9 @@ struct Stretch {
 struct Round {
   std::shared_ptr<Subgroup> sub;
   std::size_t length = 0;
-  BufferPool::Buffer data;  // slot k: the block of member k
-  unsigned char* buffer = nullptr;
+  unsigned char* buffer = nullptr;       // slot k: the block of member k
+  BufferPool::Buffer data;               // for rounds one worker reads
+  std::unique_ptr<unsigned char[]> own;  // for rounds shared out among workers
   std::vector<Read> status;
   std::atomic<std::size_t> chunks_left{0};
 };
@@ -400,14 +401,17 @@ class Comparison {
     r->length = round_length(*sub);
     r->status.assign(n, Read::ok);
     r->sub = std::move(sub);
-    r->data = buffers_.take(std::max<std::size_t>(1, n * r->length));
-    r->buffer = r->data.data.get();
     if (n <= per_job) {
+      r->data = buffers_.take(std::max<std::size_t>(1, n * r->length));
+      r->buffer = r->data.data.get();
       read_members(*r, 0, n);
       std::shared_ptr<Subgroup> next = after_round(*r);
       buffers_.give(std::move(r->data));
       return next;
     }
+    // A round shared out among the workers has a buffer of its own, freed when it ends.
+    r->own = std::make_unique_for_overwrite<unsigned char[]>(n * r->length);
+    r->buffer = r->own.get();
     const std::size_t chunks = (n + per_job - 1) / per_job;
     r->chunks_left = chunks;
     for (std::size_t c = 0; c < chunks; ++c) {
@@ -423,7 +427,7 @@ class Comparison {
 
   void end_round(Round& r) {
     std::shared_ptr<Subgroup> next = after_round(r);
-    buffers_.give(std::move(r.data));
+    r.own.reset();
     run_subgroup(std::move(next));
   }
 
