@@ -109,6 +109,8 @@ class MainWindow : public QMainWindow, public MainView {
   void start_clock() override;
   void stop_clock() override;
   Progress& progress() override;
+  // The progress display itself (tests reach its yield hook through it).
+  WindowProgress& window_progress() { return *progress_; }
   bool stop_requested() const override { return stop_requested_; }
   void set_stop_requested(bool requested) override { stop_requested_ = requested; }
   QString search_folder() const override;

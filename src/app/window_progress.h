@@ -2,6 +2,7 @@
 // The progress display of long commands on the main window's statistics area.
 
 #include <QElapsedTimer>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ class WindowProgress : public Progress {
   // Runs the event loop at most every few milliseconds, so the window repaints, the clock
   // ticks and a press of the stop button lands, while the loop spends its time working.
   bool yield() override;
+  // Runs at every yield, before the stop request is read, with the action text set last: tests
+  // press stop or close the window at a chosen point of a long command.
+  void on_yield(std::function<void(const std::string& action)> hook) { on_yield_ = std::move(hook); }
 
   // Texts set by a long loop reach the window's fields when it next runs its events (a loop may
   // set one per file), or here.
@@ -42,6 +46,7 @@ class WindowProgress : public Progress {
   // A progress bar repaints at once when its value changes, so values wait for the events too.
   std::optional<int> gauge_, file_bar_;
   QElapsedTimer since_events_;
+  std::function<void(const std::string&)> on_yield_;
 };
 
 }  // namespace vr::app

@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "app/main_window.h"
+#include "app/window_progress.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "results/results_view.h"
@@ -28,16 +30,16 @@ void set_options(WindowHarness& harness, bool auto_search) {
   harness.registry().write_string(kOptionsKey, "Dirforcopy", harness.dir() / "copies");
 }
 
-// Enough folders that the walk is still running a few milliseconds after it started.
+// A tree of that many folders: the walk yields at each of them.
 std::string make_wide_tree(vr::test::TempDir& dir, const std::string& name, int folders) {
   const std::string root = dir.mkdir(name);
   for (int f = 0; f < folders; ++f) dir.write(name + "/d" + std::to_string(f) + "/file.txt", "x");
   return root;
 }
 
-// Equal large files, so the comparison is still running a few milliseconds after it started.
+// Equal files of a few blocks each.
 std::vector<std::string> make_equal_files(vr::test::TempDir& dir, int count) {
-  const std::string bytes(16 << 20, 'q');
+  const std::string bytes(256 << 10, 'q');
   std::vector<std::string> files;
   for (int f = 0; f < count; ++f) files.push_back(dir.write("equal/f" + std::to_string(f), bytes));
   return files;
@@ -47,9 +49,23 @@ QToolButton* stop_button(vr::app::MainWindow& window) {
   return qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
 }
 
-// Presses the stop button a moment after the command starts; the release is left to the test.
-void press_stop_soon(vr::app::MainWindow& window) {
-  QTimer::singleShot(5, &window, [&window] { QTest::mousePress(stop_button(window), Qt::LeftButton); });
+// Does what once, at the command's n-th yield (counting from 1) where the action line reads
+// action (any action when empty); the returned flag says whether it was done.
+std::shared_ptr<bool> at_yield(vr::app::MainWindow& window, int n, std::function<void()> what,
+                               std::string action = {}) {
+  auto done = std::make_shared<bool>(false);
+  window.window_progress().on_yield([done, n, what = std::move(what), action = std::move(action),
+                                     seen = 0](const std::string& now) mutable {
+    if (*done || (!action.empty() && now != action) || ++seen < n) return;
+    *done = true;
+    what();
+  });
+  return done;
+}
+
+// Presses the stop button at the command's third yield; the release is left to the test.
+std::shared_ptr<bool> press_stop_at_yield(vr::app::MainWindow& window) {
+  return at_yield(window, 3, [&window] { QTest::mousePress(stop_button(window), Qt::LeftButton); });
 }
 
 const QString kStopped = "Прервано пользователем.";
@@ -73,14 +89,14 @@ class CommandLifeTest : public QObject {
     QFETCH(QString, command);
     WindowHarness harness;
     set_options(harness, false);
-    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 40);
     if (command == "addition") {
       QVERIFY(vr::lines::write(harness.work("Report.vrl"), {harness.dir().write("first/a.txt", "a")}));
     } else if (command == "search") {
       QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
     }
     auto& window = harness.start();
-    press_stop_soon(window);
+    const auto pressed = press_stop_at_yield(window);
     if (command == "scan") {
       harness.dialogs().expect_browse(QString::fromStdString(wide));
       QVERIFY(harness.trigger("Action1"));
@@ -92,6 +108,7 @@ class CommandLifeTest : public QObject {
       QVERIFY(harness.trigger("Action2"));
     }
     QVERIFY(harness.dialogs().exhausted());
+    QVERIFY(*pressed);
     // Still held, in a later event pass: the stop command has not run, the commands stay held.
     QCoreApplication::processEvents();
     QVERIFY(stop_button(window)->isDown());
@@ -139,11 +156,15 @@ class CommandLifeTest : public QObject {
     set_options(harness, false);
     QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
     auto& window = harness.start();
-    QTimer::singleShot(5, &window, [&window] {
-      QTest::mousePress(stop_button(window), Qt::LeftButton);
-      QTest::mouseRelease(stop_button(window), Qt::LeftButton);
-    });
+    const auto clicked = at_yield(
+        window, 1,
+        [&window] {
+          QTest::mousePress(stop_button(window), Qt::LeftButton);
+          QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+        },
+        harness.program().texts().text(T::CheckingCopies));
     QVERIFY(harness.trigger("Action2"));
+    QVERIFY(*clicked);
     QCOMPARE(window.action_line(), kStopped);
     QCOMPARE(window.gauge(), 100);
     QCOMPARE(window.results_view().rowCount(), 0);
@@ -154,12 +175,13 @@ class CommandLifeTest : public QObject {
   void closeBoxDuringTheScanEndsEverything() {
     WindowHarness harness;
     set_options(harness, true);
-    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 40);
     auto& window = harness.start();
     window.show();
-    QTimer::singleShot(5, &window, [&window] { window.close(); });
+    const auto closed = at_yield(window, 3, [&window] { window.close(); });
     harness.dialogs().expect_browse(QString::fromStdString(wide));
     QVERIFY(harness.trigger("Action1"));
+    QVERIFY(*closed);
     QCOMPARE(harness.exit_code(), 1);
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
     QCOMPARE(window.results_view().rowCount(), 0);
@@ -170,14 +192,15 @@ class CommandLifeTest : public QObject {
   void exitDuringTheAdditionEndsEverything() {
     WindowHarness harness;
     set_options(harness, true);
-    const std::string wide = make_wide_tree(harness.dir(), "wide", 1500);
+    const std::string wide = make_wide_tree(harness.dir(), "wide", 40);
     const std::string first = harness.dir().write("first/a.txt", "a");
     QVERIFY(vr::lines::write(harness.work("Report.vrl"), {first}));
     auto& window = harness.start();
     auto* exit_button = window.controls(Command::Exit).image;
-    QTimer::singleShot(5, &window, [exit_button] { exit_button->click(); });
+    const auto exited = at_yield(window, 3, [exit_button] { exit_button->click(); });
     harness.dialogs().expect_browse(QString::fromStdString(wide));
     QVERIFY(harness.trigger("Action5"));
+    QVERIFY(*exited);
     QCOMPARE(harness.exit_code(), 1);
     QCOMPARE(*vr::lines::read(harness.work("Report.vrl")), std::vector<std::string>{first});
   }
