@@ -123,7 +123,6 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const Cleanup
   CleanupOutcome outcome;
   Fd log = open_for_append(log_path);
   bool asked = false, for_good = false;
-  progress.set_action(hooks.action_text);
 
   const auto act_on = [&](const CleanupStep& step, const OpenedFile& copy, const OpenedFile& kept) {
     switch (act) {
@@ -147,10 +146,11 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const Cleanup
   const auto run_step = [&](const CleanupStep& step) {
     const std::size_t row = step.file.row;
     auto copy = vr::results::open_row_file(state, row);
+    // The kept row is a row of the group that no step acts on: reached and unchanged now, and
+    // another file than the copy, it is the unchanged copy that the group keeps.
     auto kept = vr::results::open_row_file(state, step.kept.row);
     if (!copy || !kept || kept.value().identity().same_file(copy.value().identity()))
       return StepResult::skipped;
-    if (!vr::results::kept_copy(state, row, outcome.rows_done)) return StepResult::skipped;
     if (write_protected(copy.value())) return StepResult::skipped;
     if (!act_on(step, copy.value(), kept.value())) return StepResult::skipped;
     outcome.freed += copy.value().st.st_size;
@@ -176,7 +176,7 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const Cleanup
     } else {
       ++outcome.skipped;
     }
-    progress.set_file_count(std::to_string(i + 1));
+    progress.set_action(hooks.action_text + "  " + std::to_string(i + 1) + " / " + std::to_string(total));
     progress.set_gauge(static_cast<int>((i + 1) * 100 / total));
   }
   std::sort(outcome.rows_done.begin(), outcome.rows_done.end());

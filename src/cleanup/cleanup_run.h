@@ -27,7 +27,7 @@ struct CleanupHooks {
   std::function<bool(const std::string& path)> delete_instead;
   // The words of the log for each act, and the progress texts.
   std::function<std::string(Disposal act)> act_word;
-  std::string action_text;  // the action line while the run goes
+  std::string action_text;  // the action line while the run goes, before the count of files
 };
 
 struct CleanupOutcome {

@@ -72,14 +72,19 @@ std::vector<std::string> temporaries_in(const std::string& folder) {
   return found;
 }
 
-// Stops after the given number of yields.
+// Stops after the given number of yields; keeps the action lines it was given.
 class StoppingProgress : public vr::NullProgress {
  public:
-  explicit StoppingProgress(int yields) : left_(yields) {}
+  explicit StoppingProgress(int yields, std::vector<std::string>* actions = nullptr)
+      : left_(yields), actions_(actions) {}
   bool yield() override { return left_-- <= 0; }
+  void set_action(const std::string& text) override {
+    if (actions_) actions_->push_back(text);
+  }
 
  private:
   int left_;
+  std::vector<std::string>* actions_;
 };
 
 CleanupOutcome run(const vr::results::ResultsState& state, Disposal act, const std::string& log,
@@ -275,8 +280,12 @@ TEST(CleanupRun, AStopHalfWayLeavesEveryFileUntouchedOrDone) {
   std::vector<std::string> paths;
   for (int i = 0; i < 10; ++i) paths.push_back(dir.write("tree/" + std::to_string(i) + ".txt", "same\n"));
   const auto state = state_of(paths, "0000000000");
-  const CleanupOutcome outcome = run(state, Disposal::Delete, dir / "Cleanup.txt", StoppingProgress(4));
+  std::vector<std::string> actions;
+  const CleanupOutcome outcome =
+      run(state, Disposal::Delete, dir / "Cleanup.txt", StoppingProgress(4, &actions));
   EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(actions, (std::vector<std::string>{"  1 / 9", "  2 / 9", "  3 / 9", "  4 / 9"}))
+      << "the count moves";
   EXPECT_EQ(outcome.done, 4u);
   EXPECT_EQ(outcome.rows_done, (std::vector<std::size_t>{1, 2, 3, 4}));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(gone(paths[i]), i >= 1 && i <= 4) << i;

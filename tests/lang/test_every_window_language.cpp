@@ -18,12 +18,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 
 #include "app/main_window.h"
@@ -210,6 +212,10 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(window.menuBar()->actions().at(3)->text(), p.en(T::HelpMenu));
     QCOMPARE(c(Command::Help).menu->text(), p.en(T::HelpItem));
     QCOMPARE(c(Command::OpenFolder).popup->text(), p.en(T::PopupOpenFolder));
+    QCOMPARE(c(Command::ExportList).menu->text(), p.en(T::ExportList));
+    QCOMPARE(c(Command::RemoveExtras).menu->text(), p.en(T::RemoveExtras));
+    QCOMPARE(c(Command::RemoveExtras).popup->text(), p.en(T::RemoveExtras));
+    QCOMPARE(c(Command::DeleteToTrash).menu->text(), p.en(T::DeleteToTrash));
     QCOMPARE(c(Command::DeleteFile).bottom->text(), p.en(T::DeleteFileButton));
     QCOMPARE(c(Command::StartSearch).image->toolTip(), p.en(T::StartSearchTip));
     QCOMPARE(c(Command::Undo).tool->toolTip(), p.en(T::UndoAdditionTip));
@@ -311,6 +317,21 @@ class EveryWindowLanguageTest : public QObject {
       QCOMPARE(p.hint_over(named<QListWidget>(w, "SavedListBox")), p.hint(T::SavedListBoxHint));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(T::DeleteSavedListHint));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
+    });
+
+    p.open(Command::RemoveExtras, "CleanupWindow", [&](QDialog& w) {
+      QCOMPARE(w.windowTitle(), p.en(T::CleanupTitle));
+      QVERIFY(group_titles(w).contains(p.en(T::KeepWhich)));
+      QVERIFY(group_titles(w).contains(p.en(T::OthersWhat)));
+      QCOMPARE(named<QRadioButton>(w, "Keep_shortest")->text(), p.en(T::KeepShortest));
+      QCOMPARE(named<QRadioButton>(w, "Act_clone")->text(), p.en(T::ActClone));
+      QCOMPARE(named<QPushButton>(w, "ChooseFolderButton")->text(), p.en(T::ChooseKeepFolder));
+      QCOMPARE(named<QPushButton>(w, "StartButton")->text(), p.en(T::CleanupStart));
+      QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::CleanupClose));
+      QVERIFY(named<QLabel>(w, "PlanSummary")->text().startsWith(p.en(T::PlanGroups) + " 1"));
+      QCOMPARE(named<QTreeWidget>(w, "PlanPreview")->headerItem()->text(2), p.en(T::ColumnKept));
+      QCOMPARE(named<QTreeWidget>(w, "PlanPreview")->topLevelItem(0)->text(0), p.en(T::StepTrash));
+      QCOMPARE(cramped_buttons(w), QStringList());
     });
   }
 

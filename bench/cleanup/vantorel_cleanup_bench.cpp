@@ -1,0 +1,87 @@
+// The removal of extra copies into the desktop's trash, without windows, on generated pairs:
+//   vantorel-cleanup-bench make DIR N   N pairs of equal files under DIR/tree (DIR emptied first)
+//   vantorel-cleanup-bench trash DIR    keeps the first of each pair, moves the other to the trash
+//                                       (DIR/data/Trash), each file checked before its act, logged
+// Compare with mv of the same copies into one folder (bench/README.md).
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cleanup/cleanup_plan.h"
+#include "cleanup/cleanup_run.h"
+#include "cleanup/trash.h"
+#include "common/progress.h"
+#include "results/results.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int make(const fs::path& dir, int pairs) {
+  fs::remove_all(dir);
+  for (const char* side : {"kept", "copies"}) fs::create_directories(dir / "tree" / side);
+  fs::create_directories(dir / "moved");
+  for (int i = 0; i < pairs; ++i) {
+    const std::string name = "file" + std::to_string(i) + ".dat";
+    const std::string bytes = "contents of pair " + std::to_string(i) + "\n";
+    for (const char* side : {"kept", "copies"}) std::ofstream(dir / "tree" / side / name) << bytes;
+  }
+  return 0;
+}
+
+// The state a search of the tree leaves: each pair a group, the kept file first.
+vr::results::ResultsState pairs_state(const fs::path& dir) {
+  vr::results::ResultsState state;
+  std::size_t group = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "tree/kept")) {
+    const std::string name = entry.path().filename();
+    const char* mark = group++ % 2 == 0 ? "0" : "1";
+    for (const char* side : {"kept", "copies"}) {
+      const std::string path = (dir / "tree" / side / name).string();
+      const auto seen = vr::identify(path);
+      state.paths.push_back(path);
+      state.marks.emplace_back(mark);
+      state.identities.push_back(seen ? std::optional(seen.value()) : std::nullopt);
+    }
+  }
+  return state;
+}
+
+int trash(const fs::path& dir) {
+  // The home trash in DIR: the tree and the trash on one file system, nothing outside DIR touched.
+  ::setenv("HOME", dir.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const auto state = pairs_state(dir);
+  std::vector<vr::cleanup::FileGroup> groups;
+  for (std::size_t row = 0; row < state.paths.size(); row += 2) {
+    groups.push_back({{row, state.paths[row], state.identities[row]->size, std::nullopt},
+                      {row + 1, state.paths[row + 1], state.identities[row + 1]->size, std::nullopt}});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const auto plan = vr::cleanup::make_plan(groups, vr::cleanup::CleanupChoice{});
+  vr::cleanup::CleanupHooks hooks;
+  hooks.trash = [](const vr::OpenedFile& file) { return vr::cleanup::trash_opened(file); };
+  hooks.delete_instead = [](const std::string&) { return false; };
+  vr::NullProgress progress;
+  const auto outcome = vr::cleanup::run_cleanup(state, plan, vr::cleanup::Disposal::Trash, hooks, progress,
+                                                (dir / "Cleanup.txt").string());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("trashed %zu, skipped %zu, freed %lld bytes, %.3f s\n", outcome.done, outcome.skipped,
+              static_cast<long long>(outcome.freed), seconds);
+  return outcome.skipped == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string mode = argc > 2 ? argv[1] : "";
+  if (mode == "make" && argc == 4) return make(fs::absolute(argv[2]), std::atoi(argv[3]));
+  if (mode == "trash" && argc == 3) return trash(fs::absolute(argv[2]));
+  std::fprintf(stderr, "usage: vantorel-cleanup-bench make DIR N | trash DIR\n");
+  return 2;
+}
