@@ -261,13 +261,16 @@ std::optional<QString> FileInfoWindow::show_file(const FileInfo& info) {
 std::optional<QString> FileInfoWindow::load_picture(const std::string& path) {
   const QString shown = qt_text(path);
   const auto read = read_capped(path, kImageCap);
-  if (!read) return QString("Cannot load picture %1: cannot open the file").arg(shown);
-  if (read->cut) return QString("Cannot load picture %1: the file is too large").arg(shown);
+  const auto cannot_load = [&](const QString& reason) {
+    return text(T::CannotLoadPicture) + " " + shown + ": " + reason;
+  };
+  if (!read) return cannot_load(text(T::PictureUnreadable));
+  if (read->cut) return cannot_load(text(T::PictureTooLarge));
   QByteArray bytes(read->bytes.data(), static_cast<qsizetype>(read->bytes.size()));
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer);
   const QImage image = reader.read();
-  if (image.isNull()) return QString("Cannot load picture %1: %2").arg(shown, reader.errorString());
+  if (image.isNull()) return cannot_load(reader.errorString());
   picture_->setPixmap(
       QPixmap::fromImage(image.scaled(kPictureBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   return std::nullopt;

@@ -383,6 +383,12 @@ enum class T : int {
   ResultFreed,
   ResultSkipped,
   DeleteForGoodRest,  // the question after CannotTrash in a cleanup
+  FilesLeftAlone,     // the scan's box: %1 is the number of files left out of the list
+  CannotLoadPicture,  // file information: the text, a blank, the path, ": ", the reason
+  PictureUnreadable,  // the reason: the file cannot be opened
+  PictureTooLarge,    // the reason: the file is larger than the window loads
+  RowsCut,            // the search at the row limit: %1 rows shown, %2 copies found
+  ListRowsCut,        // a list read back at the row limit: %1 rows shown
   OwnEnd              // one past the last own entry
 };
 

@@ -106,6 +106,29 @@ std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Tex
          "  " + vr::size_text(total, size_units(texts));
 }
 
+namespace {
+
+// The text with "%1" and "%2" replaced by the numbers.
+std::string with_numbers(std::string text, std::size_t first, std::size_t second) {
+  for (const auto& [mark, number] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
+    const std::string digits = std::to_string(number);
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + digits.size())) {
+      text.replace(at, 2, digits);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string rows_cut_text(std::size_t shown, std::size_t found, const vr::Texts& texts) {
+  return with_numbers(texts.text(T::RowsCut), shown, found);
+}
+
+std::string list_rows_cut_text(std::size_t shown, const vr::Texts& texts) {
+  return with_numbers(texts.text(T::ListRowsCut), shown, 0);
+}
+
 std::string removal_status_text(std::size_t rows_left, std::int64_t total, const vr::Texts& texts) {
   return rows_left == 0 ? empty_status_text(texts) : rows_status_text(rows_left, total, texts);
 }

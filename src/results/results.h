@@ -62,6 +62,12 @@ std::string empty_status_text(const vr::Texts& texts);
 // T::CopiesFound, rows, T::TotalSizeWord and the size text of the total, separated by two blanks.
 std::string rows_status_text(std::size_t rows, std::int64_t total, const vr::Texts& texts);
 
+// The search's box at the row limit: the rows shown of the copies found, and that a search after
+// a cleanup shows the rest (T::RowsCut with its numbers).
+std::string rows_cut_text(std::size_t shown, std::size_t found, const vr::Texts& texts);
+// A list read back at the row limit: the rows shown (T::ListRowsCut).
+std::string list_rows_cut_text(std::size_t shown, const vr::Texts& texts);
+
 // What removing the current row asks of the view and the hidden lists.
 struct RowRemoval {
   bool happened = false;                     // false: there was no current row, nothing changes

@@ -313,7 +313,11 @@ void SavedListCommands::reload_copy_list() {
     reject_bad_mark();
     return;
   }
-  if (list.too_many) inform(T::RowLimit);
+  if (list.too_many) {
+    env_.dialogs.inform(env_.text(T::MessageTitle),
+                        QString::fromStdString(results::list_rows_cut_text(list.lines.size(), env_.texts)),
+                        Dialogs::Icon::Information);
+  }
 
   drop_repeated_paths(list.lines);
   repair_lone_rows(list.lines);

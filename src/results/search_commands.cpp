@@ -126,8 +126,13 @@ void SearchCommands::search() {
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
   const search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
-  if (outcome.limit_hit)
-    env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::RowLimit), Dialogs::Icon::Information);
+  // The search saw every file; only the list is cut.
+  if (outcome.limit_hit) {
+    env_.dialogs.inform(
+        env_.text(T::MessageTitle),
+        QString::fromStdString(rows_cut_text(outcome.rows.size(), outcome.rows_found, env_.texts)),
+        Dialogs::Icon::Information);
+  }
 
   switch (outcome.end) {
     case search::SearchEnd::stopped_before_rows:

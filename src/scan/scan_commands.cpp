@@ -12,15 +12,6 @@
 #include "settings/settings_store.h"
 
 namespace vr::scan {
-namespace {
-
-// Not a text of the language table: files whose names cannot be kept in the file list.
-const char* const kFilesLeftAlone =
-    "Файлов оставлено на месте: %1. Их имена содержат перевод строки или их пути длиннее 4095 байт, "
-    "поэтому в список они не взяты.";
-
-}  // namespace
-
 ScanCommands::ScanCommands(CommandEnv env, settings::SettingsStore& settings,
                            std::function<void()> keep_edits)
     : env_(env), view_(env.view), settings_(settings), keep_edits_(std::move(keep_edits)) {}
@@ -214,7 +205,7 @@ void ScanCommands::offer_commands_after_walk() {
 
 void ScanCommands::report_files_left_alone(const WalkRun& run) {
   if (run.left_alone == 0) return;
-  env_.dialogs.inform(env_.text(T::MessageTitle), QString(kFilesLeftAlone).arg(run.left_alone),
+  env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::FilesLeftAlone).arg(run.left_alone),
                       Dialogs::Icon::Information);
 }
 

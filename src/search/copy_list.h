@@ -52,7 +52,7 @@ struct ReloadList {
   // or ".." component and no NUL byte name a file; other lines are skipped like gone files.
   std::vector<CopyLine> lines;
   std::size_t copy_line_count = 0;  // lines after the header, skipped ones included
-  bool too_many = false;            // reading stopped at kMaxReloadRows rows (T::RowLimit)
+  bool too_many = false;            // reading stopped at kMaxReloadRows rows (T::ListRowsCut)
 };
 
 // The copy lines of rows (marks and paths run parallel): mark "|" path, leaving out rows whose

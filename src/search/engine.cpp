@@ -122,6 +122,7 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
   out.marks = std::move(marked.marks);
   out.identities = std::move(marked.identities);
   out.limit_hit = marked.limit_hit;
+  out.rows_found = marked.rows_found;
   return out;
 }
 

@@ -46,7 +46,8 @@ struct SearchOutcome {
   std::vector<std::string> rows;
   std::vector<std::string> marks;
   std::vector<FileIdentity> identities;
-  bool limit_hit = false;      // rows were dropped at 32,736 marks (T::RowLimit)
+  bool limit_hit = false;      // rows were dropped at 32,736 marks (T::RowsCut)
+  std::size_t rows_found = 0;  // the rows before any was dropped
   bool any_confirmed = false;  // at least one pair was confirmed
 
   std::size_t lines = 0;           // lines of the file list

@@ -72,6 +72,7 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   context.progress().set_action(context.text(T::PreparingCopies));
   context.progress().set_gauge(0);
   const std::size_t total = rows.size();
+  out.rows_found = total;
   out.rows.reserve(std::min(total, kMaxMarkedRows));
   out.marks.reserve(std::min(total, kMaxMarkedRows));
   out.identities.reserve(std::min(total, kMaxMarkedRows));

@@ -35,7 +35,8 @@ struct GroupMarks {
   std::vector<std::string> rows;         // the rows that received a mark
   std::vector<std::string> marks;        // "0" or "1", parallel to rows
   std::vector<FileIdentity> identities;  // parallel to rows
-  bool limit_hit = false;                // rows were dropped at kMaxMarkedRows (T::RowLimit)
+  bool limit_hit = false;                // rows were dropped at kMaxMarkedRows (T::RowsCut)
+  std::size_t rows_found = 0;            // the rows before any was dropped
 };
 
 // Marks the rows: row 0 "0", then the other mark wherever the set changes. Shows T::PreparingCopies and

@@ -275,3 +275,18 @@ TEST(RemoveResultRowSequence, RepeatedRemovalsEndInAnEmptyView) {
   EXPECT_TRUE(remove(0).view_empty);  // all marks equal now: the last row goes
   EXPECT_EQ(rows, 0u);
 }
+
+// At the row limit the box says how many rows are shown of the copies found, in any language.
+TEST(RowLimitTexts, TellTheRowsShownOfTheCopiesFound) {
+  EXPECT_EQ(rows_cut_text(32736, 40001, texts),
+            "Найдено копий: 40001, в окне показаны первые 32736. Поиск искал среди всех файлов; остальные "
+            "копии покажет новый поиск, когда лишние будут удалены.");
+  EXPECT_EQ(list_rows_cut_text(32736, texts),
+            "В списке больше строк, чем можно показать: показаны первые 32736. Остальные покажет новый "
+            "поиск, когда лишние копии будут удалены.");
+  // Another language may put the numbers in the other order.
+  struct Translated : vr::Texts {
+    std::string text(int) const override { return "%2 copies found; the window shows the first %1."; }
+  } english;
+  EXPECT_EQ(rows_cut_text(7, 9, english), "9 copies found; the window shows the first 7.");
+}

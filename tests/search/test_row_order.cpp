@@ -61,6 +61,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_TRUE(equal_sizes.limit_hit);
   EXPECT_EQ(equal_sizes.rows.size(), kMaxMarkedRows);
   EXPECT_EQ(equal_sizes.marks.size(), kMaxMarkedRows);
+  EXPECT_EQ(equal_sizes.rows_found, kMaxMarkedRows + 5);  // what the box tells of the copies found
 
   std::vector<Row> alternating;
   for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
