@@ -10,12 +10,19 @@
 namespace vr::cleanup {
 
 std::optional<std::string> move_to_trash(const std::string& path) {
-  // Without the data folder the home trash cannot be made, and Qt would then move the file into
-  // the current folder instead.
+  // Where the home trash cannot be made, Qt moves the file into files/ of the current folder
+  // instead: the home trash is made first, and a file that ends up elsewhere is put back.
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (data.isEmpty() || !QDir().mkpath(data)) return std::nullopt;
+  if (data.isEmpty() || !QDir().mkpath(data + "/Trash/files") || !QDir().mkpath(data + "/Trash/info")) {
+    return std::nullopt;
+  }
+  const QString original = QFile::decodeName(path.c_str());
   QString in_trash;
-  if (!QFile::moveToTrash(QFile::decodeName(path.c_str()), &in_trash)) return std::nullopt;
+  if (!QFile::moveToTrash(original, &in_trash)) return std::nullopt;
+  if (!QDir::isAbsolutePath(in_trash)) {
+    QFile::rename(in_trash, original);
+    return std::nullopt;
+  }
   return QFile::encodeName(in_trash).toStdString();
 }
 

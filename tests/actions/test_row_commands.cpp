@@ -308,6 +308,24 @@ class RowCommandsTest : public QObject {
     QVERIFY(data.trashed().isEmpty());
   }
 
+  // A home trash that cannot be made (a file in its place): the file stays where it was.
+  void aHomeTrashThatCannotBeMadeKeepsTheFile() {
+    WindowHarness harness;
+    const vr::test::OwnDataFolder data(harness);
+    harness.dir().write("data/Trash", "not a folder");
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(harness.dialogs().calls().back().text.startsWith("Этот файл нельзя переместить в корзину:"));
+    QCOMPARE(vr::test::read_file(tree.photo_a), std::string("jpeg bytes\n"));
+    QCOMPARE(window.results_view().rowCount(), 7);
+  }
+
   void deleteOfARowAmongMoreRemovesThatRowOnly() {
     WindowHarness harness;
     vr::test::set_options(harness, true, copies(harness));

@@ -1,4 +1,6 @@
 // The cleanup commands through the real main window on small trees.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -237,6 +239,33 @@ class CleanupCommandsTest : public QObject {
     QCOMPARE(log->size(), std::size_t{3});
     QVERIFY2(qs(log->front()).startsWith(qs(others.front()) + "\t"), log->front().c_str());
     QVERIFY2(qs(log->front()).endsWith("\tв корзину\t" + qs(firsts.front())), log->front().c_str());
+  }
+
+  // Hard links keep every path: each copy becomes another name of the file kept.
+  void hardLinksKeepEveryPath() {
+    WindowHarness harness;
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    const auto [firsts, others] = firsts_and_others(window);
+    harness.windows().expect("CleanupWindow", [](QDialog& dialog) {
+      child<QRadioButton>(dialog, "Act_hardlink")->click();
+      child<QPushButton>(dialog, "StartButton")->click();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QCOMPARE(window.action_line(), QString("Обработано файлов: 3, освобождено: 35, пропущено: 0"));
+    const auto inode = [](const std::string& path) {
+      struct stat st {};
+      return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    for (const auto& path : tree.files()) QVERIFY(std::filesystem::exists(path));
+    QCOMPARE(inode(tree.photo_a), inode(tree.photo_b));
+    QCOMPARE(inode(tree.notes_a), inode(tree.notes_b));
+    QCOMPARE(inode(tree.notes_a), inode(tree.notes_c));
+    QCOMPARE(vr::test::read_file(tree.notes_c), std::string("three times\n"));
+    const auto log = vr::lines::read(harness.work("Cleanup.txt"));
+    QVERIFY(log);
+    QCOMPARE(log->size(), std::size_t{3});
+    QVERIFY2(qs(log->back()).contains("\tжёсткая ссылка\t"), log->back().c_str());
   }
 
   // Rows that stay keep their groups; the keep-edits prompt knows the view was edited.
