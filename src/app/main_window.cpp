@@ -474,6 +474,11 @@ void MainWindow::apply_texts_to_every_window() {
   apply_captions();
   results_view_->set_headers(texts_);
   apply_title();
+  // The action line tells of the rows shown in the new language.
+  const auto rows = static_cast<std::size_t>(results_view_->rowCount());
+  set_action(QString::fromStdString(rows == 0
+                                        ? results::empty_status_text(texts_)
+                                        : results::rows_status_text(rows, results().copies_total, texts_)));
 }
 
 void MainWindow::apply_captions() {

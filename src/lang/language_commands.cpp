@@ -78,7 +78,6 @@ void LanguageCommands::apply(LanguageWindow& window, int index) {
   use_qt_translations(path);
   apply_to_every_window_();
   window.apply_texts();
-  env_.view.set_action(env_.text(T::CopiesFoundZero));
   store_.ensure_main_key();
   store_.write(path);
   window.set_apply_enabled(false);

@@ -109,6 +109,16 @@ class RowsModel : public QAbstractTableModel {
     for (std::size_t c = 1; c <= 5; ++c) texts_[row].columns[c] = texts.columns[c];
     emit dataChanged(index(static_cast<int>(row), 1), index(static_cast<int>(row), 5));
   }
+  // The size column in the given units; each row keeps its indent.
+  void resize_texts(const SizeUnits& units) {
+    if (texts_.empty()) return;
+    for (RowTexts& row : texts_) {
+      std::string& size = row.columns[3];
+      const std::size_t indent = std::min(size.find_first_not_of(' '), size.size());
+      size = size.substr(0, indent) + vr::size_text(row.size, units);
+    }
+    emit dataChanged(index(0, 3), index(static_cast<int>(texts_.size()) - 1, 3));
+  }
 
  private:
   QStringList captions_;
@@ -171,6 +181,7 @@ void ResultsView::clear_rows() {
 
 void ResultsView::set_headers(const vr::Texts& texts) {
   texts_ = &texts;
+  rows_->resize_texts(size_units(texts));
   QStringList captions;
   for (const auto& caption : column_captions(texts)) captions << qt_text(caption);
   rows_->set_captions(captions);

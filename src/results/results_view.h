@@ -36,7 +36,7 @@ class ResultsView : public QTreeView {
   // Empties the view (not the hidden lists) and sets the captions and widths; the texts are kept
   // for the size units of the rows drawn later.
   void reset_view(const vr::Texts& texts);
-  // Sets the captions and widths in the given language; the rows stay.
+  // Sets the captions and widths in the given language; the rows stay, their sizes in its units.
   void set_headers(const vr::Texts& texts);
   // Sets the widths of columns 0-5 back to the reset's; the header click does this.
   void restore_widths();

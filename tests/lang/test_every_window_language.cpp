@@ -35,6 +35,7 @@
 #include "lang/help_window.h"
 #include "lang/language_file.h"
 #include "lang/language_window.h"
+#include "results/results.h"
 #include "results/results_view.h"
 #include "settings/settings_store.h"
 #include "window_harness.h"
@@ -223,9 +224,9 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(window.findChild<QProgressBar*>()->toolTip(), p.en(T::StatisticsTip));
     QVERIFY(group_titles(window).contains(p.en(T::SearchFolderCaption)));
     QCOMPARE(window.results_view().caption(4), p.en(T::CreationDateColumn));
-    QCOMPARE(window.action_line(), p.en(T::CopiesFoundZero));
-    // The rows found before the change stay.
+    // The rows found before the change stay, and the action line tells of them anew.
     QCOMPARE(window.results_view().rowCount(), 2);
+    QCOMPARE(window.action_line(), QString::fromStdString(vr::results::rows_status_text(2, 26, p.table)));
 
     QCOMPARE(p.hint_over(c(Command::Exit).image), p.hint(T::ExitHint));
     QCOMPARE(p.hint_over(c(Command::Recovery).tool), p.hint(T::RecoveryHint));

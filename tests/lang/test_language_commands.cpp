@@ -22,8 +22,10 @@
 #include "lang/about_window.h"
 #include "lang/default_language.h"
 #include "lang/help_window.h"
+#include "lang/language_file.h"
 #include "lang/language_files.h"
 #include "lang/language_window.h"
+#include "results/results.h"
 #include "results/results_view.h"
 #include "settings/settings_store.h"
 #include "window_harness.h"
@@ -219,8 +221,10 @@ class LanguageCommandsTest : public QObject {
     lay_in(harness, "Help/English/About.txt");
     auto& window = harness.start();
     QCOMPARE(window.mask_box()->toolTip(), QString("Укажите расширение по которому будет идти поиск копий"));
-    const std::string kept = harness.dir().write("tree/kept.txt", "a row that stays");
+    const std::string kept = harness.dir().write("tree/kept.txt", std::string(1536, 'k'));
     window.results_view().add_row(kept, "0");
+    window.results_view().add_row(kept, "1");
+    QCOMPARE(window.results_view().cell_text(1, 3), std::string("      1,50 Кб"));
     harness.windows().expect("LanguageWindow", [&](QDialog& dialog) {
       auto& chooser = static_cast<LanguageWindow&>(dialog);
       QCOMPARE(chooser.selected(), 0);
@@ -255,13 +259,19 @@ class LanguageCommandsTest : public QObject {
              QString("List of junk files deleted during earlier scans"));
     QCOMPARE(window.mask_box()->toolTip(), QString("Enter the mask of the files to search for copies among"));
     QCOMPARE(window.elapsed_text(), QString("Not counting"));
-    QCOMPARE(window.action_line(), QString("Copies found: 0"));
+    // The rows stay, told of and sized in the new language.
+    const auto english = vr::lang::load_language_file(language_path(harness, "VR51_Eng.lvr"));
+    QVERIFY(english);
+    QCOMPARE(window.action_line(), QString::fromStdString(vr::results::rows_status_text(2, 3072, *english)));
+    QVERIFY(window.action_line().startsWith(QString::fromStdString(english->text(vr::T::CopiesFound))));
+    QCOMPARE(window.results_view().cell_text(0, 3), "1,50 " + english->text(vr::T::Kilobytes));
+    QCOMPARE(window.results_view().cell_text(1, 3), "      1,50 " + english->text(vr::T::Kilobytes));
     const auto& view = window.results_view();
     QCOMPARE(view.caption(0), QString("Drive"));
     QCOMPARE(view.caption(1), QString(29, ' ') + "Folder");
     QCOMPARE(view.caption(2), QString(27, ' ') + "File name");
     QCOMPARE(view.caption(3), QString(5, ' ') + "Size");
-    QCOMPARE(window.results_view().rowCount(), 1);
+    QCOMPARE(window.results_view().rowCount(), 2);
     QCOMPARE(stored_language(harness), language_path(harness, "VR51_Eng.lvr"));
 
     window.show();

@@ -104,9 +104,9 @@ void TestResultsView::language_change_keeps_rows() {
   QCOMPARE(view.rowCount(), 1);
   QCOMPARE(caption(view, 0), QString("#Диск"));
   QCOMPARE(view.columnWidth(2), 233);
-  // Rows drawn after the change use the new table's units.
+  // The rows shown and the rows drawn after the change use the new table's units.
   view.add_row(file, "0");
-  QCOMPARE(view.cell_text(0, 3), std::string("2,00 Кб"));
+  QCOMPARE(view.cell_text(0, 3), std::string("2,00 #Кб"));
   QCOMPARE(view.cell_text(1, 3), std::string("2,00 #Кб"));
 }
 
