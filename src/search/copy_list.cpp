@@ -1,10 +1,10 @@
 #include "copy_list.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/safe_path.h"
 #include "common/text.h"
 #include "common/work_files.h"
 
@@ -33,21 +33,6 @@ CopyHeader header_of(const std::vector<std::string>& lines) {
 bool writable_path(const std::string& path) {
   return !path.empty() && path.front() == '/' && vr::text::length(path) > 1 &&
          path.find('\n') == std::string::npos;
-}
-
-// A path a reloaded row may name: absolute, each component a name (none empty, "." or "..", no
-// '/' at the end) and no NUL byte, so it is the one spelling of the file and what is shown is what
-// is acted on.
-bool plain_row_path(std::string_view path) {
-  if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
-  if (path.find('\0') != std::string_view::npos) return false;
-  for (std::size_t from = 1; from <= path.size();) {
-    const std::size_t slash = std::min(path.find('/', from), path.size());
-    const std::string_view name = path.substr(from, slash - from);
-    if (name.empty() || name == "." || name == "..") return false;
-    from = slash + 1;
-  }
-  return true;
 }
 
 bool is_mark(std::string_view line) { return !line.empty() && (line[0] == '0' || line[0] == '1'); }
@@ -135,9 +120,9 @@ ReloadList CopyList::read_for_reload(
   for (std::size_t i = kHeaderLines; i < lines->size(); ++i) {
     const std::string& line = (*lines)[i];
     std::string path = vr::text::mid(line, 2);
-    // A line whose file is gone, or that names no file plainly, is skipped before its mark is
-    // looked at.
-    if (plain_row_path(path) && vr::paths::is_regular_file(path)) {
+    // A line whose file is gone, or that names no file plainly (so that what is shown is what is
+    // acted on), is skipped before its mark is looked at.
+    if (vr::plain_absolute_path(path) && vr::paths::is_regular_file(path)) {
       if (!is_mark(line)) {
         out.check = ReloadCheck::bad_mark;
         out.lines.clear();
