@@ -43,13 +43,25 @@ int WindowProgress::gauge() const { return gauge_ ? *gauge_ : window_.gauge_->va
 void WindowProgress::set_file_bar(int percent) { file_bar_ = std::clamp(percent, 0, 100); }
 
 bool WindowProgress::yield() {
-  if (on_yield_) on_yield_(action_ ? *action_ : window_.action_line().toStdString());
-  if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) {
-    flush();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    since_events_.restart();
-  }
+  observe();
+  if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) run_events();
   return window_.stop_requested();
+}
+
+bool WindowProgress::yield_now() {
+  observe();
+  run_events();
+  return window_.stop_requested();
+}
+
+void WindowProgress::run_events() {
+  flush();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  since_events_.restart();
+}
+
+void WindowProgress::observe() {
+  if (on_yield_) on_yield_(action_ ? *action_ : window_.action_line().toStdString());
 }
 
 }  // namespace vr::app

@@ -25,6 +25,7 @@ class WindowProgress : public Progress {
   // Runs the event loop at most every few milliseconds, so the window repaints, the clock
   // ticks and a press of the stop button lands, while the loop spends its time working.
   bool yield() override;
+  bool yield_now() override;
   // Runs at every yield, before the stop request is read, with the action text set last: tests
   // press stop or close the window at a chosen point of a long command.
   void on_yield(std::function<void(const std::string& action)> hook) { on_yield_ = std::move(hook); }
@@ -41,6 +42,9 @@ class WindowProgress : public Progress {
   void drop_file_bar() { file_bar_.reset(); }
 
  private:
+  void run_events();
+  void observe();
+
   MainWindow& window_;
   std::optional<std::string> action_, detail_, folder_count_, file_count_;
   // A progress bar repaints at once when its value changes, so values wait for the events too.

@@ -17,6 +17,9 @@ class Progress {
   virtual void set_file_bar(int percent) = 0;
   // Lets the window system run; returns true when a stop was requested.
   virtual bool yield() = 0;
+  // Lets the window system run now, however recently it last ran. Called before a command shows
+  // what a long loop found, so a stop or a close given at the loop's very end still lands.
+  virtual bool yield_now() { return yield(); }
 };
 
 // Reports nothing and never stops (benchmark, tests that do not watch progress).

@@ -72,22 +72,30 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
 
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const vr::Texts& texts, unsigned threads) {
-  std::vector<RowTexts> rows(paths.size());
-  const auto make = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k)
-      rows[k] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
+  return rows_texts(paths, marks, texts, 0, paths.size(), threads);
+}
+
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const vr::Texts& texts, std::size_t begin, std::size_t end,
+                                 unsigned threads) {
+  end = std::min(end, paths.size());
+  begin = std::min(begin, end);
+  std::vector<RowTexts> rows(end - begin);
+  const auto make = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k)
+      rows[k - begin] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
   };
   constexpr std::size_t kRowsPerThread = 512;
-  const std::size_t wanted = std::max<std::size_t>(1, paths.size() / kRowsPerThread);
+  const std::size_t wanted = std::max<std::size_t>(1, rows.size() / kRowsPerThread);
   const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
   if (count <= 1) {
-    make(0, paths.size());
+    make(begin, end);
     return rows;
   }
   std::vector<std::thread> workers;
-  const std::size_t share = (paths.size() + count - 1) / count;
-  for (std::size_t begin = 0; begin < paths.size(); begin += share) {
-    workers.emplace_back(make, begin, std::min(paths.size(), begin + share));
+  const std::size_t share = (rows.size() + count - 1) / count;
+  for (std::size_t from = begin; from < end; from += share) {
+    workers.emplace_back(make, from, std::min(end, from + share));
   }
   for (auto& worker : workers) worker.join();
   return rows;

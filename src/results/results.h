@@ -52,6 +52,10 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
 // up to `threads` threads (0: the core count); the result is the same as one by one.
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const vr::Texts& texts, unsigned threads = 0);
+// The same for the rows from begin to end only: the result's [k - begin] is row k's.
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const vr::Texts& texts, std::size_t begin, std::size_t end,
+                                 unsigned threads = 0);
 
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare
 // mount point, without the three leading blanks.

@@ -1,5 +1,8 @@
 #include "results/search_commands.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
@@ -22,6 +25,8 @@ const char* const kNoListedFileExists =
 
 // Rows are drawn in batches, with the action line and the gauge refreshed between them.
 constexpr std::size_t kRowBatch = 1024;
+// Rows whose texts are made between two yields (each text costs a stat of its file).
+constexpr std::size_t kTextBatch = 4096;
 
 }  // namespace
 
@@ -126,6 +131,15 @@ void SearchCommands::search() {
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
   const search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
+  // A stop or a close given after the engine's last yield lands before anything is shown (a
+  // close raises the stop request too), so nothing found is shown.
+  const bool engine_stopped = outcome.end == search::SearchEnd::stopped_before_rows ||
+                              outcome.end == search::SearchEnd::stopped_in_rows;
+  if (!engine_stopped && view_.progress().yield_now()) {
+    view_.set_gauge(100);
+    view_.create_group(true);  // the stop button's release restores the rest
+    return;
+  }
   // The search saw every file; only the list is cut.
   if (outcome.limit_hit) {
     env_.dialogs.inform(
@@ -208,8 +222,18 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   view_.set_file_bar(100);
   const std::size_t rows = state.paths.size();
   // The rows enter the view once they are all made: laying the view out again between batches
-  // would cost more than making them.
-  const std::vector<RowTexts> texts = rows_texts(state.paths, state.marks, env_.texts);
+  // would cost more than making them. They are made in parts, with a yield after each.
+  std::vector<RowTexts> texts;
+  texts.reserve(rows);
+  for (std::size_t r = 0; r < rows; r += kTextBatch) {
+    const std::size_t end = std::min(rows, r + kTextBatch);
+    std::vector<RowTexts> part = rows_texts(state.paths, state.marks, env_.texts, r, end);
+    std::move(part.begin(), part.end(), std::back_inserter(texts));
+    if (view_.progress().yield()) {
+      view_.create_group(true);
+      return;
+    }
+  }
   results_.begin_rows();
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     view_.set_action(found_text(r));

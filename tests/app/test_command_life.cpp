@@ -2,6 +2,7 @@
 // in separate event passes, the close box in the middle of a command, command shortcuts with the
 // focus in any field, and the view's state after clear results and remove row.
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -42,6 +43,17 @@ std::vector<std::string> make_equal_files(vr::test::TempDir& dir, int count) {
   const std::string bytes(256 << 10, 'q');
   std::vector<std::string> files;
   for (int f = 0; f < count; ++f) files.push_back(dir.write("equal/f" + std::to_string(f), bytes));
+  return files;
+}
+
+// Pairs of equal small files, every pair with other contents.
+std::vector<std::string> make_pairs(vr::test::TempDir& dir, int pairs) {
+  std::vector<std::string> files;
+  for (int p = 0; p < pairs; ++p) {
+    const std::string bytes = "pair " + std::to_string(p) + "\n";
+    files.push_back(dir.write("pairs/a" + std::to_string(p), bytes));
+    files.push_back(dir.write("pairs/b" + std::to_string(p), bytes));
+  }
   return files;
 }
 
@@ -186,6 +198,48 @@ class CommandLifeTest : public QObject {
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
     QCOMPARE(window.results_view().rowCount(), 0);
     QVERIFY(harness.dialogs().exhausted());
+  }
+
+  // The close box at any yield of the search's last stage ends the search with nothing new shown
+  // (no rows, no message) and the process with code 1; so does a close that the window system
+  // queued during the stage and no yield has run the events for yet.
+  void closeAtAnyYieldOfTheLastStageShowsNothingNew() {
+    const std::string preparing = "Производятся преобразования для удобства редактирования копий ...";
+    const auto search_closed_at = [&](int n, bool queued) {
+      WindowHarness harness;
+      set_options(harness, false);
+      QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_pairs(harness.dir(), 700)));
+      auto& window = harness.start();
+      const auto closed = at_yield(
+          window, n,
+          [&window, queued] {
+            if (queued) {
+              QCoreApplication::postEvent(&window, new QCloseEvent);
+            } else {
+              window.close();
+            }
+          },
+          preparing);
+      QVERIFY(harness.trigger("Action2"));
+      QVERIFY2(*closed, "the stage has fewer yields");
+      const QString at = QString("close at yield %1%2").arg(n).arg(queued ? ", queued" : "");
+      QVERIFY2(harness.exit_code() == 1, qPrintable(at));
+      QVERIFY2(window.results_view().rowCount() == 0, qPrintable(at));
+      QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+    };
+    int yields = 0;  // of the stage, in a search that is not closed
+    {
+      WindowHarness harness;
+      set_options(harness, false);
+      QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_pairs(harness.dir(), 700)));
+      auto& window = harness.start();
+      window.window_progress().on_yield([&](const std::string& action) { yields += action == preparing; });
+      QVERIFY(harness.trigger("Action2"));
+      QCOMPARE(window.results_view().rowCount(), 1400);
+    }
+    QVERIFY(yields >= 4);
+    for (int n = 1; n <= yields; ++n) search_closed_at(n, false);
+    search_closed_at(1, true);
   }
 
   // Exit during an addition: the same, the file list stays as it was.
