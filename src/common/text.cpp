@@ -182,6 +182,15 @@ bool strip_bom(std::string& bytes) {
   return true;
 }
 
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Decoded d = decode_at(bytes, i);
+    if (!d.valid) return false;
+    i += d.size;
+  }
+  return true;
+}
+
 bool is_plain_text(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const Decoded d = decode_at(utf8, i);

@@ -34,6 +34,9 @@ bool equal_ci(std::string_view a, std::string_view b);
 // Strips a leading UTF-8 byte-order mark; returns whether one was there.
 bool strip_bom(std::string& bytes);
 
+// True when the bytes are valid UTF-8.
+bool is_utf8(std::string_view bytes);
+
 // True when the text is valid UTF-8 and holds no control character (C0, DEL, C1) but the tab.
 bool is_plain_text(std::string_view utf8);
 

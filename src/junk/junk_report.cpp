@@ -6,6 +6,7 @@
 
 #include "common/fd_io.h"
 #include "common/lines.h"
+#include "common/text.h"
 
 namespace vr::junk {
 namespace {
@@ -79,7 +80,12 @@ std::optional<std::vector<std::string>> read_report(const std::string& report) {
   const auto bytes = read_file(report, static_cast<std::size_t>(-1), Links::refuse);
   if (!bytes) return std::nullopt;
   if (bytes->empty()) return std::vector<std::string>{};
-  return lines::split(*bytes);
+  std::vector<std::string> lines = lines::split(*bytes);
+  // A report from an older program folder holds its lines in code page 1251.
+  for (std::string& line : lines) {
+    if (!text::is_utf8(line)) line = text::cp1251_to_utf8(line);
+  }
+  return lines;
 }
 
 bool erase_report(const std::string& report) {

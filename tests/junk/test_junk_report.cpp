@@ -76,6 +76,17 @@ TEST(JunkReport, ReadGivesTheLinesOfTheReport) {
   EXPECT_FALSE(vr::junk::read_report(dir / "fifo.txt").has_value());
 }
 
+// Lines in UTF-8 stay as they are; a line that is not (an older report in code page 1251) is read
+// in that code page, line by line.
+TEST(JunkReport, ReadTakesALineThatIsNotUtf8AsCodePage1251) {
+  vr::test::TempDir dir;
+  const std::string path =
+      dir.write("Restored.txt",
+                "/d/\xD4\xEE\xF2\xEE.old|4|01.02.2026|10:11:12|\r\n/d/Фото.old|4|01.02.2026|10:11:12|\r\n");
+  EXPECT_EQ(vr::junk::read_report(path), (std::vector<std::string>{"/d/Фото.old|4|01.02.2026|10:11:12|",
+                                                                   "/d/Фото.old|4|01.02.2026|10:11:12|"}));
+}
+
 TEST(JunkReport, EraseEmptiesTheFileAndKeepsIt) {
   vr::test::TempDir dir;
   const std::string report = dir.write("Restored.txt", "a|1|d|t|\r\n");
