@@ -28,6 +28,8 @@ bool is_regular_file(const std::string& path);
 bool is_directory(const std::string& path);
 // A folder itself, not a link to one.
 bool is_real_folder(const std::string& path);
+// The path with every link, "." and ".." resolved (realpath); none when it cannot be resolved.
+std::optional<std::string> real_path(const std::string& path);
 // Exists with a size above 0.
 inline bool usable(const std::string& path) { return entry_size(path) > 0; }
 // Removes a file (not a folder) where it exists; true when nothing is left at the path.

@@ -65,9 +65,14 @@ void ScanCommands::ask_byte_compare_for_scan() {
 std::optional<std::string> ScanCommands::choose_folder() {
   const auto chosen = env_.dialogs.browse_folder(env_.text(T::ChooseFolder));
   if (!chosen) return std::nullopt;
-  auto folder = exact_path(*chosen);
-  if (!folder) env_.show_error(T::CannotOpenFolder, *chosen);
-  return folder;
+  const auto folder = exact_path(*chosen);
+  if (!folder) {
+    env_.show_error(T::CannotOpenFolder, *chosen);
+    return std::nullopt;
+  }
+  // The folder's real path, so that the rows name real folders only (their acts refuse any link
+  // on the way); a folder that cannot be resolved is walked as given.
+  return paths::real_path(*folder).value_or(*folder);
 }
 
 void ScanCommands::create_list() {

@@ -37,8 +37,8 @@ class ScanCommands {
 
   // The walk shared by create list and add folder; false when it was stopped.
   bool run_walk(const std::string& folder, WalkRun& run);
-  // The folder dialog's choice as the file system's bytes; a name that cannot be carried
-  // exactly is refused with the standard error box.
+  // The folder dialog's choice as the file system's bytes, its links resolved; a name that
+  // cannot be carried exactly is refused with the standard error box.
   std::optional<std::string> choose_folder();
   void deposit_junk(const std::string& folder, const std::string& name);
   enum class Walk { scan, addition };

@@ -7,12 +7,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/main_window.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "real_faults.h"
+#include "results/results_view.h"
 #include "test_texts.h"
 #include "window_harness.h"
 
@@ -210,6 +212,57 @@ class ScanCommandsTest : public QObject {
     harness.action("Action16")->trigger();
     QVERIFY(window.mask_box()->isEnabled());
     QVERIFY(harness.action("Action1")->isEnabled());
+  }
+
+  // A folder picked through a link (in the folder's own path) is walked, listed and shown by its
+  // real path, so the rows' acts, which refuse any link on the way, work on its files; a link
+  // inside the tree is still not followed.
+  void aFolderPickedThroughALinkIsTakenByItsRealPath() {
+    WindowHarness harness;
+    scan_only(harness);
+    harness.registry().write_string("\\Software\\Vantorel\\Options", "DeleteToTrash", "0");
+    // The copy folder is written through its path, links and all.
+    harness.registry().write_string("\\Software\\Vantorel\\Options", "Dirforcopy",
+                                    harness.dir() / "link/copies");
+    const std::string outside = harness.dir().write("outside/a.txt", "same bytes");
+    harness.dir().write("real/tree/a.txt", "same bytes");
+    harness.dir().write("real/tree/sub/b.txt", "same bytes");
+    harness.dir().write("real/more/c.txt", "same bytes");
+    const std::string tree = std::filesystem::canonical(harness.dir() / "real/tree");
+    const std::string more = std::filesystem::canonical(harness.dir() / "real/more");
+    const std::string link = harness.dir() / "link";
+    QCOMPARE(::symlink((harness.dir() / "real").c_str(), link.c_str()), 0);
+    QCOMPARE(::symlink((harness.dir() / "outside").c_str(), (tree + "/to-outside").c_str()), 0);
+    auto& window = harness.start();
+
+    harness.dialogs().expect_browse(QString::fromStdString(link + "/tree"));
+    QVERIFY(harness.trigger("Action1"));
+    QCOMPARE(window.search_folder(), QString::fromStdString(tree));
+    harness.dialogs().expect_browse(QString::fromStdString(link + "/more/"));
+    QVERIFY(harness.trigger("Action5"));
+    QCOMPARE(window.search_folder(), QString::fromStdString(more));
+    const std::vector<std::string> listed = {tree + "/a.txt", tree + "/sub/b.txt", more + "/c.txt"};
+    QCOMPARE(lines_of(harness.work("Report.vrl")), listed);
+
+    QVERIFY(harness.trigger("Action2"));
+    auto rows = window.results().paths;
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (std::vector<std::string>{more + "/c.txt", tree + "/a.txt", tree + "/sub/b.txt"}));
+    const auto& paths = window.results().paths;
+    window.results_view().select_row(std::find(paths.begin(), paths.end(), listed[0]) - paths.begin());
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action13"));
+    QCOMPARE(vr::test::read_file(harness.dir() / "real/copies/a.txt"), std::string("same bytes"));
+    window.results_view().select_row(std::find(paths.begin(), paths.end(), listed[1]) - paths.begin());
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(!vr::paths::exists(tree + "/sub/b.txt"));
+    QCOMPARE(window.results().paths.size(), std::size_t{2});
+    QVERIFY(std::find(paths.begin(), paths.end(), listed[1]) == paths.end());
+    QCOMPARE(vr::test::read_file(tree + "/a.txt"), std::string("same bytes"));
+    QCOMPARE(vr::test::read_file(outside), std::string("same bytes"));
+    QVERIFY(std::filesystem::is_symlink(link));
   }
 
   // Restored swapped for a link to another folder while the program runs: the scan says so once
