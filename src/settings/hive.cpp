@@ -31,11 +31,13 @@ bool starts_with_names(const std::vector<std::string>& inner, const std::vector<
   return true;
 }
 
+// Names that differ only in letter case are one key, so they tie here and a parent stays before
+// every key below it, whatever spelling the lower key's path carries.
 bool names_before(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const int order = text::compare_ci(a[i], b[i]);
-    if (order != 0) return order < 0;
+    if (text::to_lower(a[i]) == text::to_lower(b[i])) continue;
+    return text::compare_ci(a[i], b[i]) < 0;
   }
   return a.size() < b.size();
 }
@@ -211,7 +213,7 @@ const Hive::Key* Hive::find_key(const std::vector<std::string>& names) const {
 Hive::Key* Hive::make_key(const std::vector<std::string>& names) {
   if (names.empty() || !std::all_of(names.begin(), names.end(), valid_name)) return nullptr;
   for (std::size_t depth = 1; depth <= names.size(); ++depth) {
-    const std::vector<std::string> path(names.begin(), names.begin() + depth);
+    const std::vector<std::string> path(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(depth));
     if (!find_key(path)) {
       by_path_.emplace(folded_path(path), keys_.size());
       keys_.push_back({path, {}, {}});

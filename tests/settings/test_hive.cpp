@@ -31,6 +31,22 @@ TEST(HiveRender, WritesTheRegistryExportFormWithParentsFirstAndEmptyKeys) {
             "\"*.*\"=\"*.*\"\r\n");
 }
 
+// A key created below a parent spelled otherwise renders after that parent, so the text form
+// reads back to the same keys with the same spellings.
+TEST(HiveRender, ParentSpelledOtherwiseStaysFirstAndTheTextFormReadsBackTheSame) {
+  Hive hive;
+  hive.create_key("\\Software\\Zeta");
+  hive.write_string("\\SofTware\\Alpha", "v", "1");
+  const std::string rendered = hive.render();
+  EXPECT_EQ(rendered,
+            "Windows Registry Editor Version 5.00\r\n"
+            "\r\n[HKEY_CURRENT_USER\\Software]\r\n"
+            "\r\n[HKEY_CURRENT_USER\\SofTware\\Alpha]\r\n"
+            "\"v\"=\"1\"\r\n"
+            "\r\n[HKEY_CURRENT_USER\\Software\\Zeta]\r\n");
+  EXPECT_EQ(Hive::parse(rendered).render(), rendered);
+}
+
 TEST(HiveRender, NamesAndDataSurviveTheTextForm) {
   const std::vector<RegistryValue> values = {
       {"plain", "data"},
