@@ -100,7 +100,8 @@ InfoTexts info_texts(const std::optional<struct stat>& st, const vr::Texts& text
 }
 
 int title_left(int window_width, std::size_t caption_length) {
-  return static_cast<int>(std::lround(window_width / 2.0) - std::lround(13.0 * caption_length / 2.0));
+  return static_cast<int>(std::lround(window_width / 2.0) -
+                          std::lround(13.0 * static_cast<double>(caption_length) / 2.0));
 }
 
 int caption_width(std::size_t caption_length) { return static_cast<int>(9 * caption_length); }

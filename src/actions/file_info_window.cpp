@@ -39,8 +39,8 @@ constexpr int kButtonWidth = 100, kButtonHeight = 25, kButtonsFromBottom = 32;
 constexpr int kPreviousLeft = 332, kNextLeft = 440, kCloseLeft = 548;
 
 // What the browser and the picture box read of a file at most.
-constexpr std::size_t kDocumentCap = 512 * 1024;
-constexpr std::size_t kImageCap = 32 * 1024 * 1024;
+constexpr std::size_t kDocumentCap = std::size_t{512} * 1024;
+constexpr std::size_t kImageCap = std::size_t{32} * 1024 * 1024;
 
 // X keyboard codes of the N and B keys, the same under every layout.
 constexpr quint32 kXkbKeyN = 57, kXkbKeyB = 56;
@@ -65,7 +65,7 @@ bool is_letter_key(const QKeyEvent& key, int latin, int cyrillic, quint32 xkb_co
 // last character of a cut read to itself instead of calling it an error.
 QString decode_text(const std::string& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString decoded = utf8(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QString decoded = utf8(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
   if (!utf8.hasError()) return decoded;
   return qt_text(text::cp1251_to_utf8(bytes));
 }

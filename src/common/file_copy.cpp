@@ -55,13 +55,13 @@ bool copy_file(const std::string& source, const std::string& destination) {
   return copy_open_file(in.get(), in_st, target);
 }
 
-bool copy_open_file(int source_fd, const struct stat& in_st, const std::string& destination) {
+bool copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination) {
   const std::string target = absolute(destination);
   if (::lseek(source_fd, 0, SEEK_SET) != 0) return false;
   // A copy onto the source itself (the same file under this or another name) would lose it.
   struct stat out_st {};
-  if (::stat(target.c_str(), &out_st) == 0 && out_st.st_dev == in_st.st_dev &&
-      out_st.st_ino == in_st.st_ino) {
+  if (::stat(target.c_str(), &out_st) == 0 && out_st.st_dev == source_st.st_dev &&
+      out_st.st_ino == source_st.st_ino) {
     throw CopyError(target);
   }
 

@@ -12,7 +12,7 @@ namespace {
 
 // Writes the lines, each ended by CR LF, through a buffer of a few blocks.
 bool write_lines(int fd, const std::vector<std::string>& lines) {
-  constexpr std::size_t kBuffer = 256 * 1024;
+  constexpr std::size_t kBuffer = std::size_t{256} * 1024;
   std::string buffer;
   buffer.reserve(kBuffer);
   for (const auto& line : lines) {

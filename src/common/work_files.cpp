@@ -8,7 +8,7 @@ namespace vr {
 
 using paths::join;
 
-WorkFiles::WorkFiles(std::string dir) : WorkFiles(dir, dir) {}
+WorkFiles::WorkFiles(const std::string& dir) : WorkFiles(dir, dir) {}
 
 WorkFiles::WorkFiles(std::string dir, std::string data)
     : work_dir(std::move(dir)),

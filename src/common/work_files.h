@@ -25,7 +25,7 @@ inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
 // Full paths of those files and folders for one work directory.
 struct WorkFiles {
   // Portable: the shipped data lies in the work directory itself.
-  explicit WorkFiles(std::string work_dir);
+  explicit WorkFiles(const std::string& work_dir);
   // Installed: Help, Pictures and the shipped language files lie in data_dir.
   WorkFiles(std::string work_dir, std::string data_dir);
   bool installed() const { return data_dir != work_dir; }

@@ -14,7 +14,7 @@ namespace vr::lang {
 std::string decode_language_bytes(std::string bytes);
 
 // A language file holds some 400 lines; a larger file than this is refused unread.
-inline constexpr std::size_t kMaxLanguageFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxLanguageFileBytes = std::size_t{1024} * 1024;
 
 // The table of the language file at path; none when it is not a readable regular file or is
 // larger than kMaxLanguageFileBytes (the chooser then rejects it, start-up falls back).

@@ -149,10 +149,12 @@ void SavedListCommands::save_edited(const SavedLists& saved, const std::string& 
   if (paths::exists(env_.files.file_list)) saved.save_file_list(name);
   // Without the copy list there is no header, and rows alone would not make a copy list.
   if (paths::exists(env_.files.copy_list)) {
-    const std::vector<std::string> marks(state.marks.begin(),
-                                         state.marks.begin() + std::min(rows, state.marks.size()));
-    const std::vector<std::string> row_paths(state.paths.begin(),
-                                             state.paths.begin() + std::min(rows, state.paths.size()));
+    const std::vector<std::string> marks(
+        state.marks.begin(),
+        state.marks.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.marks.size())));
+    const std::vector<std::string> row_paths(
+        state.paths.begin(),
+        state.paths.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.paths.size())));
     saved.save_edited_copy_list(name, marks, row_paths);
   }
   view_.open_saved_group(true);

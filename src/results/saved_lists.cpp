@@ -22,7 +22,7 @@ constexpr const char* kDefaultName = "Report";
 
 // Copies source to a temporary name beside target; empty when the source cannot be read.
 std::string stage_copy(const std::string& source, const std::string& target) {
-  const std::string staged = vr::unused_temporary_beside(target);
+  std::string staged = vr::unused_temporary_beside(target);
   try {
     if (!vr::copy_file(source, staged)) return {};
   } catch (const vr::CopyError&) {
@@ -33,7 +33,7 @@ std::string stage_copy(const std::string& source, const std::string& target) {
 
 // Writes the lines to a temporary name beside target.
 std::string stage_lines(const std::vector<std::string>& lines, const std::string& target) {
-  const std::string staged = vr::unused_temporary_beside(target);
+  std::string staged = vr::unused_temporary_beside(target);
   if (!vr::lines::write(staged, lines)) {
     paths::remove_file(staged);
     throw vr::CopyError(target);

@@ -100,16 +100,15 @@ std::vector<Found> list_entries(int fd, const EntryRules& rules) {
 Listing list(const ListingJob& job, const EntryRules& rules) {
   Listing listing;
   SharedFd at = job.from;
-  for (std::size_t k = 0; k < job.steps.size(); ++k) {
+  for (std::size_t k = 0; k + 1 < job.steps.size(); ++k) {
     Fd fd = open_step(at->get(), job.steps[k]);
     if (!fd) return listing;
-    if (k + 1 < job.steps.size()) {
-      at = std::make_shared<const Fd>(std::move(fd));
-    } else {
-      listing.parent = std::move(at);
-      listing.self = std::make_shared<const Fd>(std::move(fd));
-    }
+    at = std::make_shared<const Fd>(std::move(fd));
   }
+  Fd fd = open_step(at->get(), job.steps.back());
+  if (!fd) return listing;
+  listing.parent = std::move(at);
+  listing.self = std::make_shared<const Fd>(std::move(fd));
   listing.entries = list_entries(listing.self->get(), rules);
   return listing;
 }

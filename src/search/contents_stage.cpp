@@ -416,7 +416,7 @@ class Comparison {
     r->chunks_left = chunks;
     for (std::size_t c = 0; c < chunks; ++c) {
       workers_.submit(
-          [this, r, c, n, per_job] {
+          [this, r, c, n] {
             if (!workers_.cancelled()) read_members(*r, c * per_job, std::min(n, (c + 1) * per_job));
             if (r->chunks_left.fetch_sub(1) == 1) end_round(*r);
           },

@@ -11,7 +11,7 @@
 namespace vr::search {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // The last line of a file that cannot be opened.
 constexpr const char* kUnopenedLine = "Нет";
 
