@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then checks the habits and runs every test twice: in the normal build
-# (warnings are errors) and under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then checks the habits and runs every test in the normal build (warnings
+# are errors), again under AddressSanitizer and UndefinedBehaviorSanitizer and again under
+# ThreadSanitizer; then fuzzes the parsers for a bounded count and runs clang-tidy over src/.
+# ccache, where installed, lets the builds share what they compiled before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,15 +13,36 @@ echo "== format"
 bash scripts/format.sh --check
 
 jobs="$(nproc)"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  "${launcher[@]}"
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== build with sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_WERROR=ON -DVANTOREL_SANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_WERROR=ON -DVANTOREL_SANITIZE=ON "${launcher[@]}"
 cmake --build build-sanitize -j"$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== build with ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_WERROR=ON -DVANTOREL_TSAN=ON "${launcher[@]}"
+cmake --build build-tsan -j"$jobs"
+echo "== tests with ThreadSanitizer"
+# The install tests start the installed program outside the build; the rest is every engine,
+# command and window test. tests/tsan.supp says why Qt's own races are left out.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^install_'
+
+echo "== fuzz"
+bash scripts/fuzz.sh
+
+echo "== clang-tidy"
+run-clang-tidy -p build -j"$jobs" -quiet "$PWD/src/" > build/clang-tidy.log 2>&1 || {
+  grep -E 'warning:|error:' build/clang-tidy.log | sort -u
+  exit 1
+}
