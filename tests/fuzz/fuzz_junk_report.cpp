@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!lines) __builtin_trap();
   for (const std::string& line : *lines) {
     const vr::junk::ReportLine fields = vr::junk::parse_report_line(line);
-    const bool plain = fields.size.find('|') == std::string::npos && fields.date.find('|') == std::string::npos &&
-                       fields.time.find('|') == std::string::npos && fields.path.find('|') == std::string::npos;
+    const bool plain =
+        fields.size.find('|') == std::string::npos && fields.date.find('|') == std::string::npos &&
+        fields.time.find('|') == std::string::npos && fields.path.find('|') == std::string::npos;
     if (plain && vr::junk::parse_report_line(vr::junk::report_line(fields)) != fields) __builtin_trap();
   }
   return 0;

@@ -6,16 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
-
 #include <fstream>
+#include <string>
 
 namespace vr::fuzz {
 
 // A folder of this process under the temporary folder, made on first use.
 inline const std::string& scratch_folder() {
   static const std::string folder = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vantorel-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
