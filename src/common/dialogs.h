@@ -2,8 +2,11 @@
 // Every blocking prompt of the program goes through this interface, so window tests can script it.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QFontMetrics;
+class QMessageBox;
 class QWidget;
 
 namespace vr {
@@ -27,6 +30,13 @@ class Dialogs {
   // The standard error box for an error that ended a command.
   virtual void show_error(const QString& text) = 0;
 };
+
+// The text with every word wider than room pixels elided in its middle: a long name without a
+// blank cannot be wrapped, and must not make a box wider than the screen.
+QString fit_long_words(const QString& text, const QFontMetrics& metrics, int room);
+
+// The standard error box for the text, its long words fitted to the screen.
+std::unique_ptr<QMessageBox> error_box(QWidget* owner, const QString& text);
 
 // Message boxes, the folder dialog and the desktop's opener, owned by a window.
 class QtDialogs : public Dialogs {
