@@ -14,14 +14,13 @@
 #include <string_view>
 
 #include "actions/file_info.h"
+#include "actions/program_icon.h"
 
 namespace {
 
 constexpr QSize kTypeSize(96, 136);
 constexpr QSize kAboutSize(240, 340);
 constexpr int kJpegQuality = 90;
-constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-constexpr qreal kIconDesign = 256;  // the icon is drawn on a square of this side, then scaled
 
 struct Family {
   std::initializer_list<std::string_view> types;
@@ -53,22 +52,10 @@ QColor colour_of(std::string_view type) {
   return QColor(60, 60, 60);
 }
 
-// A sheet with a folded corner.
-QPainterPath sheet(QRectF area, qreal fold) {
-  QPainterPath path;
-  path.moveTo(area.topLeft());
-  path.lineTo(area.right() - fold, area.top());
-  path.lineTo(area.right(), area.top() + fold);
-  path.lineTo(area.bottomRight());
-  path.lineTo(area.bottomLeft());
-  path.closeSubpath();
-  return path;
-}
-
 void draw_sheet(QPainter& painter, QRectF area, qreal fold, QColor colour) {
   painter.setPen(QPen(colour.darker(150), 2));
   painter.setBrush(Qt::white);
-  painter.drawPath(sheet(area, fold));
+  painter.drawPath(vr::actions::folded_sheet(area, fold));
   QPainterPath corner;
   corner.moveTo(area.right() - fold, area.top());
   corner.lineTo(area.right() - fold, area.top() + fold);
@@ -141,69 +128,24 @@ QImage about_picture() {
   return image;
 }
 
-// The program's icon, on a square of kIconDesign scaled to `side` pixels: a file and its copy
-// with a check mark. Small sizes leave the text lines out and keep the outlines a pixel wide.
-void draw_program_icon(QPainter& painter, qreal side) {
-  const qreal scale = side / kIconDesign;
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(scale, scale);
-  const qreal outline = std::max<qreal>(8, 1.2 / scale);
-  const bool detailed = side >= 32;
-  const auto draw = [&](QRectF area, QColor colour) {
-    const qreal fold = area.width() * 0.3;
-    painter.setPen(QPen(colour, outline, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::white);
-    painter.drawPath(sheet(area, fold));
-    QPainterPath corner;
-    corner.moveTo(area.right() - fold, area.top());
-    corner.lineTo(area.right() - fold, area.top() + fold);
-    corner.lineTo(area.right(), area.top() + fold);
-    corner.closeSubpath();
-    painter.setBrush(colour.lighter(150));
-    painter.drawPath(corner);
-    if (!detailed) return;
-    painter.setPen(QPen(colour.lighter(140), 10, Qt::SolidLine, Qt::RoundCap));
-    for (qreal y = area.top() + fold + 24; y < area.bottom() - 20; y += 26) {
-      painter.drawLine(QPointF(area.left() + 22, y), QPointF(area.right() - 22, y));
-    }
-  };
-  draw(QRectF(28, 12, 136, 176), QColor(30, 80, 170));
-  draw(QRectF(92, 68, 136, 176), QColor(200, 60, 20));
-  // The check mark on a round badge at the copy's foot.
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(40, 120, 40));
-  painter.drawEllipse(QPointF(92, 188), 60, 60);
-  painter.setPen(QPen(Qt::white, 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPolyline(QPolygonF({QPointF(64, 190), QPointF(84, 212), QPointF(122, 164)}));
-}
-
-QImage icon_picture(int side) {
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  draw_program_icon(painter, side);
-  return image;
-}
-
 bool save_icons(const QDir& theme) {
   bool written = true;
-  for (int side : kIconSizes) {
+  for (int side : vr::actions::kProgramIconSizes) {
     const QString folder = QString("%1x%1/apps").arg(side);
     const QString path = theme.filePath(folder + "/vantorel.png");
-    const bool saved = theme.mkpath(folder) && icon_picture(side).save(path, "PNG");
+    const bool saved = theme.mkpath(folder) && vr::actions::program_icon_picture(side).save(path, "PNG");
     if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     written = saved && written;
   }
   if (!theme.mkpath("scalable/apps")) return false;
   QSvgGenerator svg;
   svg.setFileName(theme.filePath("scalable/apps/vantorel.svg"));
-  svg.setSize(QSize(kIconDesign, kIconDesign));
-  svg.setViewBox(QRectF(0, 0, kIconDesign, kIconDesign));
+  svg.setSize(QSize(vr::actions::kProgramIconDesign, vr::actions::kProgramIconDesign));
+  svg.setViewBox(QRectF(0, 0, vr::actions::kProgramIconDesign, vr::actions::kProgramIconDesign));
   svg.setTitle("Vantorel");
   QPainter painter;
   if (!painter.begin(&svg)) return false;
-  draw_program_icon(painter, kIconDesign);
+  vr::actions::draw_program_icon(painter, vr::actions::kProgramIconDesign);
   return painter.end() && written;
 }
 

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <vector>
 
+#include "actions/program_icon.h"
+
 namespace vr::app {
 namespace {
 
@@ -203,6 +205,16 @@ QIcon drawn_icon(Art art, int size) {
   result.addPixmap(draw_icon(art, size));
   result.addPixmap(faint(draw_icon(art, size)), QIcon::Disabled);
   return result;
+}
+
+QIcon program_icon() {
+  choose_icon_theme();
+  if (QIcon::hasThemeIcon("vantorel")) return QIcon::fromTheme("vantorel");
+  QIcon drawn;
+  for (const int side : actions::kProgramIconSizes) {
+    drawn.addPixmap(QPixmap::fromImage(actions::program_icon_picture(side)));
+  }
+  return drawn;
 }
 
 QPixmap splash_picture(int width, int height) {

@@ -35,5 +35,8 @@ QIcon icon(Art art, int size = 20);
 // The program's own drawing.
 QIcon drawn_icon(Art art, int size = 20);
 QPixmap splash_picture(int width, int height);
+// The program's icon for its windows: the installed icon theme's, else the program's own drawing
+// (the one the theme's pictures are drawn from).
+QIcon program_icon();
 
 }  // namespace vr::app

@@ -246,6 +246,7 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
                        std::function<void()> close)
     : files_(files), texts_(texts), close_(std::move(close)) {
   setObjectName("MainWindow");
+  setWindowIcon(program_icon());
   progress_ = std::make_unique<WindowProgress>(*this);
   dialogs_ = std::make_unique<ProgramDialogs>(*this, dialogs);
   windows_ = std::make_unique<ProgramWindows>(*this, windows);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImageReader>
 
+#include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -49,7 +50,7 @@ void write_start_report(const QString& report_path, const MainWindow& window, co
 int run_program(QApplication& app) {
   QApplication::setApplicationName("Vantorel");
   QGuiApplication::setDesktopFileName("org.vantorel.Vantorel");
-  QApplication::setWindowIcon(QIcon::fromTheme("vantorel"));
+  QApplication::setWindowIcon(program_icon());
   SplashWindow splash;
   splash.show();
 

@@ -1,16 +1,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <set>
 
+#include "actions/program_icon.h"
 #include "app/main_window.h"
 #include "common/paths.h"
 #include "results/results_view.h"
+#include "temp_dir.h"
 #include "window_harness.h"
 
 using vr::app::Command;
@@ -108,6 +113,40 @@ class MainWindowTest : public QObject {
                        "Restored/0000=x", "Restored.txt=report\r\n"}
         << (QStringList{"create list", "save list", "open saved", "exit", "recovery", "junk report"} +
             always.mid(2));
+  }
+
+  // The window icon is the icon theme's where the program is installed, else the program's own
+  // drawing (as when it runs from its folder); the theme and its search paths are the test's own.
+  void windowIconFromTheThemeElseDrawn() {
+    const QStringList searched = QIcon::themeSearchPaths();
+    vr::test::TempDir themes;
+    QIcon::setThemeSearchPaths({QString::fromStdString(themes.path())});
+    {
+      WindowHarness harness;
+      const QIcon icon = harness.start().windowIcon();
+      QVERIFY(!icon.isNull());
+      QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+      QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+      QCOMPARE(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32),
+               vr::actions::program_icon_picture(48).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    themes.write("hicolor/index.theme",
+                 "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    themes.mkdir("hicolor/48x48/apps");
+    QImage installed(48, 48, QImage::Format_ARGB32);
+    installed.fill(Qt::red);
+    QVERIFY(installed.save(QString::fromStdString(themes / "hicolor/48x48/apps/vantorel.png")));
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName("hicolor");
+    QIcon::setThemeSearchPaths({QString::fromStdString(themes.path())});
+    {
+      WindowHarness harness;
+      const QIcon icon = harness.start().windowIcon();
+      QCOMPARE(icon.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    }
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(searched);
   }
 
   void startUpStates() {
