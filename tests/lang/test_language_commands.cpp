@@ -256,9 +256,9 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(c(Command::CreateList).image->toolTip(), QString("Create list"));
     QCOMPARE(c(Command::Stop).image->toolTip(), QString("Stop the search"));
     QCOMPARE(c(Command::JunkReport).tool->toolTip(),
-             QString("List of junk files deleted during earlier scans"));
-    QCOMPARE(window.mask_box()->toolTip(), QString("Enter the mask of the files to search for copies among"));
-    QCOMPARE(window.elapsed_text(), QString("Not counting"));
+             QString("Report of junk files removed by earlier scans"));
+    QCOMPARE(window.mask_box()->toolTip(), QString("Mask of the files to search for copies"));
+    QCOMPARE(window.elapsed_text(), QString("Not started"));
     // The rows stay, told of and sized in the new language.
     const auto english = vr::lang::load_language_file(language_path(harness, "VR51_Eng.lvr"));
     QVERIFY(english);
@@ -307,7 +307,7 @@ class LanguageCommandsTest : public QObject {
     auto& again = harness.start();
     QCOMPARE(again.windowTitle(), QString(kEnglishTitle));
     QCOMPARE(again.controls(Command::Settings).menu->text(), QString("Settings"));
-    QCOMPARE(again.mask_box()->toolTip(), QString("Enter the mask of the files to search for copies among"));
+    QCOMPARE(again.mask_box()->toolTip(), QString("Mask of the files to search for copies"));
   }
 
   void qtTextsFollowTheLanguageInUse() {
