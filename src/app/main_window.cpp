@@ -173,6 +173,7 @@ struct MainWindow::CommandRow {
   std::optional<T> popup_text = std::nullopt;
   std::optional<T> hint = std::nullopt;  // status hint of the tool button and the image button
   std::optional<T> bottom_hint = std::nullopt;
+  std::optional<T> menu_hint = std::nullopt;  // status hint of the menu entry and the popup entry
   Art art = Art::Help;
   bool first_on = false;   // available before start-up derives the state
   bool checkable = false;  // the menu entry has a check mark
@@ -193,7 +194,7 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
       {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = T::OpenSavedListItem, .shortcut = "Ctrl+O",
        .tool_slot = 2, .tool_tip = T::OpenSavedListTip, .hint = T::OpenSavedListHint, .art = Art::OpenSaved},
       {.command = Command::ExportList, .object_name = "ActionExport", .menu = kFile,
-       .menu_text = T::ExportList, .shortcut = "Ctrl+E", .art = Art::SaveList},
+       .menu_text = T::ExportList, .shortcut = "Ctrl+E", .menu_hint = T::ExportListHint, .art = Art::SaveList},
       {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = T::ExitItem, .menu_separator_before = true,
        .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = T::ExitTip,
        .hint = T::ExitHint, .art = Art::Exit, .first_on = true},
@@ -222,14 +223,15 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
        .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
       {.command = Command::RemoveExtras, .object_name = "ActionRemoveExtras", .menu = kEdit,
        .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
-       .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .art = Art::DeleteFile},
+       .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .menu_hint = T::RemoveExtrasHint,
+       .art = Art::DeleteFile},
       {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = T::RecoveryTip,
        .hint = T::RecoveryHint, .art = Art::Recovery},
       {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = T::JunkReportTip,
        .hint = T::JunkReportHint, .art = Art::JunkReport},
       {.command = Command::Language, .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings, .first_on = true},
       {.command = Command::DeleteToTrash, .object_name = "ActionDeleteToTrash", .menu = kOptions,
-       .menu_text = T::DeleteToTrash, .first_on = true, .checkable = true},
+       .menu_text = T::DeleteToTrash, .menu_hint = T::DeleteToTrashHint, .first_on = true, .checkable = true},
       {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
        .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings, .first_on = true},
       {.command = Command::Help, .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
@@ -521,6 +523,10 @@ void MainWindow::add_status_hints() {
       hints_->add_text(c.image, texts_, *row.hint);
     }
     if (row.bottom_hint) hints_->add_text(c.bottom, texts_, *row.bottom_hint);
+    if (row.menu_hint) {
+      hints_->add_entry(c.menu, texts_, *row.menu_hint);
+      hints_->add_entry(c.popup, texts_, *row.menu_hint);
+    }
   }
   hints_->add(folder_field_, [this] {
     folder_field_->setToolTip(folder_field_->text());

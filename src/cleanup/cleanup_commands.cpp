@@ -132,7 +132,8 @@ void CleanupCommands::choose_keep_folder(CleanupWindow& window) {
 void CleanupCommands::remove_extra_copies() {
   if (results_.rowCount() == 0) return;
   const std::vector<FileGroup> groups = file_groups();
-  CleanupWindow window(env_.texts, results_.window());
+  CleanupWindow window(
+      env_.texts, [this](const QString& hint) { view_.set_status(hint); }, results_.window());
   window.set_choice(stored_choice());
   QObject::connect(&window, &CleanupWindow::choice_changed, &window,
                    [this, &window, &groups] { show_plan(window, groups); });

@@ -27,10 +27,12 @@ const KeepRule kKeepRules[] = {KeepRule::FirstRow, KeepRule::Oldest, KeepRule::N
 const T kKeepTexts[] = {T::KeepFirst, T::KeepOldest, T::KeepNewest, T::KeepShortest, T::KeepUnder};
 const Disposal kDisposals[] = {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone};
 const T kDisposalTexts[] = {T::ActTrash, T::ActDelete, T::ActLink, T::ActClone};
+const T kDisposalHints[] = {T::ActTrashHint, T::ActDeleteHint, T::ActLinkHint, T::ActCloneHint};
 
 }  // namespace
 
-CleanupWindow::CleanupWindow(const vr::Texts& texts, QWidget* parent) : QDialog(parent) {
+CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status, QWidget* parent)
+    : QDialog(parent), hints_(std::move(status), this) {
   const auto text = [&texts](T name) { return QString::fromStdString(texts.text(name)); };
   setObjectName("CleanupWindow");
   setWindowTitle(text(T::CleanupTitle));
@@ -104,6 +106,7 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, QWidget* parent) : QDialog(
   layout->addWidget(preview_, 1);
   layout->addLayout(buttons);
 
+  add_status_hints(texts, keep_box, act_box);
   keep_->button(0)->setChecked(true);
   act_->button(0)->setChecked(true);
   connect(keep_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
@@ -112,6 +115,22 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, QWidget* parent) : QDialog(
   connect(start_, &QPushButton::clicked, this, &QDialog::accept);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   start_->setFocus();
+}
+
+void CleanupWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box) {
+  for (QAbstractButton* button : keep_->buttons()) hints_.add_text(button, texts, T::KeepRuleHint);
+  for (int i = 0; i < 4; ++i) hints_.add_text(act_->button(i), texts, kDisposalHints[i]);
+  hints_.add(folder_, [this, &texts] {
+    folder_->setToolTip(folder_->text());
+    return vr::HoverHints::hint_text(texts, T::KeepFolderHint);
+  });
+  hints_.add_text(choose_, texts, T::ChooseKeepFolderHint);
+  hints_.add_text(preview_, texts, T::PlanPreviewHint);
+  hints_.add_text(start_, texts, T::CleanupStartHint);
+  hints_.add_text(close_, texts, T::CloseWindow);
+  for (QWidget* neutral : {static_cast<QWidget*>(this), keep_box, act_box, static_cast<QWidget*>(summary_)}) {
+    hints_.add_neutral(neutral);
+  }
 }
 
 void CleanupWindow::set_choice(const CleanupChoice& choice) {

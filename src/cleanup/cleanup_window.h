@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_plan.h"
+#include "common/hover_hints.h"
 #include "common/texts.h"
 
 class QButtonGroup;
@@ -27,7 +28,8 @@ class CleanupWindow : public QDialog {
     QString act, file, kept;
   };
 
-  explicit CleanupWindow(const vr::Texts& texts, QWidget* parent = nullptr);
+  // status shows the window's status hints.
+  CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status, QWidget* parent = nullptr);
 
   void set_choice(const CleanupChoice& choice);
   CleanupChoice choice() const;
@@ -46,6 +48,9 @@ class CleanupWindow : public QDialog {
   void folder_requested();
 
  private:
+  void add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box);
+
+  vr::HoverHints hints_;
   QButtonGroup* keep_;
   QButtonGroup* act_;
   QLineEdit* folder_;

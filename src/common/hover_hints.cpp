@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
@@ -61,6 +62,11 @@ void HoverHints::add_text(QWidget* control, const Texts& texts, T n) {
 
 void HoverHints::add_neutral(QWidget* control) {
   add(control, [] { return QString(); });
+}
+
+void HoverHints::add_entry(QAction* entry, const Texts& texts, T n) {
+  if (!entry) return;
+  connect(entry, &QAction::hovered, this, [this, &texts, n] { set_status_(hint_text(texts, n)); });
 }
 
 void HoverHints::remove(QWidget* control) {

@@ -4,7 +4,7 @@
 // the language table) or, with an empty hint, a neutral control (the status bar is emptied);
 // every other control is silent: the status bar keeps what it shows. The inner parts of a
 // control (the viewport of a list, the edit field of a combo box, scroll bars) count as the
-// control itself.
+// control itself. A menu entry added with a hint shows it while the entry is highlighted.
 
 #include <QObject>
 #include <QString>
@@ -13,6 +13,7 @@
 
 #include "common/texts.h"
 
+class QAction;
 class QWidget;
 
 namespace vr {
@@ -31,6 +32,8 @@ class HoverHints : public QObject {
   void add_text(QWidget* control, const Texts& texts, T n);
   // Neutral control: a movement over it empties the status bar.
   void add_neutral(QWidget* control);
+  // A menu entry showing two blanks and the entry n while the pointer or the keys highlight it.
+  void add_entry(QAction* entry, const Texts& texts, T n);
   // The control becomes silent.
   void remove(QWidget* control);
 

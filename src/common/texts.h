@@ -389,7 +389,19 @@ enum class T : int {
   PictureTooLarge,    // the reason: the file is larger than the window loads
   RowsCut,            // the search at the row limit: %1 rows shown, %2 copies found
   ListRowsCut,        // a list read back at the row limit: %1 rows shown
-  OwnEnd              // one past the last own entry
+  ExportListHint,     // status hints of the cleanup's menu entries and window
+  RemoveExtrasHint,
+  DeleteToTrashHint,
+  KeepRuleHint,    // the five keep buttons
+  KeepFolderHint,  // the folder field, whose tool tip is its folder
+  ChooseKeepFolderHint,
+  ActTrashHint,
+  ActDeleteHint,
+  ActLinkHint,
+  ActCloneHint,
+  PlanPreviewHint,
+  CleanupStartHint,
+  OwnEnd  // one past the last own entry
 };
 
 inline constexpr int kFirstOwnEntry = static_cast<int>(T::CannotCreateFile);

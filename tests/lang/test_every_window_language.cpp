@@ -217,6 +217,17 @@ class EveryWindowLanguageTest : public QObject {
     QCOMPARE(c(Command::RemoveExtras).menu->text(), p.en(T::RemoveExtras));
     QCOMPARE(c(Command::RemoveExtras).popup->text(), p.en(T::RemoveExtras));
     QCOMPARE(c(Command::DeleteToTrash).menu->text(), p.en(T::DeleteToTrash));
+    const std::pair<QAction*, T> hinted_entries[] = {{c(Command::ExportList).menu, T::ExportListHint},
+                                                     {c(Command::RemoveExtras).popup, T::RemoveExtrasHint},
+                                                     {c(Command::DeleteToTrash).menu, T::DeleteToTrashHint}};
+    for (const auto& [entry, hint] : hinted_entries) {
+      window.set_status("before");
+      vr::test::hover_entry(entry);
+      QCOMPARE(p.status(), p.hint(hint));
+      for (QObject* holder : entry->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) menu->hide();
+      }
+    }
     QCOMPARE(c(Command::DeleteFile).bottom->text(), p.en(T::DeleteFileButton));
     QCOMPARE(c(Command::StartSearch).image->toolTip(), p.en(T::StartSearchTip));
     QCOMPARE(c(Command::Undo).tool->toolTip(), p.en(T::UndoAdditionTip));
@@ -332,6 +343,12 @@ class EveryWindowLanguageTest : public QObject {
       QVERIFY(named<QLabel>(w, "PlanSummary")->text().startsWith(p.en(T::PlanGroups) + " 1"));
       QCOMPARE(named<QTreeWidget>(w, "PlanPreview")->headerItem()->text(2), p.en(T::ColumnKept));
       QCOMPARE(named<QTreeWidget>(w, "PlanPreview")->topLevelItem(0)->text(0), p.en(T::StepTrash));
+      QCOMPARE(p.hint_over(named<QRadioButton>(w, "Keep_newest")), p.hint(T::KeepRuleHint));
+      QCOMPARE(p.hint_over(named<QRadioButton>(w, "Act_clone")), p.hint(T::ActCloneHint));
+      QCOMPARE(p.hint_over(named<QTreeWidget>(w, "PlanPreview")->viewport()), p.hint(T::PlanPreviewHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "StartButton")), p.hint(T::CleanupStartHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), p.hint(T::CloseWindow));
+      QCOMPARE(p.hint_over(named<QLabel>(w, "PlanSummary")), QString());
       QCOMPARE(cramped_buttons(w), QStringList());
     });
   }

@@ -1,19 +1,24 @@
-// Status hints: hint, neutral and silent controls of the main window and of the language
-// windows, on real pointer movements.
+// Status hints: hint, neutral and silent controls of the main window, of the language windows
+// and of the cleanup window, and the hinted menu entries, on real pointer movements.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
+#include "../actions/rows_fixture.h"
 #include "app/main_window.h"
 #include "lang/about_window.h"
 #include "lang/help_window.h"
@@ -45,6 +50,19 @@ QLabel* label_showing(QWidget& window, const QString& text) {
     if (label->text() == text) return label;
   }
   return nullptr;
+}
+
+// The main window, shown, whose view holds two groups of copies.
+vr::app::MainWindow& shown_with_copies(WindowHarness& harness) {
+  const std::vector<std::string> files = {harness.dir().write("tree/a/photo.jpg", "jpeg bytes\n"),
+                                          harness.dir().write("tree/b/photo.jpg", "jpeg bytes\n"),
+                                          harness.dir().write("tree/a/notes.txt", "notes\n"),
+                                          harness.dir().write("tree/b/notes.txt", "notes\n")};
+  auto& window = vr::test::start_with_results(harness, files);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) QTest::qFail("window not exposed", __FILE__, __LINE__);
+  if (window.results_view().rowCount() != 4) QTest::qFail("no copies found", __FILE__, __LINE__);
+  return window;
 }
 
 }  // namespace
@@ -185,6 +203,110 @@ class StatusHintsTest : public QObject {
     QVERIFY(harness.windows().exhausted());
     // Closing a window leaves the last text.
     QCOMPARE(window.status_text(), QString());
+  }
+
+  // The entries of the cleanup show their hints; the other menu entries are silent.
+  void theCleanupMenuEntriesHints() {
+    WindowHarness harness;
+    auto& window = shown_with_copies(harness);
+    const auto& c = [&](Command command) -> const vr::app::CommandControls& {
+      return window.controls(command);
+    };
+    const QString export_hint = "  Записать список копий в файл CSV или JSON";
+    const QString extras_hint = "  Оставить в каждой группе копий один файл и убрать остальные";
+    struct Row {
+      const char* what;
+      QAction* entry;
+      QAction* silent_neighbour;  // an entry of the same menu
+      QString status;
+    };
+    const Row rows[] = {
+        {"export", c(Command::ExportList).menu, c(Command::OpenSaved).menu, export_hint},
+        {"remove extra copies", c(Command::RemoveExtras).menu, c(Command::FileInfo).menu, extras_hint},
+        {"remove extra copies, popup", c(Command::RemoveExtras).popup, c(Command::FileInfo).popup,
+         extras_hint},
+        {"delete to the trash", c(Command::DeleteToTrash).menu, c(Command::Settings).menu,
+         "  Файл, удаляемый кнопкой «Удалить файл», перемещается в корзину; без отметки он удаляется "
+         "безвозвратно"},
+    };
+    for (const Row& row : rows) {
+      QVERIFY2(row.entry->isEnabled() && row.silent_neighbour->isEnabled(), row.what);
+      window.set_status("before");
+      vr::test::hover_entry(row.entry);
+      QVERIFY2(window.status_text() == row.status,
+               qPrintable(QString("%1: %2").arg(row.what, window.status_text())));
+      vr::test::hover_entry(row.silent_neighbour);
+      QVERIFY2(window.status_text() == row.status,
+               qPrintable(QString("%1, then its neighbour: %2").arg(row.what, window.status_text())));
+      for (QObject* holder : row.entry->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) menu->hide();
+      }
+    }
+  }
+
+  void theCleanupWindowHints() {
+    WindowHarness harness;
+    auto& window = shown_with_copies(harness);
+    const QString folder = QString::fromStdString(harness.dir() / "tree/b");
+    harness.dialogs().expect_browse(folder);
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      const auto named = [&](const char* name) { return dialog.findChild<QWidget*>(name); };
+      auto* preview = dialog.findChild<QTreeWidget*>("PlanPreview");
+      QVERIFY(preview && preview->topLevelItemCount() == 2);
+      const QString keep_hint = "  Какой файл каждой группы останется на месте";
+      const QString none;
+      struct Row {
+        const char* what;
+        QWidget* control;
+        QString status;
+      };
+      const std::vector<Row> rows = {
+          {"keep the first", named("Keep_first"), keep_hint},
+          {"keep the oldest", named("Keep_oldest"), keep_hint},
+          {"keep the newest", named("Keep_newest"), keep_hint},
+          {"keep the shortest path", named("Keep_shortest"), keep_hint},
+          {"keep under the folder", named("Keep_folder"), keep_hint},
+          {"choose the folder", named("ChooseFolderButton"),
+           "  Выбрать папку, файлы из которой останутся на месте"},
+          {"to the trash", named("Act_trash"),
+           "  Переместить остальные файлы группы в корзину, откуда их можно вернуть"},
+          {"delete", named("Act_delete"), "  Удалить остальные файлы группы безвозвратно, мимо корзины"},
+          {"hard link", named("Act_hardlink"),
+           "  Заменить остальные файлы жёсткими ссылками на оставленный: все пути остаются, место "
+           "освобождается"},
+          {"clone", named("Act_clone"),
+           "  Заменить остальные файлы клонами оставленного, с общими блоками (Btrfs, XFS)"},
+          {"preview", preview->viewport(), "  Что будет сделано: действие, файл и оставляемый файл"},
+          {"preview header", preview->header(), "  Что будет сделано: действие, файл и оставляемый файл"},
+          {"start", named("StartButton"), "  Сделать выбранное действие с лишними копиями"},
+          {"close", named("CloseButton"), "  Закрыть окно"},
+          {"neutral: the summary", named("PlanSummary"), none},
+          {"neutral: the window background", &dialog, none},
+          {"neutral: a group's background", named("Act_trash")->parentWidget(), none},
+      };
+      for (const Row& row : rows) {
+        QVERIFY2(row.control, row.what);
+        window.set_status("before");
+        const bool background = row.control == &dialog || row.control == named("Act_trash")->parentWidget();
+        hover(row.control, background ? QPoint(row.control->width() - 4, 3) : QPoint(-1, -1));
+        QVERIFY2(window.status_text() == row.status,
+                 qPrintable(QString("%1: %2").arg(row.what, window.status_text())));
+      }
+      // The folder field shows its folder as its tool tip.
+      static_cast<QPushButton*>(named("ChooseFolderButton"))->click();
+      window.set_status("before");
+      hover(named("KeepFolder"));
+      QCOMPARE(window.status_text(), QString("  Папка, файлы из которой остаются на месте"));
+      QCOMPARE(named("KeepFolder")->toolTip(), folder);
+      dialog.reject();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(harness.windows().exhausted());
+    // Closing the window leaves the last text.
+    QCOMPARE(window.status_text(), QString("  Папка, файлы из которой остаются на месте"));
   }
 };
 

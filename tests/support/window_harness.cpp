@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -76,6 +77,20 @@ void land_on(QWidget* widget, QPoint at) {
     QApplication::sendEvent(w, &enter);
   }
   hover(widget, at);
+}
+
+void hover_entry(QAction* entry) {
+  QVERIFY(entry);
+  QMenu* menu = nullptr;
+  for (QObject* holder : entry->associatedObjects()) {
+    if (auto* found = qobject_cast<QMenu*>(holder)) menu = found;
+  }
+  QVERIFY2(menu, qPrintable(entry->text()));
+  if (!menu->isVisible()) {
+    menu->popup(QPoint(300, 300));
+    QVERIFY(menu->isVisible());
+  }
+  hover(menu, menu->actionGeometry(entry).center());
 }
 
 bool command_on(const app::MainWindow& window, Command command) {

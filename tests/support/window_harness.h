@@ -60,6 +60,9 @@ void hover(QWidget* widget, QPoint at = QPoint(-1, -1));
 // The pointer lands on the widget from outside its window, as Qt tells it: an enter for every
 // widget from the window down to the one under the pointer, then a movement.
 void land_on(QWidget* widget, QPoint at = QPoint(-1, -1));
+// The pointer moves onto the menu entry, its menu popped up first when it is closed; the menu
+// stays open.
+void hover_entry(QAction* entry);
 
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
 bool command_on(const app::MainWindow& window, Command command);
