@@ -268,6 +268,40 @@ class CleanupCommandsTest : public QObject {
     QVERIFY2(qs(log->back()).contains("\tжёсткая ссылка\t"), log->back().c_str());
   }
 
+  // The space freed, in the window and in the action line after the run, in the size column's units.
+  void theSpaceFreedIsShownInUnits() {
+    struct Case {
+      std::size_t file_size, copies;
+      QString summary, action_line;
+    };
+    const Case cases[] = {
+        {1536, 2, "Групп: 1    Файлов: 1    Освободится: 1,50 Кб",
+         "Обработано файлов: 1, освобождено: 1,50 Кб, пропущено: 0"},
+        {768 * 1024, 3, "Групп: 1    Файлов: 2    Освободится: 1,50 Мб",
+         "Обработано файлов: 2, освобождено: 1,50 Мб, пропущено: 0"},
+    };
+    for (const Case& c : cases) {
+      WindowHarness harness;
+      std::vector<std::string> files;
+      for (std::size_t i = 0; i < c.copies; ++i) {
+        files.push_back(
+            harness.dir().write("tree/" + std::to_string(i) + "/big.bin", std::string(c.file_size, 'x')));
+      }
+      auto& window = vr::test::start_with_results(harness, files);
+      QCOMPARE(window.results_view().rowCount(), int(c.copies));
+      harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+        QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(), c.summary);
+        child<QRadioButton>(dialog, "Act_hardlink")->click();
+        QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(), c.summary);
+        dialog.accept();
+      });
+      QVERIFY(harness.trigger("ActionRemoveExtras"));
+      QVERIFY(harness.windows().exhausted());
+      QCOMPARE(window.action_line(), c.action_line);
+      QCOMPARE(window.status_text(), "  " + c.action_line);
+    }
+  }
+
   // Rows that stay keep their groups; the keep-edits prompt knows the view was edited.
   void rowsActedOnLeaveTheViewAndTheEditIsKnown() {
     WindowHarness harness;
