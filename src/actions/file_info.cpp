@@ -74,7 +74,14 @@ std::string date_words(std::string_view date_time, const vr::Texts& texts) {
   if (text::length(date_time) < 8) return {};
   const std::string eight = text::left(date_time, 8);
   const std::string_view dd = std::string_view(eight).substr(0, 2);
-  const std::string day = dd[0] == '0' ? std::string(dd.substr(1)) : std::string(dd);
+  const std::string number = dd[0] == '0' ? std::string(dd.substr(1)) : std::string(dd);
+  // The day as the language writes it: "5" or, in German, "5.".
+  std::string day = texts.text(T::DayOfMonth);
+  if (const auto mark = day.find("%1"); mark != std::string::npos) {
+    day.replace(mark, 2, number);
+  } else {
+    day = number;
+  }
   const int month = two_digits(std::string_view(eight).substr(3, 2));
   const std::string month_words =
       month >= 1 && month <= 12 ? texts.text(static_cast<int>(T::January) - 1 + month) : std::string();

@@ -389,6 +389,7 @@ enum class T : int {
   PictureTooLarge,    // the reason: the file is larger than the window loads
   RowsCut,            // the search at the row limit: %1 rows shown, %2 copies found
   ListRowsCut,        // a list read back at the row limit: %1 rows shown
+  DayOfMonth,         // the day in a date in words: %1 is its number ("%1." in German)
   ExportListHint,     // status hints of the cleanup's menu entries and window
   RemoveExtrasHint,
   DeleteToTrashHint,

@@ -40,6 +40,22 @@ TEST(DateWords, DayMonthAndYearFromTheTable) {
   EXPECT_EQ(date_words("05.03.0", russian), "");
 }
 
+// German writes the day with a period: "20. Dezember 2026".
+TEST(DateWords, TheDayIsWrittenAsTheLanguageWritesIt) {
+  class German : public vr::Texts {
+   public:
+    std::string text(int n) const override {
+      if (n == static_cast<int>(T::DayOfMonth)) return "%1.";
+      if (n == 137) return "März";
+      if (n == 146) return "Dezember";
+      if (n == 147) return "";
+      return russian.text(n);
+    }
+  };
+  EXPECT_EQ(date_words("20.12.26", German()), "20. Dezember 2026 ");
+  EXPECT_EQ(date_words("05.03.26", German()), "5. März 2026 ");
+}
+
 TEST(DateWords, TheYears2000To2009ComeFromTheirOwnEntries) {
   const OwnYearTexts own;
   for (int yy = 0; yy <= 9; ++yy) {
