@@ -156,13 +156,7 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
   const std::size_t recorded = results_.state().recorded_rows;
   const bool reload_menu = view_.is_on(Command::Reload, kMenuEntry);
   const bool reload_tool = view_.is_on(Command::Reload, kToolButton);
-  view_.busy_state();
-  view_.result_commands(false);
-  view_.popup_entries(false);
-  view_.set_stop_requested(false);
-  view_.set_on(Command::Stop, kImageButton, true);
-  view_.set_gauge(0);
-  view_.set_detail(QString());
+  view_.results_command_state();
   view_.start_clock();
 
   CleanupHooks hooks;

@@ -78,6 +78,16 @@ void MainView::busy_state() {
   set_on(Command::JunkReport, kToolButton, false);
 }
 
+void MainView::results_command_state() {
+  busy_state();
+  result_commands(false);
+  popup_entries(false);
+  set_stop_requested(false);
+  set_on(Command::Stop, kImageButton, true);
+  set_gauge(0);
+  set_detail(QString());
+}
+
 void MainView::loading_state() {
   create_group(false);
   search_group(false);

@@ -85,6 +85,9 @@ class MainView {
   void add_off_for_addition();
   void exit_and_help_on();
   void busy_state();
+  // A long command over the results starts: busy, the results commands and popup entries off, the
+  // stop button on and not pressed, the gauge and the detail line cleared.
+  void results_command_state();
   void loading_state();
   void loaded_state();
   // store_copies: the junk store holds copies besides its index.

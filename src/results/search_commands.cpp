@@ -113,13 +113,7 @@ void SearchCommands::search() {
   }
   view_.reset_results_view();
   view_.set_action(env_.text(T::CopiesFoundZero));
-  view_.busy_state();
-  view_.result_commands(false);
-  view_.popup_entries(false);
-  view_.set_stop_requested(false);
-  view_.set_on(Command::Stop, kImageButton, true);
-  view_.set_gauge(0);
-  view_.set_detail(QString());
+  view_.results_command_state();
   const search::CopyHeader header = copy_list.reset_to_header();
   view_.set_search_folder(QString::fromStdString(header.folder));
   view_.set_mask_text(QString::fromStdString(header.mask));

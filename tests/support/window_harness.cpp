@@ -48,13 +48,29 @@ bool WindowHarness::trigger(const char* object_name) {
   return true;
 }
 
-void hover(QWidget* widget, QPoint at) {
-  QVERIFY(widget);
+namespace {
+
+// Where a pointer at `at` of widget (its centre for (-1, -1)) lands: the window, the point in it and
+// the widget under it there.
+struct Landing {
+  QWidget* top;
+  QPoint in_top;
+  QWidget* target;
+};
+
+Landing landing(QWidget* widget, QPoint at) {
   if (at == QPoint(-1, -1)) at = widget->rect().center();
   QWidget* top = widget->window();
   const QPoint in_top = widget->mapTo(top, at);
   QWidget* target = top->childAt(in_top);
-  if (!target) target = top;
+  return {top, in_top, target ? target : top};
+}
+
+}  // namespace
+
+void hover(QWidget* widget, QPoint at) {
+  QVERIFY(widget);
+  const auto [top, in_top, target] = landing(widget, at);
   const QPoint local = target->mapFrom(top, in_top);
   QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
@@ -63,11 +79,7 @@ void hover(QWidget* widget, QPoint at) {
 
 void land_on(QWidget* widget, QPoint at) {
   QVERIFY(widget);
-  if (at == QPoint(-1, -1)) at = widget->rect().center();
-  QWidget* top = widget->window();
-  const QPoint in_top = widget->mapTo(top, at);
-  QWidget* target = top->childAt(in_top);
-  if (!target) target = top;
+  const auto [top, in_top, target] = landing(widget, at);
   std::vector<QWidget*> chain;
   for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
     chain.insert(chain.begin(), w);
