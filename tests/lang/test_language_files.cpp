@@ -101,6 +101,16 @@ std::vector<std::string> layout_of(const std::string& utf8) {
   return layout;
 }
 
+// The "%1"-style place holders of a text, in the order they stand.
+std::vector<std::string> place_holders(const std::string& text) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9')
+      found.push_back(text.substr(at, 2));
+  }
+  return found;
+}
+
 TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
   const std::vector<std::string> default_layout =
       layout_of(vr::text::cp1251_to_utf8(default_language_file_bytes()));
@@ -137,7 +147,12 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
         vr::kOwnEntries);
     for (int n = vr::kFirstOwnEntry; n < static_cast<int>(vr::T::OwnEnd); ++n) {
       const std::string text = table->text(n);
-      EXPECT_NE(text, vr::lang::own_russian_text(n)) << "#" << n;
+      // The day's number alone reads the same in most languages.
+      if (n != static_cast<int>(T::DayOfMonth)) {
+        EXPECT_NE(text, vr::lang::own_russian_text(n)) << "#" << n;
+      }
+      // The same place holders as the Russian wording, so an entry out of order shows here.
+      EXPECT_EQ(place_holders(text), place_holders(vr::lang::own_russian_text(n))) << "#" << n << " " << text;
       EXPECT_EQ(text.find_first_of("\xD0\xD1"), std::string::npos) << "#" << n << " " << text;
     }
     // Texts that the program composes or compares keep their form.
