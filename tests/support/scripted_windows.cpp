@@ -16,6 +16,12 @@ int ScriptedWindows::run(QDialog& window) {
     QTest::qFail(qPrintable(QString("unexpected window %1").arg(window.objectName())), __FILE__, __LINE__);
     return QDialog::Rejected;
   }
+  // No window of the program asks the window manager for minimise or maximise buttons.
+  if (window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) {
+    failed_ = true;
+    QTest::qFail(qPrintable(QString("window %1 asks for title buttons").arg(window.objectName())), __FILE__,
+                 __LINE__);
+  }
   Expected next = std::move(script_.front());
   script_.pop_front();
   window.setResult(QDialog::Rejected);
