@@ -257,7 +257,7 @@ class LanguageCommandsTest : public QObject {
     QCOMPARE(c(Command::Stop).image->toolTip(), QString("Stop the search"));
     QCOMPARE(c(Command::JunkReport).tool->toolTip(),
              QString("Report of junk files removed by earlier scans"));
-    QCOMPARE(window.mask_box()->toolTip(), QString("Mask of the files to search for copies"));
+    QCOMPARE(window.mask_box()->toolTip(), QString("Search only the files that match this mask"));
     QCOMPARE(window.elapsed_text(), QString("Not started"));
     // The rows stay, told of and sized in the new language.
     const auto english = vr::lang::load_language_file(language_path(harness, "VR51_Eng.lvr"));
@@ -285,7 +285,7 @@ class LanguageCommandsTest : public QObject {
     harness.windows().expect("HelpWindow", [&](QDialog& dialog) {
       auto& help = static_cast<HelpWindow&>(dialog);
       QCOMPARE(help.windowTitle(), QString("Help"));
-      QCOMPARE(help.topic_button(0)->text(), QString("Program purpose"));
+      QCOMPARE(help.topic_button(0)->text(), QString("Purpose"));
       QCOMPARE(help.close_button()->text(), QString("Close"));
       QVERIFY(!help.lines().isEmpty());
       QCOMPARE(help.lines().first(), QString("VANTOREL 5.1 - A PROGRAM FOR FINDING COPIES OF FILES"));
@@ -295,7 +295,7 @@ class LanguageCommandsTest : public QObject {
     });
     harness.windows().expect("AboutWindow", [&](QDialog& dialog) {
       auto& about = static_cast<AboutWindow&>(dialog);
-      QCOMPARE(about.windowTitle(), QString("About..."));
+      QCOMPARE(about.windowTitle(), QString("About Vantorel"));
       hover(about.close_button());
       QCOMPARE(window.status_text(), QString("  Close window"));
       about.reject();
@@ -307,7 +307,7 @@ class LanguageCommandsTest : public QObject {
     auto& again = harness.start();
     QCOMPARE(again.windowTitle(), QString(kEnglishTitle));
     QCOMPARE(again.controls(Command::Settings).menu->text(), QString("Settings"));
-    QCOMPARE(again.mask_box()->toolTip(), QString("Mask of the files to search for copies"));
+    QCOMPARE(again.mask_box()->toolTip(), QString("Search only the files that match this mask"));
   }
 
   void qtTextsFollowTheLanguageInUse() {
