@@ -37,6 +37,9 @@ constexpr std::size_t kChosen = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kPathLimit = PATH_MAX;
 // Folders listed ahead of the one whose turn it is, per thread.
 constexpr std::size_t kAheadPerThread = 16;
+// Folders a worker lists in one job: waking a sleeping worker costs more than listing a small
+// folder, so the workers are woken once per batch.
+constexpr std::size_t kBatch = 16;
 // Descriptors of walked folders kept for opening their subfolders; a subfolder whose parent's
 // descriptor was not kept is reached from its nearest kept ancestor.
 constexpr std::size_t kKeptFolders = 256;
@@ -62,6 +65,7 @@ Fd open_step(int parent, const Step& step) {
 // paths are joined by the walk's own thread: memory the workers allocate stays with them.
 struct Found {
   std::string name;
+  bool line_break = false;  // the name holds CR or LF
   bool is_folder = false;
   Verdict verdict = Verdict::passed;
   dev_t device = 0;
@@ -89,6 +93,7 @@ std::vector<Found> list_entries(int fd, const EntryRules& rules) {
     FoundEntry& from = listed[k];
     Found& to = entries[k];
     to.name = std::move(from.entry.name);
+    to.line_break = has_line_break(to.name);
     to.is_folder = from.entry.is_folder;
     to.device = from.device;
     to.inode = from.inode;
@@ -154,7 +159,7 @@ class Walker {
     }
     for (std::size_t i = 0; i < folders_.size(); ++i) {
       // folders_ grows while it is read: that is what makes the walk breadth first.
-      dispatch(i + 1 + ahead_);
+      dispatch(i, i + 1 + ahead_);
       Listing listing = take(i);
       const std::size_t children = folders_.size();
       if (!listing.self || (listing.ahead && !still_there(listing, queue_[i].step))) {
@@ -163,6 +168,7 @@ class Walker {
         return stopped();
       }
       if (folders_.size() > children) keep(i, listing.self, folders_.size());
+      release(std::move(listing));
       if (progress_.yield()) return stopped();
       progress_.set_folder_count(std::to_string(folders_.size()));
       progress_.set_file_count(std::to_string(files_.size()));
@@ -173,9 +179,12 @@ class Walker {
 
  private:
   // Makes the listing jobs of the folders before `end` that are known and have none yet: queued
-  // for the workers, or kept for this thread when the folder is listed in its turn.
-  void dispatch(std::size_t end) {
+  // for the workers a batch at a time, or kept for this thread when the folder is listed in its
+  // turn. Folder `turn`, whose turn it is, always gets its job.
+  void dispatch(std::size_t turn, std::size_t end) {
     end = std::min(end, folders_.size());
+    if (workers_ && dispatched_ > turn && end - dispatched_ < kBatch) return;
+    std::vector<std::pair<std::size_t, ListingJob>> batch;
     for (; dispatched_ < end; ++dispatched_) {
       const std::size_t j = dispatched_;
       ListingJob job = job_for(j);
@@ -184,7 +193,26 @@ class Walker {
         in_turn_jobs_.emplace(j, std::move(job));
         continue;
       }
-      workers_->submit([this, j, job = std::move(job)] {
+      batch.emplace_back(j, std::move(job));
+      if (batch.size() == kBatch) {
+        submit(std::move(batch));
+        batch.clear();
+      }
+    }
+    if (!batch.empty()) submit(std::move(batch));
+    // Parents whose subfolders all have their jobs need their descriptors no more.
+    while (!kept_order_.empty() && kept_order_.front().second <= dispatched_) {
+      kept_.erase(kept_order_.front().first);
+      kept_order_.pop_front();
+    }
+  }
+
+  // Lists the folders of the batch in turn, each handed over as soon as it is listed. The
+  // listings this thread is done with are freed and closed there too.
+  void submit(std::vector<std::pair<std::size_t, ListingJob>> batch) {
+    workers_->submit([this, batch = std::move(batch), done = std::move(released_)]() mutable {
+      done.clear();
+      for (const auto& [j, job] : batch) {
         if (cancelled_) return;
         Listing listing = list(job, entry_rules_);
         listing.ahead = true;
@@ -193,13 +221,18 @@ class Walker {
           listed_.emplace(j, std::move(listing));
         }
         ready_.notify_all();
-      });
-    }
-    // Parents whose subfolders all have their jobs need their descriptors no more.
-    while (!kept_order_.empty() && kept_order_.front().second <= dispatched_) {
-      kept_.erase(kept_order_.front().first);
-      kept_order_.pop_front();
-    }
+      }
+    });
+    released_.clear();
+  }
+
+  // A listing taken and examined: with workers, its memory and descriptors are let go by the
+  // next batch, since freeing and closing them would hold up this thread.
+  void release(Listing listing) {
+    if (!workers_) return;
+    // At the walk's end no batch follows: few are held for it.
+    if (released_.size() >= 2 * kBatch) released_.clear();
+    released_.push_back(std::move(listing));
   }
 
   // From the nearest folder held open (the parent, mostly), the steps down to folder j.
@@ -248,7 +281,7 @@ class Walker {
   bool examine(const std::string& folder, Listing& listing, std::size_t index) {
     const FolderPin pin(listing.self->get(), folder);
     for (Found& found : listing.entries) {
-      if (has_line_break(found.name)) {
+      if (found.line_break) {
         ++untaken_;
         ++left_alone_;
       } else if (found.is_folder) {
@@ -311,6 +344,7 @@ class Walker {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::unordered_map<std::size_t, Listing> listed_;  // listed ahead, not yet taken
+  std::vector<Listing> released_;                    // examined, for the next batch to free
   std::atomic<bool> cancelled_{false};
   std::unique_ptr<search::Workers> workers_;  // last: ends first, while the rest still lives
 };
