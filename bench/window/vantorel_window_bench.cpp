@@ -72,17 +72,29 @@ int main(int argc, char** argv) {
     context.terminate = [&exit_code](int code) { exit_code = code; };
     vr::app::Program program(std::move(context));
     program.finish_startup();
+    // No junk and no excluded masks, as in vantorel-bench, and no automatic search: stored in one
+    // write, as settings saved by an earlier run, and read back.
     auto& store = program.settings();
-    // No junk and no excluded masks, as in vantorel-bench.
+    vr::settings::Options options = store.settings();
+    options.auto_start_search = false;
+    options.byte_compare = false;
+    registry.update([&](vr::settings::Hive& hive) {
+      for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
+        for (const auto& mask : store.masks(list))
+          hive.write_string(vr::settings::mask_key(list), mask.text, "0");
+      }
+      hive.write_string(vr::settings::kOptionsKey, vr::settings::kOptionsValue,
+                        vr::settings::option_string(options));
+    });
+    store.load_settings();
     for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
-      const auto count = store.masks(list).size();
-      for (std::size_t k = 0; k < count; ++k) store.set_mask_checked(list, k, false);
+      for (const auto& mask : store.masks(list)) {
+        if (mask.checked) {
+          std::fprintf(stderr, "a mask is still checked: %s\n", mask.text.c_str());
+          return 1;
+        }
+      }
     }
-    auto options = store.settings();
-    store.settings().auto_start_search = false;
-    store.settings().byte_compare = false;
-    store.save_options();
-    (void)options;
 
     auto& window = program.window();
     window.show();
