@@ -11,12 +11,18 @@ namespace vr::app {
 namespace {
 
 constexpr qint64 kEventsEveryMs = 8;
+// Texts and bars set by a loop are shown at most this often: each showing repaints the
+// statistics area, and the eye sees no more than about 25 changes a second.
+constexpr qint64 kShowEveryMs = 40;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-WindowProgress::WindowProgress(MainWindow& window) : window_(window) { since_events_.start(); }
+WindowProgress::WindowProgress(MainWindow& window) : window_(window) {
+  since_events_.start();
+  since_shown_.start();
+}
 
 void WindowProgress::set_action(const std::string& text) { action_ = text; }
 void WindowProgress::set_detail(const std::string& text) { detail_ = text; }
@@ -37,6 +43,7 @@ void WindowProgress::flush() {
   if (file_bar_) window_.file_bar_->setValue(*file_bar_);
   gauge_.reset();
   file_bar_.reset();
+  since_shown_.restart();
 }
 void WindowProgress::set_gauge(int percent) { gauge_ = std::clamp(percent, 0, 100); }
 int WindowProgress::gauge() const { return gauge_ ? *gauge_ : window_.gauge_->value(); }
@@ -44,18 +51,20 @@ void WindowProgress::set_file_bar(int percent) { file_bar_ = std::clamp(percent,
 
 bool WindowProgress::yield() {
   observe();
-  if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) run_events();
+  if (since_events_.elapsed() >= kEventsEveryMs || window_.stop_requested()) {
+    run_events(since_shown_.elapsed() >= kShowEveryMs);
+  }
   return window_.stop_requested();
 }
 
 bool WindowProgress::yield_now() {
   observe();
-  run_events();
+  run_events(true);
   return window_.stop_requested();
 }
 
-void WindowProgress::run_events() {
-  flush();
+void WindowProgress::run_events(bool show_texts) {
+  if (show_texts) flush();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   since_events_.restart();
 }

@@ -23,7 +23,8 @@ class WindowProgress : public Progress {
   int gauge() const override;
   void set_file_bar(int percent) override;
   // Runs the event loop at most every few milliseconds, so the window repaints, the clock
-  // ticks and a press of the stop button lands, while the loop spends its time working.
+  // ticks and a press of the stop button lands, while the loop spends its time working; the
+  // pending texts and bars are shown at a slower pace.
   bool yield() override;
   bool yield_now() override;
   // Runs at every yield, before the stop request is read, with the action text set last: tests
@@ -42,14 +43,14 @@ class WindowProgress : public Progress {
   void drop_file_bar() { file_bar_.reset(); }
 
  private:
-  void run_events();
+  void run_events(bool show_texts);
   void observe();
 
   MainWindow& window_;
   std::optional<std::string> action_, detail_, folder_count_, file_count_;
   // A progress bar repaints at once when its value changes, so values wait for the events too.
   std::optional<int> gauge_, file_bar_;
-  QElapsedTimer since_events_;
+  QElapsedTimer since_events_, since_shown_;
   std::function<void(const std::string&)> on_yield_;
 };
 
