@@ -52,10 +52,12 @@ std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
           std::string()};
 }
 
-RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
+namespace {
+
+RowTexts texts_of(const std::string& path, std::string_view mark, const vr::paths::EntryStat& entry,
+                  const vr::Texts& texts) {
   RowTexts row;
   const std::string indent = mark == "1" ? kIndent : std::string();
-  const vr::paths::EntryStat entry = vr::paths::entry_stat(path);
   row.size = entry.size;
   row.columns[0] = "   " + mount_point(path);
   row.columns[1] = indent + vr::paths::folder_name(path);
@@ -70,6 +72,38 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
   return row;
 }
 
+// What stat() gave as the search saw it: the size and the whole seconds of the modification time.
+vr::paths::EntryStat entry_seen(const FileIdentity& seen) {
+  constexpr std::int64_t kNano = 1000000000;
+  const std::int64_t seconds = seen.modified_ns / kNano - (seen.modified_ns % kNano < 0 ? 1 : 0);
+  return {seen.size, seconds};
+}
+
+// make(from, to) for [begin, end) shared out among up to `threads` threads (0: the core count).
+template <typename Make>
+void share_rows(std::size_t begin, std::size_t end, unsigned threads, const Make& make) {
+  constexpr std::size_t kRowsPerThread = 512;
+  const std::size_t rows = end - begin;
+  const std::size_t wanted = std::max<std::size_t>(1, rows / kRowsPerThread);
+  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
+  if (count <= 1) {
+    make(begin, end);
+    return;
+  }
+  std::vector<std::thread> workers;
+  const std::size_t share = (rows + count - 1) / count;
+  for (std::size_t from = begin; from < end; from += share) {
+    workers.emplace_back(make, from, std::min(end, from + share));
+  }
+  for (auto& worker : workers) worker.join();
+}
+
+}  // namespace
+
+RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
+  return texts_of(path, mark, vr::paths::entry_stat(path), texts);
+}
+
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const vr::Texts& texts, unsigned threads) {
   return rows_texts(paths, marks, texts, 0, paths.size(), threads);
@@ -78,26 +112,23 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const vr::Texts& texts, std::size_t begin, std::size_t end,
                                  unsigned threads) {
+  return rows_texts(paths, marks, {}, texts, begin, end, threads);
+}
+
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
+                                 std::size_t begin, std::size_t end, unsigned threads) {
   end = std::min(end, paths.size());
   begin = std::min(begin, end);
   std::vector<RowTexts> rows(end - begin);
-  const auto make = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k)
-      rows[k - begin] = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
-  };
-  constexpr std::size_t kRowsPerThread = 512;
-  const std::size_t wanted = std::max<std::size_t>(1, rows.size() / kRowsPerThread);
-  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
-  if (count <= 1) {
-    make(begin, end);
-    return rows;
-  }
-  std::vector<std::thread> workers;
-  const std::size_t share = (rows.size() + count - 1) / count;
-  for (std::size_t from = begin; from < end; from += share) {
-    workers.emplace_back(make, from, std::min(end, from + share));
-  }
-  for (auto& worker : workers) worker.join();
+  share_rows(begin, end, threads, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const std::string_view mark = k < marks.size() ? std::string_view(marks[k]) : "0";
+      const bool known = k < seen.size() && seen[k];
+      const vr::paths::EntryStat entry = known ? entry_seen(*seen[k]) : vr::paths::entry_stat(paths[k]);
+      rows[k - begin] = texts_of(paths[k], mark, entry, texts);
+    }
+  });
   return rows;
 }
 

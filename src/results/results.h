@@ -56,6 +56,11 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const vr::Texts& texts, std::size_t begin, std::size_t end,
                                  unsigned threads = 0);
+// The same with what the search saw of row k's file (seen[k]: its size and modification time)
+// where it is known, so that row needs no stat; the texts are those a stat that sees the same gives.
+std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
+                                 const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
+                                 std::size_t begin, std::size_t end, unsigned threads = 0);
 
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare
 // mount point, without the three leading blanks.

@@ -251,16 +251,16 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
   return sum;
 }
 
-std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths,
-                                        const std::vector<RowTexts>& texts, std::size_t begin,
-                                        std::size_t end) {
+std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths, std::vector<RowTexts>& texts,
+                                        std::size_t begin, std::size_t end) {
   end = std::min({end, paths.size(), texts.size()});
   if (begin >= end) return 0;
   std::int64_t sum = 0;
   for (std::size_t k = begin; k < end; ++k) sum += weight(texts[k].size);
   const auto from = static_cast<std::ptrdiff_t>(begin), to = static_cast<std::ptrdiff_t>(end);
   append(std::vector<std::string>(paths.begin() + from, paths.begin() + to),
-         std::vector<RowTexts>(texts.begin() + from, texts.begin() + to));
+         std::vector<RowTexts>(std::make_move_iterator(texts.begin() + from),
+                               std::make_move_iterator(texts.begin() + to)));
   state_.copies_total += sum;
   return sum;
 }

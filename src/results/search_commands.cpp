@@ -25,7 +25,7 @@ const char* const kNoListedFileExists =
 
 // Rows are drawn in batches, with the action line and the gauge refreshed between them.
 constexpr std::size_t kRowBatch = 1024;
-// Rows whose texts are made between two yields (each text costs a stat of its file).
+// Rows whose texts are made between two yields.
 constexpr std::size_t kTextBatch = 4096;
 
 }  // namespace
@@ -221,7 +221,7 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   texts.reserve(rows);
   for (std::size_t r = 0; r < rows; r += kTextBatch) {
     const std::size_t end = std::min(rows, r + kTextBatch);
-    std::vector<RowTexts> part = rows_texts(state.paths, state.marks, env_.texts, r, end);
+    std::vector<RowTexts> part = rows_texts(state.paths, state.marks, state.identities, env_.texts, r, end);
     std::move(part.begin(), part.end(), std::back_inserter(texts));
     if (view_.progress().yield()) {
       view_.create_group(true);
@@ -229,11 +229,13 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
     }
   }
   results_.begin_rows();
+  // The action line and the gauge follow the batches as the window next shows its progress.
+  Progress& progress = view_.progress();
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
-    view_.set_action(found_text(r));
+    progress.set_action(rows_status_text(r, state.copies_total, env_.texts));
     const std::size_t end = std::min(rows, r + kRowBatch);
     results_.add_made_rows(state.paths, texts, r, end);
-    view_.set_gauge(static_cast<int>(100 * end / rows));
+    progress.set_gauge(static_cast<int>(100 * end / rows));
     if (view_.progress().yield()) {
       results_.end_rows();
       view_.create_group(true);

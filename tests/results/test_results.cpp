@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,41 @@ TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
       const RowTexts one = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
       ASSERT_EQ(rows[k].columns, one.columns) << k << " with " << threads << " threads";
       ASSERT_EQ(rows[k].size, one.size);
+    }
+  }
+}
+
+// Rows made from what the search saw of their files are the rows a stat gives, for times before
+// and after 1970 with and without nanoseconds; a row whose file was not seen is made by a stat.
+TEST(RowTexts, RowsFromWhatTheSearchSawEqualRowsFromAStat) {
+  vr::test::TempDir dir;
+  const std::vector<timespec> stamps = {
+      {1135521009, 0}, {1135521009, 999999999}, {-1, 500000000}, {-86401, 1}, {-86400, 0}, {0, 0}};
+  std::vector<std::string> paths;
+  std::vector<std::optional<vr::FileIdentity>> seen;
+  for (std::size_t k = 0; k < 1200; ++k) {
+    const auto path = dir.write("d/F" + std::to_string(k), std::string(k % 1300, 'x'));
+    const timespec times[2] = {stamps[k % stamps.size()], stamps[k % stamps.size()]};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    paths.push_back(path);
+    if (k % 11 == 5) {
+      seen.emplace_back();
+    } else {
+      seen.push_back(vr::identity_of(st));
+    }
+  }
+  paths.push_back(dir.path() + "/gone");
+  seen.resize(paths.size() - 100);  // the last rows have no entry at all
+  const auto marks = marks_of(std::string(paths.size() / 2, '1'));
+  for (unsigned threads : {1u, 0u}) {
+    const auto made = rows_texts(paths, marks, seen, texts, 3, paths.size(), threads);
+    const auto by_stat = rows_texts(paths, marks, texts, 3, paths.size(), threads);
+    ASSERT_EQ(made.size(), by_stat.size());
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      ASSERT_EQ(made[k].columns, by_stat[k].columns) << k;
+      ASSERT_EQ(made[k].size, by_stat[k].size) << k;
     }
   }
 }
