@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "common/size_text.h"
+#include "search/folders.h"
 
 namespace vr::search {
 namespace {
@@ -202,6 +203,7 @@ class Comparison {
         byte_mode_(context.options().byte_mode),
         after_block_(context.options().after_block),
         side_by_side_from_(context.options().side_by_side_from),
+        folders_(table),
         results_(groups.size()) {}
 
   std::vector<SizeContents> run() {
@@ -453,7 +455,7 @@ class Comparison {
   Read read(Member& m, std::int64_t size, std::int64_t offset, std::size_t length, unsigned char* into) {
     int fd = m.fd;
     if (fd < 0) {
-      fd = ::open(table_.path(m.id).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      fd = folders_.open(m.id, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
       if (fd < 0) {
         close(m);
         return m.opened ? Read::changed : Read::unopenable;
@@ -704,6 +706,7 @@ class Comparison {
   const bool byte_mode_;
   const std::function<void(const std::string&, std::int64_t)>& after_block_;
   const std::int64_t side_by_side_from_;
+  FolderFds folders_;
   std::vector<SizeContents> results_;
   std::atomic<std::size_t> groups_done_{0};
   std::atomic<std::uint64_t> known_pairs_{0};
@@ -714,48 +717,79 @@ class Comparison {
   BufferPool buffers_;
 };
 
+// Whether the path still names a regular file with the device, inode and size the size stage saw.
+bool still_there(const FileTable& table, FileId id, LastFolder& folders) {
+  struct stat st {};
+  const FileEntry& f = table.files[id];
+  return folders.stat(table.path(id), st) == 0 && S_ISREG(st.st_mode) &&
+         static_cast<std::int64_t>(st.st_size) == f.size &&
+         static_cast<std::uint64_t>(st.st_ino) == f.inode &&
+         static_cast<std::uint64_t>(st.st_dev) == table.device(id);
+}
+
+// The members of the group's classes that are gone leave them, each as a class of its own; the
+// classes stay in order of their first file.
+void leave_classes(SizeContents& sc, const std::vector<FileId>& gone) {
+  const auto is_gone = [&](FileId id) { return std::binary_search(gone.begin(), gone.end(), id); };
+  const bool signatures = sc.signatures.size() == sc.classes.size();
+  std::vector<std::pair<Group, ClassSignature>> all;
+  for (std::size_t c = 0; c < sc.classes.size(); ++c) {
+    Group& members = sc.classes[c];
+    if (members.size() >= 2) {
+      for (FileId id : members) {
+        if (is_gone(id)) all.emplace_back(Group{id}, ClassSignature{});
+      }
+      std::erase_if(members, is_gone);
+    }
+    if (members.empty()) continue;
+    all.emplace_back(std::move(members), signatures ? std::move(sc.signatures[c]) : ClassSignature{});
+  }
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first[0] < b.first[0]; });
+  sc.classes.clear();
+  sc.signatures.clear();
+  for (auto& [members, signature] : all) {
+    sc.classes.push_back(std::move(members));
+    if (signatures) sc.signatures.push_back(std::move(signature));
+  }
+}
+
 // Files of classes of copies that are gone (or are another file now) by the end of the comparison
-// leave their class: they equal nothing, so they get no row.
+// leave their class: they equal nothing, so they get no row. They are looked up in the order of
+// the list, so mostly by their name in the folder looked up just before.
 void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, SearchContext& context) {
+  std::vector<FileId> members;
+  for (const SizeContents& sc : contents) {
+    for (const Group& c : sc.classes) {
+      if (c.size() >= 2) members.insert(members.end(), c.begin(), c.end());
+    }
+  }
+  std::sort(members.begin(), members.end());
+  std::vector<std::uint8_t> gone(members.size(), 0);
   Workers& workers = context.workers();
-  for (SizeContents& sc : contents) {
-    bool copies = false;
-    for (const Group& c : sc.classes) copies = copies || c.size() >= 2;
-    if (!copies) continue;
-    workers.submit([&table, &sc, &workers] {
-      std::vector<Group> gone;
-      for (Group& c : sc.classes) {
-        if (c.size() < 2 || workers.cancelled()) continue;
-        std::erase_if(c, [&](FileId id) {
-          struct stat st {};
-          const FileEntry& f = table.files[id];
-          const bool there = ::stat(table.path(id).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                             static_cast<std::int64_t>(st.st_size) == f.size &&
-                             static_cast<std::uint64_t>(st.st_ino) == f.inode &&
-                             static_cast<std::uint64_t>(st.st_dev) == table.device(id);
-          if (!there) gone.push_back({id});
-          return !there;
-        });
-      }
-      if (gone.empty()) return;
-      const bool signatures = sc.signatures.size() == sc.classes.size();
-      std::vector<std::pair<Group, ClassSignature>> all;
-      for (std::size_t c = 0; c < sc.classes.size(); ++c) {
-        if (sc.classes[c].empty()) continue;
-        all.emplace_back(std::move(sc.classes[c]),
-                         signatures ? std::move(sc.signatures[c]) : ClassSignature{});
-      }
-      for (Group& g : gone) all.emplace_back(std::move(g), ClassSignature{});
-      std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first[0] < b.first[0]; });
-      sc.classes.clear();
-      sc.signatures.clear();
-      for (auto& [members, signature] : all) {
-        sc.classes.push_back(std::move(members));
-        if (signatures) sc.signatures.push_back(std::move(signature));
+  constexpr std::size_t kCheckChunk = 256;
+  for (std::size_t from = 0; from < members.size(); from += kCheckChunk) {
+    workers.submit([&, from] {
+      LastFolder folders;
+      const std::size_t to = std::min(members.size(), from + kCheckChunk);
+      for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
+        gone[k] = still_there(table, members[k], folders) ? 0 : 1;
       }
     });
   }
-  context.run_jobs({});
+  if (!context.run_jobs({})) return;
+  std::vector<FileId> gone_ids;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    if (gone[k]) gone_ids.push_back(members[k]);
+  }
+  if (gone_ids.empty()) return;
+  for (SizeContents& sc : contents) {
+    const bool touched = std::any_of(sc.classes.begin(), sc.classes.end(), [&](const Group& c) {
+      return c.size() >= 2 && std::any_of(c.begin(), c.end(), [&](FileId id) {
+               return std::binary_search(gone_ids.begin(), gone_ids.end(), id);
+             });
+    });
+    if (touched) leave_classes(sc, gone_ids);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct FileTable {
   std::vector<FileEntry> files;                     // ordered by first position
   std::vector<std::vector<Position>> repeats;       // all positions of repeated paths
   std::vector<std::uint64_t> devices;               // st_dev of the files' devices
+  std::vector<FileId> folder_starts;                // entries whose folder is not the one before's
   std::size_t existing_lines = 0;                   // lines whose file exists
 
   const std::string& path(FileId id) const { return (*lines)[files[id].first]; }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "search/folders.h"
+
 namespace vr::search {
 namespace {
 
@@ -35,32 +37,7 @@ class DeviceIndex {
   std::vector<std::uint64_t>& devices_;
 };
 
-// The folder of the paths looked up last, open, so that a path in it is looked up by its name
-// alone (paths of a file list come folder by folder).
-class FolderCache {
- public:
-  ~FolderCache() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  // stat() of the absolute path, links followed.
-  int stat(const std::string& path, struct stat& st) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view folder(path.data(), slash);
-    if (fd_ < 0 || folder != folder_) {
-      if (fd_ >= 0) ::close(fd_);
-      folder_.assign(folder);
-      fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (fd_ < 0 || slash + 1 == path.size()) return ::stat(path.c_str(), &st);
-    return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0);
-  }
-
- private:
-  std::string folder_;
-  int fd_ = -1;
-};
-
-void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, FolderCache& folders,
+void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, LastFolder& folders,
              std::uint64_t& last_device, std::uint16_t& last_index) {
   struct stat st {};
   if (path.empty() || path[0] != '/' || folders.stat(path, st) != 0 || S_ISDIR(st.st_mode)) return;
@@ -168,15 +145,17 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   std::atomic<std::size_t> done{0};
   Workers& workers = context.workers();
   const std::size_t entries = table.files.size();
+  std::vector<std::uint8_t> new_folder(entries, 0);
   for (std::size_t from = 0; from < entries; from += kStatChunk) {
     workers.submit([&, from] {
       const std::size_t to = std::min(entries, from + kStatChunk);
       std::uint64_t last_device = 0;
       std::uint16_t last_index = UINT16_MAX;
-      FolderCache folders;
+      LastFolder folders;
       for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
-        look_up(table.path(static_cast<FileId>(k)), table.files[k], devices, folders, last_device,
-                last_index);
+        const std::string& path = table.path(static_cast<FileId>(k));
+        new_folder[k] = k == 0 || folder_of(path) != folder_of(table.path(static_cast<FileId>(k - 1)));
+        look_up(path, table.files[k], devices, folders, last_device, last_index);
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });
@@ -193,6 +172,9 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   if (!context.run_jobs(report)) return result;
   for (const FileEntry& f : table.files) {
     if (f.exists) table.existing_lines += f.listed;
+  }
+  for (std::size_t k = 0; k < entries; ++k) {
+    if (new_folder[k]) table.folder_starts.push_back(static_cast<FileId>(k));
   }
   result.groups = equal_size_groups(table);
   return result;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -366,6 +367,36 @@ TEST(Engine, AFileDeletedAfterItsComparisonButBeforeTheEndGetsNoRow) {
   ASSERT_EQ(out.end, SearchEnd::single_pair);
   EXPECT_EQ(out.pair_earlier, d);
   EXPECT_EQ(out.pair_later, e);
+}
+
+TEST(Engine, FilesOfAFolderReplacedDuringTheComparisonGetNoRow) {
+  // The folder is replaced after the first of its files was read: the new folder holds copies of
+  // the same names and bytes, but they are not the files the search looked up.
+  TempDir dir;
+  const std::string a = dir.write("f/a", "pair in a folder that is replaced");
+  const std::string b = dir.write("f/b", "pair in a folder that is replaced");
+  const std::string c = dir.write("g/c", "pair that stays");
+  const std::string d = dir.write("g/d", "pair that stays");
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    RecordingProgress progress;
+    SearchOptions options;
+    options.threads = threads;
+    std::atomic<bool> replaced{false};
+    options.after_block = [&](const std::string& path, std::int64_t) {
+      if (path != a || replaced.exchange(true)) return;
+      ASSERT_EQ(std::rename((dir / "f").c_str(), (dir / "old f").c_str()), 0);
+      dir.write("f/a", "pair in a folder that is replaced");
+      dir.write("f/b", "pair in a folder that is replaced");
+    };
+    const SearchOutcome out = run_search({a, b, c, d}, options, progress, russian_texts());
+    EXPECT_TRUE(replaced);
+    // The new files' signatures are equal, so there are two candidate pairs and rows.
+    ASSERT_EQ(out.end, SearchEnd::rows);
+    EXPECT_EQ(out.rows, (std::vector<std::string>{d, c}));
+    std::filesystem::remove_all(dir / "f");
+    ASSERT_EQ(std::rename((dir / "old f").c_str(), (dir / "f").c_str()), 0);
+  }
 }
 
 // ---- Stops ----------------------------------------------------------------------------------

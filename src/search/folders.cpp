@@ -1,0 +1,103 @@
+#include "search/folders.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+
+namespace vr::search {
+namespace {
+
+constexpr int kUnopened = -2;
+
+// Half of the descriptors left over after the stage's own open files and a reserve for the rest
+// of the program.
+int room_for_folders() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  constexpr rlim_t kMost = 16384;
+  constexpr rlim_t kOthers = 512;
+  const rlim_t soft = limit.rlim_cur == RLIM_INFINITY ? 2 * kMost : limit.rlim_cur;
+  return soft <= kOthers ? 0 : static_cast<int>(std::min(kMost, (soft - kOthers) / 2));
+}
+
+}  // namespace
+
+LastFolder::~LastFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int LastFolder::stat(const std::string& path, struct stat& st) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view folder(path.data(), slash);
+  if (fd_ < 0 || folder != folder_) {
+    if (fd_ >= 0) ::close(fd_);
+    folder_.assign(folder);
+    fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd_ < 0 || slash + 1 == path.size()) return ::stat(path.c_str(), &st);
+  return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0);
+}
+
+std::string_view folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view() : std::string_view(path.data(), slash);
+}
+
+FolderFds::FolderFds(const FileTable& table)
+    : table_(table),
+      fds_(std::make_unique<std::atomic<int>[]>(table.folder_starts.size())),
+      room_(room_for_folders()) {
+  for (std::size_t k = 0; k < table.folder_starts.size(); ++k) {
+    fds_[k].store(kUnopened, std::memory_order_relaxed);
+  }
+}
+
+FolderFds::~FolderFds() {
+  for (std::size_t k = 0; k < table_.folder_starts.size(); ++k) {
+    if (const int fd = fds_[k].load(); fd >= 0) ::close(fd);
+  }
+}
+
+int FolderFds::open(FileId id, int flags) {
+  const std::string& path = table_.path(id);
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size() && path.size() < PATH_MAX) {
+    if (const int folder = folder_fd(id, slash); folder >= 0) {
+      const int fd = ::openat(folder, path.c_str() + slash + 1, flags);
+      if (fd >= 0) return fd;
+    }
+  }
+  return ::open(path.c_str(), flags);
+}
+
+int FolderFds::folder_fd(FileId id, std::size_t slash) {
+  const std::vector<FileId>& starts = table_.folder_starts;
+  const auto after = std::upper_bound(starts.begin(), starts.end(), id);
+  if (after == starts.begin()) return -1;
+  const auto run = static_cast<std::size_t>(after - starts.begin() - 1);
+  std::atomic<int>& held = fds_[run];
+  int fd = held.load(std::memory_order_acquire);
+  if (fd != kUnopened) return fd;
+  if (room_.fetch_sub(1, std::memory_order_relaxed) <= 0) {
+    room_.fetch_add(1, std::memory_order_relaxed);
+    return -1;
+  }
+  const std::string folder = table_.path(id).substr(0, slash);
+  fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int expected = kUnopened;
+  if (!held.compare_exchange_strong(expected, fd, std::memory_order_acq_rel)) {
+    // Another worker opened it meanwhile.
+    if (fd >= 0) ::close(fd);
+    room_.fetch_add(1, std::memory_order_relaxed);
+    return expected;
+  }
+  if (fd < 0) room_.fetch_add(1, std::memory_order_relaxed);
+  return fd;
+}
+
+}  // namespace vr::search
