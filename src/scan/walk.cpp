@@ -1,6 +1,7 @@
 #include "scan/walk.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -353,7 +354,10 @@ class Walker {
 
 WalkOutcome walk(const std::string& chosen_folder, const WalkRules& rules, Progress& progress,
                  const Deposit& deposit) {
-  return Walker(rules, progress, deposit).run(chosen_folder);
+  WalkOutcome outcome = Walker(rules, progress, deposit).run(chosen_folder);
+  // What the workers freed stays in their threads' allocation arenas; give it back.
+  ::malloc_trim(0);
+  return outcome;
 }
 
 }  // namespace vr::scan

@@ -1,5 +1,7 @@
 #include "search/engine.h"
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include "search/contents_stage.h"
@@ -76,6 +78,9 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     contents = split_by_contents(sized.table, sized.groups, context);
     std::vector<Group>().swap(sized.groups);
   }
+  // The buffers and records the workers freed stay in their threads' allocation arenas; the
+  // stages after this one run on this thread.
+  ::malloc_trim(0);
   CandidatePairs candidates;
   if (!context.stopped()) {
     StageClock clock(out.times.signature);
