@@ -297,7 +297,7 @@ class LanguageCommandsTest : public QObject {
       auto& about = static_cast<AboutWindow&>(dialog);
       QCOMPARE(about.windowTitle(), QString("About Vantorel"));
       hover(about.close_button());
-      QCOMPARE(window.status_text(), QString("  Close window"));
+      QCOMPARE(window.status_text(), QString("  Close the window"));
       about.reject();
     });
     run_command(harness, Command::Help);
