@@ -4,19 +4,31 @@
 // vantorel-bench on the same tree to see what the window itself costs (drawing, yields).
 //
 //   vantorel-window-bench FOLDER        (QT_QPA_PLATFORM=offscreen when there is no display)
+//   vantorel-window-bench --stop-at SECONDS FOLDER
+//   vantorel-window-bench --close-at SECONDS FOLDER
+//
+// With --stop-at the stop button is clicked, with --close-at the window is closed, that long after
+// create list began (a timer: it fires when the window next runs its events, as a user's click is
+// seen); the benchmark prints the stage's action line and how long after the chosen moment the
+// command had returned.
 
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/window_progress.h"
 #include "common/dialogs.h"
 #include "common/window_host.h"
 #include "results/results_view.h"
@@ -42,11 +54,68 @@ class BenchDialogs : public vr::Dialogs {
   QString folder_;
 };
 
+enum class Interrupt { none, stop, close };
+
+// A click on the stop button or a close of the window at a chosen moment, and what was seen of it.
+struct Interruption {
+  Interrupt kind = Interrupt::none;
+  int at_ms = 0;
+  bool done = false;
+  std::string action;  // the action line of the last yield before it
+  QElapsedTimer* watch = nullptr;
+  double fired = 0;  // seconds after create list began
+
+  // The longest time between two yields, and the action lines at its two ends.
+  double longest = 0, last_yield = 0;
+  std::string longest_from, longest_to;
+
+  void arm(vr::app::MainWindow& window) {
+    window.window_progress().on_yield([this](const std::string& text) {
+      const double now = watch->nsecsElapsed() / 1e9;
+      if (now - last_yield > longest) {
+        longest = now - last_yield;
+        longest_from = action;
+        longest_to = text;
+      }
+      last_yield = now;
+      action = text;
+    });
+    if (kind == Interrupt::none) return;
+    QTimer::singleShot(at_ms, Qt::PreciseTimer, &window, [this, &window] {
+      done = true;
+      fired = watch->nsecsElapsed() / 1e9;
+      if (kind == Interrupt::close) {
+        window.close();
+      } else {
+        window.controls(vr::Command::Stop).image->click();
+      }
+    });
+  }
+
+  void report(double landed) const {
+    const char* what = kind == Interrupt::close ? "close" : "stop";
+    if (!done) {
+      std::printf("%-17s the search ended before %.3f s\n", what, at_ms / 1000.0);
+      return;
+    }
+    std::printf("%-17s at %.3f s, seen at %.3f s, the command returned %.3f s after it was given\n", what,
+                at_ms / 1000.0, fired, landed - at_ms / 1000.0);
+    std::printf("stage             %s\n", action.c_str());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  Interruption interruption;
+  if (argc == 4 && (std::strcmp(argv[1], "--stop-at") == 0 || std::strcmp(argv[1], "--close-at") == 0)) {
+    interruption.kind = std::strcmp(argv[1], "--stop-at") == 0 ? Interrupt::stop : Interrupt::close;
+    interruption.at_ms = static_cast<int>(std::atof(argv[2]) * 1000 + 0.5);
+    argv[1] = argv[3];
+    argc = 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vantorel-window-bench FOLDER\n");
+    std::fprintf(stderr, "usage: vantorel-window-bench [--stop-at SECONDS | --close-at SECONDS] FOLDER\n");
     return 2;
   }
   if (!getenv("DISPLAY") && !getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -100,18 +169,22 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     QElapsedTimer watch;
+    interruption.watch = &watch;
     watch.start();
+    interruption.arm(window);
     window.findChild<QAction*>("Action1")->trigger();
-    const double walk_seconds = watch.elapsed() / 1000.0;
-    watch.restart();
-    window.findChild<QAction*>("Action2")->trigger();
-    const double search_seconds = watch.elapsed() / 1000.0;
-    const double seconds = walk_seconds + search_seconds;
+    const double walk_seconds = watch.nsecsElapsed() / 1e9;
+    if (!interruption.done) window.findChild<QAction*>("Action2")->trigger();
+    const double seconds = watch.nsecsElapsed() / 1e9;
+    const double search_seconds = seconds - walk_seconds;
+    if (interruption.kind != Interrupt::none) interruption.report(interruption.done ? seconds : 0);
     std::printf("create list       %8.3f s\n", walk_seconds);
     std::printf("search            %8.3f s\n", search_seconds);
     std::printf("folder            %s\n", folder.c_str());
     std::printf("action line       %s\n", qPrintable(window.action_line()));
     std::printf("rows              %d\n", window.results_view().rowCount());
+    std::printf("longest no-yield  %8.3f s  (from %s to %s)\n", interruption.longest,
+                interruption.longest_from.c_str(), interruption.longest_to.c_str());
     std::printf("total             %8.3f s  (create list with the search, in the window)\n", seconds);
   }
   fs::remove_all(temp);
