@@ -65,10 +65,15 @@ std::vector<std::string> split(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> read(const std::string& path) {
+  return read(path, [] { return true; });
+}
+
+std::optional<std::vector<std::string>> read(const std::string& path, const std::function<bool()>& go_on) {
   // Block by block, so the whole file is never held beside its lines.
   std::vector<std::string> out;
   std::string line;
   bool pending = false;
+  bool ended = false;
   const bool opened = read_blocks(path, [&](std::string_view block) {
     while (!block.empty()) {
       const auto lf = block.find('\n');
@@ -84,9 +89,10 @@ std::optional<std::vector<std::string>> read(const std::string& path) {
       pending = false;
       block.remove_prefix(lf + 1);
     }
-    return true;
+    ended = !go_on();
+    return !ended;
   });
-  if (!opened) return std::nullopt;
+  if (!opened || ended) return std::nullopt;
   // A last line without a line end counts; so does the one empty line of an empty file.
   if (pending || out.empty()) out.push_back(std::move(line));
   return out;

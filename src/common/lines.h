@@ -2,6 +2,7 @@
 // The program's own text files: lines end with CR LF when written; readers accept LF too.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ namespace vr::lines {
 // All lines of the file (a last line without line end counts; an empty file gives one empty
 // line); none when the file cannot be opened.
 std::optional<std::vector<std::string>> read(const std::string& path);
+// The same, calling go_on() after each block read (64 KiB); none as soon as it returns false.
+std::optional<std::vector<std::string>> read(const std::string& path, const std::function<bool()>& go_on);
 // At most max lines from the start; none when the file cannot be opened.
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max);
 // Number of lines as read() counts them; 0 when the file cannot be opened.

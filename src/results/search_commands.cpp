@@ -94,9 +94,7 @@ void SearchCommands::search() {
     env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::NoFilesFound), Dialogs::Icon::Information);
     return;
   }
-  // Read once: its line count decides the next check, its lines are what the engine searches.
-  const auto listed = lines::read(file_list).value_or(std::vector<std::string>{});
-  if (listed.size() == 1) {
+  if (lines::count(file_list) == 1) {
     env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::TooFewFiles), Dialogs::Icon::Information);
     return;
   }
@@ -119,6 +117,15 @@ void SearchCommands::search() {
   view_.set_mask_text(QString::fromStdString(header.mask));
   view_.set_folder_count(QString::fromStdString(header.folder_count));
   view_.set_file_count(QString::fromStdString(header.file_count));
+
+  // Read with the window's events run between its blocks, so a stop or a close lands at once.
+  const std::vector<std::string> listed = lines::read(file_list, [this] {
+                                            return !view_.progress().yield();
+                                          }).value_or(std::vector<std::string>{});
+  if (view_.stop_requested()) {
+    view_.search_group(true);  // the stop button's release restores the rest
+    return;
+  }
 
   // The engine's stages.
   search::SearchOptions options;

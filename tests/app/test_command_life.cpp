@@ -242,6 +242,45 @@ class CommandLifeTest : public QObject {
     search_closed_at(1, true);
   }
 
+  // A close or a stop while the search reads a long file list (the window runs its events between
+  // the list's blocks) ends the search before its engine starts: no message about the listed files
+  // (none exists); a close ends the process with code 1, a stop's release gives the commands back.
+  void closeOrStopWhileTheFileListIsReadEndsTheSearchAtOnce_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("close") << true;
+    QTest::newRow("stop") << false;
+  }
+
+  void closeOrStopWhileTheFileListIsReadEndsTheSearchAtOnce() {
+    QFETCH(bool, close);
+    WindowHarness harness;
+    set_options(harness, false);
+    std::vector<std::string> listed;
+    for (int k = 0; k < 20000; ++k) listed.push_back(harness.dir() / ("gone/file" + std::to_string(k)));
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), listed));
+    auto& window = harness.start();
+    const auto given = at_yield(
+        window, 2,
+        [&window, close] {
+          if (close) {
+            window.close();
+          } else {
+            QTest::mouseClick(stop_button(window), Qt::LeftButton);
+          }
+        },
+        "Найдено копий: 0");
+    QVERIFY(harness.trigger("Action2"));
+    QVERIFY(*given);
+    QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(window.results_view().rowCount(), 0);
+    if (close) {
+      QCOMPARE(harness.exit_code(), 1);
+    } else {
+      QCOMPARE(window.action_line(), kStopped);
+      QVERIFY(harness.action("Action2")->isEnabled());
+    }
+  }
+
   // Exit during an addition: the same, the file list stays as it was.
   void exitDuringTheAdditionEndsEverything() {
     WindowHarness harness;

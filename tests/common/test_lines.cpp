@@ -38,6 +38,25 @@ TEST(Lines, WriteAppendReadBack) {
   EXPECT_FALSE(lines::write(dir / "missing-folder/f", {"x"}));
 }
 
+// A reader that may be ended: asked after every block, the lines as read() gives them while it
+// goes on, none once it says stop.
+TEST(Lines, ReadThatMayBeEnded) {
+  vr::test::TempDir dir;
+  std::vector<std::string> written;
+  for (int k = 0; k < 30000; ++k) written.push_back("/folder/file " + std::to_string(k));  // ~9 blocks
+  const auto path = dir / "f";
+  ASSERT_TRUE(lines::write(path, written));
+  int asked = 0;
+  const auto all = lines::read(path, [&] { return ++asked > 0; });
+  ASSERT_TRUE(all);
+  EXPECT_EQ(*all, written);
+  EXPECT_GE(asked, 6);
+  asked = 0;
+  EXPECT_FALSE(lines::read(path, [&] { return ++asked < 3; }).has_value());
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(lines::read(dir / "missing", [] { return true; }).has_value());
+}
+
 TEST(Lines, ReadersNeverBlockOnAFifo) {
   vr::test::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "Report.txt").c_str(), 0600), 0);
