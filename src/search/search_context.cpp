@@ -1,10 +1,8 @@
 #include "search/search_context.h"
 
-#include <malloc.h>
 #include <sched.h>
 
 #include <chrono>
-#include <mutex>
 
 #include "common/paths.h"
 #include "common/size_text.h"
@@ -20,20 +18,7 @@ unsigned core_count() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-namespace {
-
-// Blocks from 128 KiB on are mapped for themselves and unmapped when freed. Otherwise glibc raises
-// that threshold as such blocks are freed, and the large buffers the workers free stay in their
-// threads' allocation arenas, where the other threads never reuse them.
-void map_large_blocks() {
-  static std::once_flag once;
-  std::call_once(once, [] { ::mallopt(M_MMAP_THRESHOLD, 128 << 10); });
-}
-
-}  // namespace
-
 Workers::Workers(unsigned threads) {
-  map_large_blocks();
   if (threads == 0) threads = core_count();
   threads_.reserve(threads);
   for (unsigned k = 0; k < threads; ++k) threads_.emplace_back([this] { work(); });
