@@ -26,6 +26,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 
 #include "app/main_window.h"
@@ -86,6 +87,38 @@ QStringList cramped_buttons(const QWidget& window) {
                      .arg(needed)
                      .arg(button->width());
     }
+  }
+  return cramped;
+}
+
+// The window's one-line labels, check boxes and radio buttons whose text is wider than the control.
+QStringList cramped_captions(const QWidget& window) {
+  QStringList cramped;
+  const auto widest_line = [](const QWidget& control, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split('\n')) {
+      widest = std::max(widest, QFontMetrics(control.font()).horizontalAdvance(line));
+    }
+    return widest;
+  };
+  const auto check = [&](const QWidget& control, const QString& text, int needed, int room) {
+    if (!text.isEmpty() && control.isVisibleTo(&window) && needed > room) {
+      cramped << QString("%1 %2: %3 > %4").arg(window.objectName(), text).arg(needed).arg(room);
+    }
+  };
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->wordWrap() || label->textFormat() == Qt::RichText) continue;
+    const int needed = widest_line(*label, label->text()) + 2 * label->margin();
+    check(*label, label->text(), needed, label->contentsRect().width());
+  }
+  for (const QAbstractButton* box : window.findChildren<QAbstractButton*>()) {
+    if (!qobject_cast<const QCheckBox*>(box) && !qobject_cast<const QRadioButton*>(box)) continue;
+    const bool is_check = qobject_cast<const QCheckBox*>(box) != nullptr;
+    const int indicator = box->style()->pixelMetric(
+        is_check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, box);
+    const int spacing = box->style()->pixelMetric(
+        is_check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, box);
+    check(*box, box->text(), widest_line(*box, box->text()) + indicator + spacing, box->width());
   }
   return cramped;
 }
@@ -478,7 +511,8 @@ class EveryWindowLanguageTest : public QObject {
     auto& window = p.window();
     QStringList cramped =
         cramped_buttons(window) + cramped_headers(*window.results_view().header(), "results");
-    const auto collect = [&](QDialog& w) { cramped << cramped_buttons(w); };
+    cramped << cramped_captions(window);
+    const auto collect = [&](QDialog& w) { cramped << cramped_buttons(w) << cramped_captions(w); };
     window.results_view().select_row(0);
     const std::pair<Command, const char*> windows[] = {
         {Command::Settings, "SettingsWindow"}, {Command::FileInfo, "FileInfoWindow"},
