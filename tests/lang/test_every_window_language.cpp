@@ -518,7 +518,7 @@ class EveryWindowLanguageTest : public QObject {
         {Command::Settings, "SettingsWindow"}, {Command::FileInfo, "FileInfoWindow"},
         {Command::SaveList, "SaveNameWindow"}, {Command::OpenSaved, "SavedListsWindow"},
         {Command::Help, "HelpWindow"},         {Command::About, "AboutWindow"},
-        {Command::Language, "LanguageWindow"},
+        {Command::Language, "LanguageWindow"}, {Command::RemoveExtras, "CleanupWindow"},
     };
     for (const auto& [command, name] : windows) p.open(command, name, collect);
     p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
@@ -531,7 +531,7 @@ class EveryWindowLanguageTest : public QObject {
     });
     p.harness.windows().expect("DeletedFileWindow", collect);
     window.controls(Command::Recovery).tool->click();
-    QCOMPARE(p.harness.windows().opened().size(), 11);  // the chooser that applied the file first
+    QCOMPARE(p.harness.windows().opened().size(), 12);  // the chooser that applied the file first
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join("; ")));
   }
 
