@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -46,6 +47,16 @@ constexpr std::size_t kBatch = 16;
 constexpr std::size_t kKeptFolders = 256;
 
 using SharedFd = std::shared_ptr<const Fd>;
+
+// An eighth of the process's descriptor limit. A listing holds its folder and at most its parent
+// open: two eighths of listings ahead, two of kept folders and a sixteenth of examined listings
+// hold at most seven eighths of the limit, so many threads cannot run the process out of
+// descriptors (a folder that cannot be opened is not walked).
+std::size_t descriptor_share() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kKeptFolders;
+  return std::max<std::size_t>(4, static_cast<std::size_t>(limit.rlim_cur) / 8);
+}
 
 // One step down from an open folder: a subfolder as its parent's listing showed it.
 struct Step {
@@ -134,7 +145,7 @@ class Walker {
         deposit_(deposit) {
     const unsigned threads = rules.threads == 0 ? search::core_count() : rules.threads;
     if (threads > 1) {
-      ahead_ = kAheadPerThread * threads;
+      ahead_ = std::min<std::size_t>(kAheadPerThread * threads, 2 * share_);
       workers_ = std::make_unique<search::Workers>(threads);
     }
     for (const std::string& folder : rules.deposit_folders) {
@@ -232,7 +243,7 @@ class Walker {
   void release(Listing listing) {
     if (!workers_) return;
     // At the walk's end no batch follows: few are held for it.
-    if (released_.size() >= 2 * kBatch) released_.clear();
+    if (released_.size() >= released_limit_) released_.clear();
     released_.push_back(std::move(listing));
   }
 
@@ -273,7 +284,7 @@ class Walker {
 
   // Holds folder i open for its subfolders [.., children_end) while there is room.
   void keep(std::size_t i, const SharedFd& fd, std::size_t children_end) {
-    if (kept_.size() >= kKeptFolders) return;
+    if (kept_.size() >= kept_limit_) return;
     kept_.emplace(i, fd);
     kept_order_.emplace_back(i, children_end);
   }
@@ -337,7 +348,10 @@ class Walker {
   std::size_t left_alone_ = 0;
   SharedFd chosen_;
   std::set<std::pair<dev_t, ino_t>> in_turn_;  // the deposit folders
+  const std::size_t share_ = descriptor_share();
   std::size_t ahead_ = 0;
+  const std::size_t kept_limit_ = std::min(kKeptFolders, 2 * share_);
+  const std::size_t released_limit_ = std::min(2 * kBatch, share_ / 2);
   std::size_t dispatched_ = 0;  // folders that have a listing job
   std::unordered_map<std::size_t, SharedFd> kept_;
   std::deque<std::pair<std::size_t, std::size_t>> kept_order_;  // (folder, end of its subfolders)

@@ -3,7 +3,9 @@
 // and the same numbered store, on generated trees with junk files and the store inside the tree.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,4 +112,25 @@ TEST(ParallelWalk, SameResultsAsTheWalkInTurn) {
       EXPECT_EQ(ahead.stored, in_turn.stored);
     }
   }
+}
+
+// Each folder listed ahead is held open until its turn: with many threads and a low descriptor
+// limit, the walk must still open every folder.
+TEST(ParallelWalk, ManyThreadsUnderALowDescriptorLimitWalkEveryFolder) {
+  TempDir in_turn_tree;
+  make_random_tree(in_turn_tree, 3);
+  const WalkRecord in_turn = walk_tree(in_turn_tree, 1);
+  TempDir tree;
+  make_random_tree(tree, 3);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit low = before;
+  low.rlim_cur = std::min<rlim_t>(before.rlim_cur, 128);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const WalkRecord ahead = walk_tree(tree, 64);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(ahead.outcome.untaken, in_turn.outcome.untaken);
+  EXPECT_EQ(ahead.outcome.folder_count, in_turn.outcome.folder_count);
+  EXPECT_EQ(ahead.outcome.files, in_turn.outcome.files);
+  EXPECT_EQ(ahead.stored, in_turn.stored);
 }
