@@ -69,7 +69,9 @@ struct Interruption {
   double longest = 0, last_yield = 0;
   std::string longest_from, longest_to;
 
+  // Only with a stop or a close: the seam costs a conversion of the action line at every yield.
   void arm(vr::app::MainWindow& window) {
+    if (kind == Interrupt::none) return;
     window.window_progress().on_yield([this](const std::string& text) {
       const double now = watch->nsecsElapsed() / 1e9;
       if (now - last_yield > longest) {
@@ -80,7 +82,6 @@ struct Interruption {
       last_yield = now;
       action = text;
     });
-    if (kind == Interrupt::none) return;
     QTimer::singleShot(at_ms, Qt::PreciseTimer, &window, [this, &window] {
       done = true;
       fired = watch->nsecsElapsed() / 1e9;
@@ -101,6 +102,8 @@ struct Interruption {
     std::printf("%-17s at %.3f s, seen at %.3f s, the command returned %.3f s after it was given\n", what,
                 at_ms / 1000.0, fired, landed - at_ms / 1000.0);
     std::printf("stage             %s\n", action.c_str());
+    std::printf("longest no-yield  %8.3f s  (from %s to %s)\n", longest, longest_from.c_str(),
+                longest_to.c_str());
   }
 };
 
@@ -183,8 +186,6 @@ int main(int argc, char** argv) {
     std::printf("folder            %s\n", folder.c_str());
     std::printf("action line       %s\n", qPrintable(window.action_line()));
     std::printf("rows              %d\n", window.results_view().rowCount());
-    std::printf("longest no-yield  %8.3f s  (from %s to %s)\n", interruption.longest,
-                interruption.longest_from.c_str(), interruption.longest_to.c_str());
     std::printf("total             %8.3f s  (create list with the search, in the window)\n", seconds);
   }
   fs::remove_all(temp);

@@ -69,8 +69,9 @@ void WindowProgress::run_events(bool show_texts) {
   since_events_.restart();
 }
 
+// The action line as it will read, without showing the pending texts (which would repaint).
 void WindowProgress::observe() {
-  if (on_yield_) on_yield_(action_ ? *action_ : window_.action_line().toStdString());
+  if (on_yield_) on_yield_(action_ ? *action_ : window_.action_line_->text().toStdString());
 }
 
 }  // namespace vr::app
