@@ -144,7 +144,9 @@ class Walker {
         progress_(progress),
         deposit_(deposit) {
     const unsigned threads = rules.threads == 0 ? search::core_count() : rules.threads;
-    if (threads > 1) {
+    // With two cores or fewer the walking thread and the workers take turns on the same cores, which
+    // costs more than listing each folder in its turn.
+    if (threads > 2) {
       ahead_ = std::min<std::size_t>(kAheadPerThread * threads, 2 * share_);
       workers_ = std::make_unique<search::Workers>(threads);
     }
