@@ -105,17 +105,6 @@ RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Tex
 }
 
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
-                                 const vr::Texts& texts, unsigned threads) {
-  return rows_texts(paths, marks, texts, 0, paths.size(), threads);
-}
-
-std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
-                                 const vr::Texts& texts, std::size_t begin, std::size_t end,
-                                 unsigned threads) {
-  return rows_texts(paths, marks, {}, texts, begin, end, threads);
-}
-
-std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
                                  std::size_t begin, std::size_t end, unsigned threads) {
   end = std::min(end, paths.size());

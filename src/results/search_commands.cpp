@@ -94,7 +94,9 @@ void SearchCommands::search() {
     env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::NoFilesFound), Dialogs::Icon::Information);
     return;
   }
-  if (lines::count(file_list) == 1) {
+  // Two lines tell whether the list holds one; the whole list is read once, below, with the
+  // window running.
+  if (const auto first = lines::read_first(file_list, 2); first && first->size() == 1) {
     env_.dialogs.inform(env_.text(T::MessageTitle), env_.text(T::TooFewFiles), Dialogs::Icon::Information);
     return;
   }
@@ -243,7 +245,7 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
     const std::size_t end = std::min(rows, r + kRowBatch);
     results_.add_made_rows(state.paths, texts, r, end);
     progress.set_gauge(static_cast<int>(100 * end / rows));
-    if (view_.progress().yield()) {
+    if (progress.yield()) {
       results_.end_rows();
       view_.create_group(true);
       return;

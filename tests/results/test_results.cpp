@@ -81,7 +81,7 @@ TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
   }
   paths.push_back(dir.path() + "/gone");
   for (unsigned threads : {1u, 4u, 0u}) {
-    const std::vector<RowTexts> rows = rows_texts(paths, marks, texts, threads);
+    const std::vector<RowTexts> rows = rows_texts(paths, marks, {}, texts, 0, paths.size(), threads);
     ASSERT_EQ(rows.size(), paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
       const RowTexts one = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
@@ -117,7 +117,7 @@ TEST(RowTexts, RowsFromWhatTheSearchSawEqualRowsFromAStat) {
   const auto marks = marks_of(std::string(paths.size() / 2, '1'));
   for (unsigned threads : {1u, 0u}) {
     const auto made = rows_texts(paths, marks, seen, texts, 3, paths.size(), threads);
-    const auto by_stat = rows_texts(paths, marks, texts, 3, paths.size(), threads);
+    const auto by_stat = rows_texts(paths, marks, {}, texts, 3, paths.size(), threads);
     ASSERT_EQ(made.size(), by_stat.size());
     for (std::size_t k = 0; k < made.size(); ++k) {
       ASSERT_EQ(made[k].columns, by_stat[k].columns) << k;
