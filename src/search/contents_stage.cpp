@@ -436,6 +436,9 @@ class Comparison {
   void read_members(Round& r, std::size_t from, std::size_t to) {
     Subgroup& sub = *r.sub;
     for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+      // The members lie all over the list: fetch the next paths while this file is read.
+      if (k + 2 < to) __builtin_prefetch(&(*table_.lines)[table_.files[sub.members[k + 2].id].first]);
+      if (k + 1 < to) __builtin_prefetch(table_.path(sub.members[k + 1].id).data());
       r.status[k] = read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
     }
   }
