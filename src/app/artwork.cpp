@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
@@ -168,6 +169,44 @@ class FaintWhenDisabled : public QIconEngine {
   QIcon normal_;
 };
 
+// The program's own icon at all its sizes, drawn when a picture of it is first asked for (a window
+// system that shows no window icon never asks); it answers as the icon holding those pictures.
+class DrawnWhenAsked : public QIconEngine {
+ public:
+  QIconEngine* clone() const override { return new DrawnWhenAsked(*this); }
+  bool isNull() override { return false; }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    QList<QSize> sizes;
+    if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
+    for (const int side : actions::kProgramIconSizes) sizes.append(QSize(side, side));
+    return sizes;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return pixmap(size, mode, state).size();
+  }
+  // At a scale of 1 the pictures' icon gives its pixmap as it is, so every size here is in pixels.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return drawn().pixmap(size, 1.0, mode, state);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const QPaintDevice* device = painter->device();
+    const qreal scale = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+  }
+
+ private:
+  const QIcon& drawn() {
+    if (drawn_.isNull()) {
+      for (const int side : actions::kProgramIconSizes) {
+        drawn_.addPixmap(QPixmap::fromImage(actions::program_icon_picture(side)));
+      }
+    }
+    return drawn_;
+  }
+
+  QIcon drawn_;
+};
+
 QPixmap draw_icon(Art art, int size) {
   const Look look = look_of(art);
   QPixmap pixmap(size, size);
@@ -210,11 +249,7 @@ QIcon drawn_icon(Art art, int size) {
 QIcon program_icon() {
   choose_icon_theme();
   if (QIcon::hasThemeIcon("vantorel")) return QIcon::fromTheme("vantorel");
-  QIcon drawn;
-  for (const int side : actions::kProgramIconSizes) {
-    drawn.addPixmap(QPixmap::fromImage(actions::program_icon_picture(side)));
-  }
-  return drawn;
+  return QIcon(new DrawnWhenAsked);
 }
 
 QPixmap splash_picture(int width, int height) {

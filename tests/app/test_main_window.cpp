@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -129,6 +130,26 @@ class MainWindowTest : public QObject {
       QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
       QCOMPARE(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32),
                vr::actions::program_icon_picture(48).convertToFormat(QImage::Format_ARGB32));
+      // Drawn when first asked for, it gives what the icon of all its pictures gives: at sizes
+      // between and beyond them, disabled, and painted.
+      QIcon pictures;
+      for (const int side : vr::actions::kProgramIconSizes)
+        pictures.addPixmap(QPixmap::fromImage(vr::actions::program_icon_picture(side)));
+      for (const int side : {16, 40, 100, 300}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+          QCOMPARE(icon.actualSize(QSize(side, side), mode), pictures.actualSize(QSize(side, side), mode));
+          QCOMPARE(icon.pixmap(side, mode).toImage(), pictures.pixmap(side, mode).toImage());
+        }
+        QImage painted(side, side, QImage::Format_ARGB32), expected = painted;
+        painted.fill(Qt::transparent);
+        expected.fill(Qt::transparent);
+        {
+          QPainter on_painted(&painted), on_expected(&expected);
+          icon.paint(&on_painted, QRect(0, 0, side, side));
+          pictures.paint(&on_expected, QRect(0, 0, side, side));
+        }
+        QCOMPARE(painted, expected);
+      }
     }
 
     themes.write("hicolor/index.theme",
