@@ -232,8 +232,12 @@ int main(int argc, char** argv) {
 
   std::printf("folder            %s\n", args.folder.c_str());
   std::printf("work directory    %s%s\n", work.c_str(), temporary ? " (removed at the end)" : "");
-  std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block",
-              args.threads ? args.threads : vr::search::core_count());
+  if (args.threads != 0) {
+    std::printf("mode              %s, %u threads\n", args.byte_mode ? "byte" : "block", args.threads);
+  } else {
+    std::printf("mode              %s, up to %u threads\n", args.byte_mode ? "byte" : "block",
+                vr::search::core_count());
+  }
   std::printf("walk              %8.3f s  (%zu folders, %zu files; peak %ld KiB)\n", walk_time, folder_count,
               walked_files, walk_peak);
   std::printf("file list         %8.3f s  (written and read back; peak %ld KiB)\n", list_time, list_peak);

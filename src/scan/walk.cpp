@@ -147,8 +147,8 @@ class Walker {
     // With two cores or fewer the walking thread and the workers take turns on the same cores, which
     // costs more than listing each folder in its turn.
     if (threads > 2) {
-      ahead_ = std::min<std::size_t>(kAheadPerThread * threads, 2 * share_);
       workers_ = std::make_unique<search::Workers>(threads);
+      if (rules.threads != 0) use_workers(threads);
     }
     for (const std::string& folder : rules.deposit_folders) {
       struct stat st {};
@@ -173,6 +173,7 @@ class Walker {
     }
     for (std::size_t i = 0; i < folders_.size(); ++i) {
       // folders_ grows while it is read: that is what makes the walk breadth first.
+      if (rules_.threads == 0) fit_workers();
       dispatch(i, i + 1 + ahead_);
       Listing listing = take(i);
       const std::size_t children = folders_.size();
@@ -192,18 +193,32 @@ class Walker {
   }
 
  private:
+  // A worker per batch of folders known so far; until a batch is known, the folders are listed
+  // in their turn.
+  void fit_workers() {
+    if (!workers_) return;
+    const auto wanted =
+        static_cast<unsigned>(std::min<std::size_t>(workers_->limit(), folders_.size() / kBatch));
+    if (wanted > workers_->size()) use_workers(wanted);
+  }
+
+  void use_workers(unsigned threads) {
+    workers_->use(threads);
+    ahead_ = std::min<std::size_t>(kAheadPerThread * threads, 2 * share_);
+  }
+
   // Makes the listing jobs of the folders before `end` that are known and have none yet: queued
   // for the workers a batch at a time, or kept for this thread when the folder is listed in its
   // turn. Folder `turn`, whose turn it is, always gets its job.
   void dispatch(std::size_t turn, std::size_t end) {
     end = std::min(end, folders_.size());
-    if (workers_ && dispatched_ > turn && end - dispatched_ < kBatch) return;
+    if (ahead_ > 0 && dispatched_ > turn && end - dispatched_ < kBatch) return;
     std::vector<std::pair<std::size_t, ListingJob>> batch;
     for (; dispatched_ < end; ++dispatched_) {
       const std::size_t j = dispatched_;
       ListingJob job = job_for(j);
       const Step& step = queue_[j].step;
-      if (!workers_ || in_turn_.count({step.device, step.inode})) {
+      if (ahead_ == 0 || in_turn_.count({step.device, step.inode})) {
         in_turn_jobs_.emplace(j, std::move(job));
         continue;
       }
@@ -243,7 +258,7 @@ class Walker {
   // A listing taken and examined: with workers, its memory and descriptors are let go by the
   // next batch, since freeing and closing them would hold up this thread.
   void release(Listing listing) {
-    if (!workers_) return;
+    if (ahead_ == 0) return;
     // At the walk's end no batch follows: few are held for it.
     if (released_.size() >= released_limit_) released_.clear();
     released_.push_back(std::move(listing));

@@ -16,8 +16,9 @@ struct WalkRules {
   std::vector<MaskEntry> excluded_masks;
   std::string mask_box;
   bool show_scanned_paths = false;
-  // Threads that open and list folders ahead of the walk (0: the cores the process may run on;
-  // 1: every folder is listed by the calling thread when its turn comes).
+  // Threads that open and list folders ahead of the walk (0: one per batch of folders known so
+  // far, at most the cores the process may run on; 2 or fewer: every folder is listed by the
+  // calling thread when its turn comes).
   unsigned threads = 0;
   // Folders the deposit writes into (the junk store and its index's folder): wherever the walk
   // meets them, they are listed only when their turn comes, after the deposits before them.

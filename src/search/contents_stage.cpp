@@ -146,6 +146,22 @@ struct Member {
 // How reading a member's block went.
 enum class Read : std::uint8_t { ok, unopenable, changed };
 
+// Workers for the groups: one per so many files or so many bytes of them, whichever gives more,
+// and at least one (the reads of a group may take long).
+constexpr std::uint64_t kFilesPerWorker = 3000;
+constexpr std::uint64_t kBytesPerWorker = std::uint64_t{32} << 20;
+// Files whose path is looked up again, per worker.
+constexpr std::size_t kChecksPerWorker = 1024;
+
+unsigned workers_for_groups(const FileTable& table, const std::vector<Group>& groups) {
+  std::uint64_t files = 0, bytes = 0;
+  for (const Group& g : groups) {
+    files += g.size();
+    bytes += g.size() * static_cast<std::uint64_t>(table.files[g[0]].size);
+  }
+  return std::max({1u, workers_for(files, kFilesPerWorker), workers_for(bytes, kBytesPerWorker)});
+}
+
 // One group as the workers share it.
 struct GroupWork {
   std::size_t index = 0;
@@ -199,7 +215,7 @@ class Comparison {
       : table_(table),
         groups_(groups),
         context_(context),
-        workers_(context.workers()),
+        workers_(context.workers(workers_for_groups(table, groups))),
         byte_mode_(context.options().byte_mode),
         after_block_(context.options().after_block),
         side_by_side_from_(context.options().side_by_side_from),
@@ -768,8 +784,8 @@ void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, 
   }
   std::sort(members.begin(), members.end());
   std::vector<std::uint8_t> gone(members.size(), 0);
-  Workers& workers = context.workers();
   constexpr std::size_t kCheckChunk = 256;
+  Workers& workers = context.workers(workers_for(members.size(), kChecksPerWorker));
   for (std::size_t from = 0; from < members.size(); from += kCheckChunk) {
     workers.submit([&, from] {
       LastFolder folders;

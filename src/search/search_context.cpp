@@ -2,7 +2,9 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "common/paths.h"
 #include "common/size_text.h"
@@ -18,11 +20,12 @@ unsigned core_count() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Workers::Workers(unsigned threads) {
-  if (threads == 0) threads = core_count();
-  threads_.reserve(threads);
-  for (unsigned k = 0; k < threads; ++k) threads_.emplace_back([this] { work(); });
+unsigned workers_for(std::uint64_t amount, std::uint64_t per_worker) {
+  const std::uint64_t count = (amount + per_worker - 1) / per_worker;
+  return static_cast<unsigned>(std::min<std::uint64_t>(count, std::numeric_limits<unsigned>::max()));
 }
+
+Workers::Workers(unsigned threads) : limit_(threads == 0 ? core_count() : threads) {}
 
 Workers::~Workers() {
   {
@@ -30,7 +33,23 @@ Workers::~Workers() {
     ending_ = true;
   }
   wake_.notify_all();
+  parked_.notify_all();
   for (std::thread& t : threads_) t.join();
+}
+
+void Workers::use(unsigned threads) {
+  threads = std::min(threads, limit_);
+  std::lock_guard lock(mutex_);
+  const unsigned before = in_use_.load(std::memory_order_relaxed);
+  in_use_.store(threads, std::memory_order_relaxed);
+  for (auto k = static_cast<unsigned>(threads_.size()); k < threads; ++k) {
+    threads_.emplace_back([this, k] { work(k); });
+  }
+  if (threads < before) {
+    wake_.notify_all();  // those no longer in use park
+  } else if (threads > before) {
+    parked_.notify_all();
+  }
 }
 
 void Workers::submit(std::function<void()> job, bool next) {
@@ -46,36 +65,59 @@ void Workers::submit(std::function<void()> job, bool next) {
   wake_.notify_one();
 }
 
-void Workers::work() {
+void Workers::work(unsigned index) {
   std::unique_lock lock(mutex_);
+  const auto in_use = [&] { return index < in_use_.load(std::memory_order_relaxed); };
   while (true) {
-    wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    std::function<void()> job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    job();
-    job = nullptr;
-    lock.lock();
-    if (--unfinished_ == 0) idle_.notify_all();
+    parked_.wait(lock, [&] { return ending_ || in_use(); });
+    wake_.wait(lock, [&] { return ending_ || !in_use() || !queue_.empty(); });
+    if (!in_use() && !ending_) continue;
+    // Ending: the threads in use run what is still queued.
+    if (queue_.empty() || !in_use()) return;
+    run_first(lock);
   }
 }
 
+void Workers::run_first(std::unique_lock<std::mutex>& lock) {
+  std::function<void()> job = std::move(queue_.front());
+  queue_.pop_front();
+  lock.unlock();
+  job();
+  job = nullptr;
+  lock.lock();
+  if (--unfinished_ == 0) idle_.notify_all();
+}
+
 bool Workers::wait(const std::function<bool()>& tick, int interval_ms) {
+  const auto interval = std::chrono::milliseconds(interval_ms);
+  auto next_tick = std::chrono::steady_clock::now() + interval;
   std::unique_lock lock(mutex_);
   while (unfinished_ > 0) {
-    idle_.wait_for(lock, std::chrono::milliseconds(interval_ms), [this] { return unfinished_ == 0; });
-    if (unfinished_ == 0) break;
+    if (size() == 0 && !queue_.empty()) {
+      run_first(lock);
+      if (unfinished_ == 0 || std::chrono::steady_clock::now() < next_tick) continue;
+    } else {
+      idle_.wait_for(lock, interval, [this] { return unfinished_ == 0; });
+      if (unfinished_ == 0) break;
+    }
     lock.unlock();
     const bool stop = !cancelled() && tick();
     lock.lock();
     if (stop) cancelled_.store(true, std::memory_order_relaxed);
+    next_tick = std::chrono::steady_clock::now() + interval;
   }
   return cancelled();
 }
 
-Workers& SearchContext::workers() {
+Workers& SearchContext::workers(unsigned wanted) {
   if (!workers_) workers_ = std::make_unique<Workers>(options_.threads);
+  workers_->use(options_.threads != 0 ? options_.threads : wanted);
+  return *workers_;
+}
+
+Workers& SearchContext::workers() {
+  if (!workers_) return workers(1);
+  if (workers_->size() == 0) workers_->use(1);
   return *workers_;
 }
 

@@ -22,7 +22,9 @@ namespace vr::search {
 struct SearchOptions {
   bool byte_mode = false;        // compare byte by byte (same result, other progress texts)
   bool show_memory_use = false;  // the detail line shows the memory figure while files load
-  unsigned threads = 0;          // workers that stat and read files; 0: core_count()
+  // Workers that stat and read files in every stage; 0: as many as each stage's work can use,
+  // at most core_count(), and none for a stage with little work.
+  unsigned threads = 0;
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
   std::function<void(const std::string& path, std::int64_t offset)> after_block;
   // Files of equal bytes so far are read side by side from this size on (a test seam too).
@@ -32,10 +34,15 @@ struct SearchOptions {
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned core_count();
 
+// Workers for `amount` of work, one per `per_worker` or part of it (0 for none).
+unsigned workers_for(std::uint64_t amount, std::uint64_t per_worker);
+
 // A pool of threads running jobs; jobs may submit more jobs. Only the thread that calls wait()
-// may touch the Progress.
+// may touch the Progress. Threads are started when use() first asks for them; those beyond the
+// number in use sleep, so a stage with less work uses fewer of them (and their memory).
 class Workers {
  public:
+  // At most `threads` threads (0: core_count()), none started yet.
   explicit Workers(unsigned threads);
   ~Workers();
   Workers(const Workers&) = delete;
@@ -49,17 +56,27 @@ class Workers {
   // early) and wait returns true once they have.
   bool wait(const std::function<bool()>& tick, int interval_ms = 5);
   bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-  unsigned size() const { return static_cast<unsigned>(threads_.size()); }
+  // From now on `threads` of them take the jobs (at most the limit), started as needed; with 0,
+  // wait() runs the jobs on its own thread, so only jobs that end soon may be queued then.
+  void use(unsigned threads);
+  // The threads taking jobs.
+  unsigned size() const { return in_use_.load(std::memory_order_relaxed); }
+  unsigned limit() const { return limit_; }
 
  private:
-  void work();
+  void work(unsigned index);
+  // Runs the first queued job on this thread; the lock is held before and after.
+  void run_first(std::unique_lock<std::mutex>& lock);
 
+  const unsigned limit_;
   std::mutex mutex_;
-  std::condition_variable wake_;  // a job is queued, or the pool ends
-  std::condition_variable idle_;  // the last job ended
+  std::condition_variable wake_;    // a job is queued, fewer threads are in use, or the pool ends
+  std::condition_variable parked_;  // more threads are in use, or the pool ends
+  std::condition_variable idle_;    // the last job ended
   std::deque<std::function<void()>> queue_;
   std::size_t unfinished_ = 0;  // queued or running
   bool ending_ = false;
+  std::atomic<unsigned> in_use_{0};  // threads [0, in_use_) take jobs, the others are parked
   std::atomic<bool> cancelled_{false};
   std::vector<std::thread> threads_;
 };
@@ -81,7 +98,10 @@ class SearchContext {
   }
   bool stopped() const { return stopped_; }
 
-  // The worker pool of this search, started on first use with options().threads threads.
+  // The worker pool of this search with `wanted` threads taking jobs from now on (0: the jobs
+  // run on the thread that waits for them), or options().threads when that is set.
+  Workers& workers(unsigned wanted);
+  // The pool with the threads the last stage chose, at least one (for jobs that may take long).
   Workers& workers();
   // Runs the queued jobs to their end while yielding; `report` (may be empty) runs on this thread
   // before each yield. Returns false when a stop was requested (the jobs were cancelled).

@@ -19,6 +19,8 @@ namespace {
 // Entries one job looks up, and lines taken in between two yields.
 constexpr std::size_t kStatChunk = 256;
 constexpr std::size_t kLinesPerYield = 16384;
+// Lines hashed and entries looked up per worker; fewer are done by the calling thread.
+constexpr std::size_t kEntriesPerWorker = 1024;
 
 // Devices seen so far, shared by the jobs.
 class DeviceIndex {
@@ -74,7 +76,8 @@ std::vector<std::uint32_t> line_hashes(const std::vector<std::string>& lines, Wo
 // now and then; false on a stop.
 bool add_lines(FileTable& table, SearchContext& context) {
   const std::vector<std::string>& lines = *table.lines;
-  const std::vector<std::uint32_t> hashes = line_hashes(lines, context.workers());
+  const std::vector<std::uint32_t> hashes =
+      line_hashes(lines, context.workers(workers_for(lines.size(), kEntriesPerWorker)));
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
   constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
   std::vector<std::uint64_t> ids(slots, kEmpty);  // hash << 32 | entry
@@ -143,8 +146,8 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
 
   DeviceIndex devices(table.devices);
   std::atomic<std::size_t> done{0};
-  Workers& workers = context.workers();
   const std::size_t entries = table.files.size();
+  Workers& workers = context.workers(workers_for(entries, kEntriesPerWorker));
   std::vector<std::uint8_t> new_folder(entries, 0);
   for (std::size_t from = 0; from < entries; from += kStatChunk) {
     workers.submit([&, from] {

@@ -99,7 +99,8 @@ TEST(ParallelWalk, SameResultsAsTheWalkInTurn) {
     // The store's files and index were written during the walk, in the tree: they are listed.
     EXPECT_NE(std::find(in_turn.outcome.files.begin(), in_turn.outcome.files.end(), "/0work/Restored/0000"),
               in_turn.outcome.files.end());
-    for (const unsigned threads : {3u, 15u}) {
+    // 0: workers join as folders become known.
+    for (const unsigned threads : {0u, 3u, 15u}) {
       SCOPED_TRACE(threads);
       TempDir tree;
       make_random_tree(tree, seed);

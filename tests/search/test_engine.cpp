@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/safe_path.h"
@@ -465,6 +468,36 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   EXPECT_LT(read.load(), 3000);
 }
 
+// A search with little work keeps its reads off the calling thread (a long read must not hold up
+// the window) and on one worker; with workers set, they share the reading.
+TEST(Engine, ASmallSearchReadsOnOneWorker) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 40; ++k)
+    lines.push_back(dir.write("f" + std::to_string(k), std::string(200000, 'a' + k % 4)));
+  for (const unsigned threads : {0u, 4u}) {
+    SCOPED_TRACE(threads);
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    SearchOptions options;
+    options.threads = threads;
+    options.after_block = [&](const std::string&, std::int64_t) {
+      ::usleep(100);
+      std::lock_guard lock(mutex);
+      readers.insert(std::this_thread::get_id());
+    };
+    RecordingProgress progress;
+    const SearchOutcome out = run_search(lines, options, progress, russian_texts());
+    EXPECT_EQ(out.end, SearchEnd::rows);
+    EXPECT_EQ(readers.count(std::this_thread::get_id()), 0u);
+    if (threads == 0) {
+      EXPECT_EQ(readers.size(), 1u);
+    } else {
+      EXPECT_LE(readers.size(), threads);
+    }
+  }
+}
+
 // ---- Against the literal search ---------------------------------------------------------------
 
 // A small tree of files drawn from a few families of contents of one size each (so sizes,
@@ -603,6 +636,7 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
       const bool byte_mode = list % 2 == 1;
       expect_like_oracle(lines, byte_mode, 1);
       expect_like_oracle(lines, byte_mode, 4);
+      expect_like_oracle(lines, byte_mode, 0);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
       rows_seen += end == SearchEnd::rows;
       singles_seen += end == SearchEnd::single_pair;
