@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "common/size_text.h"
 #include "search/folders.h"
+#include "search/whole_reads.h"
 
 namespace vr::search {
 namespace {
@@ -219,6 +221,7 @@ class Comparison {
         byte_mode_(context.options().byte_mode),
         after_block_(context.options().after_block),
         side_by_side_from_(context.options().side_by_side_from),
+        whole_reads_(context.options().whole_reads),
         folders_(table),
         results_(groups.size()) {}
 
@@ -452,11 +455,49 @@ class Comparison {
   void read_members(Round& r, std::size_t from, std::size_t to) {
     Subgroup& sub = *r.sub;
     for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+      if (whole_reads_ && read_whole_now(sub, r.length, k)) {
+        k = read_batch(r, k, to) - 1;
+        continue;
+      }
       // The members lie all over the list: fetch the next paths while this file is read.
       if (k + 2 < to) __builtin_prefetch(&(*table_.lines)[table_.files[sub.members[k + 2].id].first]);
       if (k + 1 < to) __builtin_prefetch(table_.path(sub.members[k + 1].id).data());
       r.status[k] = read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
     }
+  }
+
+  // Whether the member is read whole in this round, opened for the first time.
+  static bool read_whole_now(const Subgroup& sub, std::size_t length, std::size_t k) {
+    const Member& m = sub.members[k];
+    return m.fd < 0 && !m.opened && sub.offset == 0 && length > 0 &&
+           static_cast<std::int64_t>(length) >= sub.group->size;
+  }
+
+  // Reads the next members that are read whole, many at a time, and returns the member after
+  // them. One that does not go through is read by itself, which tells a file that cannot be
+  // opened from one that changed. Those read so are checked by name with every copy at the end
+  // of the comparison (drop_vanished), not through their descriptor.
+  std::size_t read_batch(Round& r, std::size_t from, std::size_t to) {
+    Subgroup& sub = *r.sub;
+    std::array<WholeRead, kWholeReadBatch> reads;
+    std::size_t n = 0;
+    for (; n < reads.size() && from + n < to && read_whole_now(sub, r.length, from + n); ++n) {
+      const auto [folder, name] = folders_.where(sub.members[from + n].id);
+      reads[n] = {folder, name, r.buffer + (from + n) * r.length, r.length};
+    }
+    read_whole({reads.data(), n});
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t k = from + i;
+      Member& m = sub.members[k];
+      if (reads[i].done) {
+        m.opened = true;
+        if (after_block_) after_block_(table_.path(m.id), static_cast<std::int64_t>(r.length));
+        r.status[k] = Read::ok;
+      } else {
+        r.status[k] = read(m, sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
+      }
+    }
+    return from + n;
   }
 
   // Whether the open file is still the file the size stage saw, unchanged.
@@ -725,6 +766,7 @@ class Comparison {
   const bool byte_mode_;
   const std::function<void(const std::string&, std::int64_t)>& after_block_;
   const std::int64_t side_by_side_from_;
+  const bool whole_reads_;
   FolderFds folders_;
   std::vector<SizeContents> results_;
   std::atomic<std::size_t> groups_done_{0};
@@ -736,14 +778,16 @@ class Comparison {
   BufferPool buffers_;
 };
 
-// Whether the path still names a regular file with the device, inode and size the size stage saw.
+// Whether the path still names a regular file with the device, inode, size, modification and
+// change times the size stage saw.
 bool still_there(const FileTable& table, FileId id, LastFolder& folders) {
   struct stat st {};
   const FileEntry& f = table.files[id];
   return folders.stat(table.path(id), st) == 0 && S_ISREG(st.st_mode) &&
          static_cast<std::int64_t>(st.st_size) == f.size &&
          static_cast<std::uint64_t>(st.st_ino) == f.inode &&
-         static_cast<std::uint64_t>(st.st_dev) == table.device(id);
+         static_cast<std::uint64_t>(st.st_dev) == table.device(id) && nanoseconds(st.st_mtim) == f.modified &&
+         nanoseconds(st.st_ctim) == f.changed;
 }
 
 // The members of the group's classes that are gone leave them, each as a class of its own; the
@@ -772,8 +816,8 @@ void leave_classes(SizeContents& sc, const std::vector<FileId>& gone) {
   }
 }
 
-// Files of classes of copies that are gone (or are another file now) by the end of the comparison
-// leave their class: they equal nothing, so they get no row. They are looked up in the order of
+// Files of classes of copies that are gone (or are another file now, or changed) by the end of the
+// comparison leave their class: they equal nothing, so they get no row. They are looked up in the order of
 // the list, so mostly by their name in the folder looked up just before.
 void drop_vanished(const FileTable& table, std::vector<SizeContents>& contents, SearchContext& context) {
   std::vector<FileId> members;

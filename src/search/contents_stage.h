@@ -5,7 +5,9 @@
 // of a candidate file is read about once. Paths that name one file (same device and inode) are
 // read once and join the same class; whether they count as copies is decided later (they never
 // do). A file that changes while it is read (size, modification or change time, or its last link
-// removed, seen through fstat after its last block) equals nothing. While reading, the text
+// removed, seen through fstat after its last block) equals nothing; so does a file of a class of
+// copies that is gone or changed by the end (looked up by its name then). Files read whole in one
+// block are read many at a time (whole_reads.h) and checked only that second way. While reading, the text
 // signature of each class follows its bytes, so the signature stage seldom reads again.
 
 #include <sys/stat.h>

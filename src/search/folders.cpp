@@ -64,15 +64,20 @@ FolderFds::~FolderFds() {
 }
 
 int FolderFds::open(FileId id, int flags) {
+  if (const auto [folder, name] = where(id); folder != AT_FDCWD) {
+    const int fd = ::openat(folder, name, flags);
+    if (fd >= 0) return fd;
+  }
+  return ::open(table_.path(id).c_str(), flags);
+}
+
+std::pair<int, const char*> FolderFds::where(FileId id) {
   const std::string& path = table_.path(id);
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && slash + 1 < path.size() && path.size() < PATH_MAX) {
-    if (const int folder = folder_fd(id, slash); folder >= 0) {
-      const int fd = ::openat(folder, path.c_str() + slash + 1, flags);
-      if (fd >= 0) return fd;
-    }
+    if (const int folder = folder_fd(id, slash); folder >= 0) return {folder, path.c_str() + slash + 1};
   }
-  return ::open(path.c_str(), flags);
+  return {AT_FDCWD, path.c_str()};
 }
 
 int FolderFds::folder_fd(FileId id, std::size_t slash) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "search/file_table.h"
@@ -48,6 +49,9 @@ class FolderFds {
 
   // open(path(id), flags) for an absolute path; -1 when it fails.
   int open(FileId id, int flags);
+  // Where open() looks the file up first: its folder held open and its name there, or AT_FDCWD
+  // and the whole path.
+  std::pair<int, const char*> where(FileId id);
 
  private:
   int folder_fd(FileId id, std::size_t slash);

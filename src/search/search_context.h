@@ -27,6 +27,9 @@ struct SearchOptions {
   unsigned threads = 0;
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
   std::function<void(const std::string& path, std::int64_t offset)> after_block;
+  // Files read whole in one block are read many at a time through io_uring where the kernel
+  // offers it (a test seam: false reads each one by itself).
+  bool whole_reads = true;
   // Files of equal bytes so far are read side by side from this size on (a test seam too).
   std::int64_t side_by_side_from = std::int64_t{64} << 20;
 };

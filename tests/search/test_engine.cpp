@@ -32,11 +32,13 @@ using vr::test::TempDir;
 
 constexpr std::int64_t kTime = 1700000000;
 
-SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false, unsigned threads = 0) {
+SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false, unsigned threads = 0,
+                     bool whole_reads = true) {
   RecordingProgress progress;
   SearchOptions options;
   options.byte_mode = byte_mode;
   options.threads = threads;
+  options.whole_reads = whole_reads;
   return run_search(lines, options, progress, russian_texts());
 }
 
@@ -335,6 +337,54 @@ TEST(Engine, AFileThatChangesWhileItIsComparedEqualsNothing) {
   }
 }
 
+TEST(Engine, ASmallCopyThatChangesAfterItWasReadEqualsNothing) {
+  // Read whole in one block, many at a time or each by itself: the change comes after the bytes
+  // were read, and the file is seen changed by the end of the comparison.
+  TempDir dir;
+  const std::string bytes = "a small copy";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"same bytes written again", [](const std::string& p) { set_file_time(p, kTime + 60); }},
+      {"grows", [](const std::string& p) { append(p, "!"); }},
+      {"mode changed", [](const std::string& p) { ::chmod(p.c_str(), 0600); }},
+      {"replaced by an equal file",
+       [&](const std::string& p) {
+         const std::string other = p + ".new";
+         std::filesystem::copy_file(p, other);
+         set_file_time(other, kTime);
+         std::filesystem::rename(other, p);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool whole_reads : {true, false}) {
+      for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
+                     (whole_reads ? "" : ", each file read by itself"));
+        const std::string a = dir.write("a", bytes);
+        const std::string b = dir.write("b", bytes);
+        ::chmod(b.c_str(), 0644);
+        set_file_time(a, kTime);
+        set_file_time(b, kTime);
+        RecordingProgress progress;
+        SearchOptions options;
+        options.threads = threads;
+        options.whole_reads = whole_reads;
+        std::atomic<bool> changed{false};
+        options.after_block = [&](const std::string& path, std::int64_t) {
+          if (path == b && !changed.exchange(true)) c.change(b);
+        };
+        const SearchOutcome out = run_search({a, b}, options, progress, russian_texts());
+        EXPECT_TRUE(changed);
+        EXPECT_FALSE(out.any_confirmed);
+        EXPECT_TRUE(out.rows.empty());
+      }
+    }
+  }
+}
+
 TEST(Engine, AFileDeletedDuringTheSearchGetsNoRow) {
   TempDir dir;
   const std::string bytes(250000, 'y');
@@ -594,10 +644,11 @@ class GeneratedTree {
   std::vector<std::string> paths_;
 };
 
-void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode, unsigned threads) {
-  SCOPED_TRACE("threads " + std::to_string(threads));
+void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode, unsigned threads,
+                        bool whole_reads = true) {
+  SCOPED_TRACE("threads " + std::to_string(threads) + (whole_reads ? "" : ", each file read by itself"));
   const test::OracleOutcome expected = test::oracle_search(lines, byte_mode);
-  const SearchOutcome out = search(lines, byte_mode, threads);
+  const SearchOutcome out = search(lines, byte_mode, threads, whole_reads);
   ASSERT_EQ(out.end, expected.end);
   EXPECT_EQ(out.pair_earlier, expected.pair_earlier);
   EXPECT_EQ(out.pair_later, expected.pair_later);
@@ -637,6 +688,7 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
       expect_like_oracle(lines, byte_mode, 1);
       expect_like_oracle(lines, byte_mode, 4);
       expect_like_oracle(lines, byte_mode, 0);
+      expect_like_oracle(lines, byte_mode, 4, false);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
       rows_seen += end == SearchEnd::rows;
       singles_seen += end == SearchEnd::single_pair;
