@@ -79,23 +79,31 @@ vr::paths::EntryStat entry_seen(const FileIdentity& seen) {
   return {seen.size, seconds};
 }
 
-// make(from, to) for [begin, end) shared out among up to `threads` threads (0: the core count).
+// make(from, to) for [begin, end) shared out among `count` threads; 1: on this thread.
 template <typename Make>
-void share_rows(std::size_t begin, std::size_t end, unsigned threads, const Make& make) {
-  constexpr std::size_t kRowsPerThread = 512;
-  const std::size_t rows = end - begin;
-  const std::size_t wanted = std::max<std::size_t>(1, rows / kRowsPerThread);
-  const std::size_t count = std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
+void share_rows(std::size_t begin, std::size_t end, std::size_t count, const Make& make) {
   if (count <= 1) {
     make(begin, end);
     return;
   }
   std::vector<std::thread> workers;
-  const std::size_t share = (rows + count - 1) / count;
+  const std::size_t share = (end - begin + count - 1) / count;
   for (std::size_t from = begin; from < end; from += share) {
     workers.emplace_back(make, from, std::min(end, from + share));
   }
   for (auto& worker : workers) worker.join();
+}
+
+// Threads for rows [begin, end) (up to `threads`, 0: the core count): one per so many rows that
+// need a stat. The others' texts cost less than a thread (and the local time's conversion takes
+// a lock of the C library, so threads gain nothing on them).
+std::size_t threads_for_rows(const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
+                             std::size_t end, unsigned threads) {
+  constexpr std::size_t kStatsPerThread = 512;
+  std::size_t stats = 0;
+  for (std::size_t k = begin; k < end; ++k) stats += k >= seen.size() || !seen[k];
+  const std::size_t wanted = std::max<std::size_t>(1, stats / kStatsPerThread);
+  return std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
 }
 
 }  // namespace
@@ -110,7 +118,7 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
   end = std::min(end, paths.size());
   begin = std::min(begin, end);
   std::vector<RowTexts> rows(end - begin);
-  share_rows(begin, end, threads, [&](std::size_t from, std::size_t to) {
+  share_rows(begin, end, threads_for_rows(seen, begin, end, threads), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const std::string_view mark = k < marks.size() ? std::string_view(marks[k]) : "0";
       const bool known = k < seen.size() && seen[k];

@@ -49,10 +49,10 @@ struct RowTexts {
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
 
 // row_texts of paths[k] with marks[k] ("0" where the list has none) for the rows from begin to end
-// (the result's [k - begin] is row k's), shared out among up to `threads` threads (0: the core
-// count); the result is the same as one by one. Where seen[k] holds what the search saw of row
-// k's file (its size and modification time), that row needs no stat: its texts are those a stat
-// that sees the same gives.
+// (the result's [k - begin] is row k's); the result is the same as one by one. Where seen[k] holds
+// what the search saw of row k's file (its size and modification time), that row needs no stat:
+// its texts are those a stat that sees the same gives. Rows that need a stat are shared out among
+// up to `threads` threads (0: the core count), one per 512 of them.
 std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
                                  const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
                                  std::size_t begin, std::size_t end, unsigned threads = 0);
