@@ -240,9 +240,10 @@ QIcon icon(Art art, int size) {
 }
 
 QIcon drawn_icon(Art art, int size) {
+  const QPixmap picture = draw_icon(art, size);
   QIcon result;
-  result.addPixmap(draw_icon(art, size));
-  result.addPixmap(faint(draw_icon(art, size)), QIcon::Disabled);
+  result.addPixmap(picture);
+  result.addPixmap(faint(picture), QIcon::Disabled);
   return result;
 }
 

@@ -394,12 +394,13 @@ void MainWindow::create_controls(const CommandRow& row) {
     command_object = c.menu;
   }
   if (row.tool_slot >= 0) {
+    const QIcon picture = icon(row.art);
     c.tool = new QToolButton(tool_bar_);
-    c.tool->setIcon(icon(row.art));
+    c.tool->setIcon(picture);
     c.tool->setAutoRaise(true);
     if (!command_object && row.object_name) {
       // A command without a menu entry: its command object drives the tool button.
-      command_object = new QAction(icon(row.art), QString(), this);
+      command_object = new QAction(picture, QString(), this);
       connect(command_object, &QAction::triggered, this, run_it);
       c.tool->setDefaultAction(command_object);
     } else {
@@ -410,10 +411,11 @@ void MainWindow::create_controls(const CommandRow& row) {
     auto* button = new QToolButton(command_group_);
     button->setGeometry(kImageLeft + row.image_slot * (kImageButtonSize.width() + kImageGap), kImageTop,
                         kImageButtonSize.width(), kImageButtonSize.height());
+    const QIcon picture = icon(row.art, 32);
     button->setIconSize(QSize(32, 32));
-    button->setIcon(icon(row.art, 32));
+    button->setIcon(picture);
     if (command == Command::Stop) {
-      command_object = new QAction(icon(row.art, 32), QString(), this);
+      command_object = new QAction(picture, QString(), this);
       connect(command_object, &QAction::triggered, this, run_it);
       connect(button, &QToolButton::pressed, this, &MainWindow::stop_pressed);
       connect(button, &QToolButton::released, this, &MainWindow::stop_released);
