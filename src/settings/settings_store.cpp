@@ -40,6 +40,14 @@ std::vector<MaskEntry> storing_order(MaskList list) {
 
 void set_options(Settings& settings, const Options& options) { static_cast<Options&>(settings) = options; }
 
+// The list's defaults written over its key; other values of the key stay.
+void store_default_masks(Hive& h, MaskList list) {
+  h.create_key(kOptionsKey);
+  h.create_key(mask_key(list));
+  for (const MaskEntry& entry : storing_order(list))
+    h.write_string(mask_key(list), entry.text, flag_text(entry.checked));
+}
+
 }  // namespace
 
 std::string option_string(const Options& o) {
@@ -204,8 +212,11 @@ void SettingsStore::load_search_masks() {
   settings_.mask_box_text = "*.*";
 }
 
+// The options and both mask lists are completed in one write: a first start stores them all at once.
 void SettingsStore::load_settings() {
-  const Hive hive = apply([](Hive& h) {
+  constexpr MaskList kLists[] = {MaskList::Excluded, MaskList::Junk};
+  bool reset[2] = {false, false};
+  const Hive hive = apply([&](Hive& h) {
     h.create_key(kOptionsKey);
     if (!h.value_exists(kOptionsKey, kOptionsValue) || !h.value_exists(kOptionsKey, kDirForCopy)) {
       h.delete_value(kOptionsKey, kOptionsValue);
@@ -213,10 +224,17 @@ void SettingsStore::load_settings() {
       h.write_string(kOptionsKey, kOptionsValue, option_string(Options{}));
       h.write_string(kOptionsKey, kDirforcopy, default_copy_folder());
     }
+    for (int i = 0; i < 2; ++i) {
+      reset[i] = h.value_names(mask_key(kLists[i])).empty();
+      if (reset[i]) store_default_masks(h, kLists[i]);
+    }
   });
-  for (const MaskList list : {MaskList::Excluded, MaskList::Junk}) {
-    load_masks(hive, list);
-    if (list_of(list).empty()) reset_masks(list);
+  for (int i = 0; i < 2; ++i) {
+    if (reset[i]) {
+      list_of(kLists[i]) = default_masks(kLists[i]);
+    } else {
+      load_masks(hive, kLists[i]);
+    }
   }
   read_options_from(hive);
 }
@@ -349,12 +367,7 @@ void SettingsStore::rewrite_mask_key(MaskList list) {
 
 void SettingsStore::reset_masks(MaskList list) {
   list_of(list) = default_masks(list);
-  const std::vector<MaskEntry> order = storing_order(list);
-  store([&](Hive& h) {
-    h.create_key(kOptionsKey);
-    h.create_key(mask_key(list));
-    for (const MaskEntry& entry : order) h.write_string(mask_key(list), entry.text, flag_text(entry.checked));
-  });
+  store([&](Hive& h) { store_default_masks(h, list); });
 }
 
 bool SettingsStore::remember_search_mask(const std::string& mask_text) {
