@@ -481,9 +481,15 @@ class Comparison {
     Subgroup& sub = *r.sub;
     std::array<WholeRead, kWholeReadBatch> reads;
     std::size_t n = 0;
-    for (; n < reads.size() && from + n < to && read_whole_now(sub, r.length, from + n); ++n) {
-      const auto [folder, name] = folders_.where(sub.members[from + n].id);
-      reads[n] = {folder, name, r.buffer + (from + n) * r.length, r.length};
+    while (n < reads.size() && from + n < to && read_whole_now(sub, r.length, from + n)) ++n;
+    // The paths lie all over the list: their cache misses are taken together.
+    for (std::size_t i = 0; i < n; ++i) {
+      __builtin_prefetch(&(*table_.lines)[table_.files[sub.members[from + i].id].first]);
+    }
+    for (std::size_t i = 0; i < n; ++i) __builtin_prefetch(table_.path(sub.members[from + i].id).data());
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto [folder, name] = folders_.where(sub.members[from + i].id);
+      reads[i] = {folder, name, r.buffer + (from + i) * r.length, r.length};
     }
     read_whole({reads.data(), n});
     for (std::size_t i = 0; i < n; ++i) {

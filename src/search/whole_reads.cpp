@@ -50,16 +50,17 @@ class Ring {
     std::size_t got[kWholeReadBatch] = {};
     bool opened[kWholeReadBatch] = {};
     // Every entry queued is submitted and every completion taken before the buffers are left:
-    // the kernel writes into them until then.
-    for (std::size_t unsent = 3 * reads.size(); unsent > 0;) {
-      const int sent = io_uring_submit(&ring_);
+    // the kernel writes into them until then. One call mostly does both.
+    const std::size_t entries = 3 * reads.size();
+    for (std::size_t unsent = entries; unsent > 0;) {
+      const int sent = io_uring_submit_and_wait(&ring_, static_cast<unsigned>(entries));
       if (sent >= 0) {
         unsent -= std::min(unsent, static_cast<std::size_t>(sent));
       } else if (!passing(sent)) {
         std::abort();
       }
     }
-    for (std::size_t left = 3 * reads.size(); left > 0;) {
+    for (std::size_t left = entries; left > 0;) {
       io_uring_cqe* cqe = nullptr;
       const int waited = io_uring_wait_cqe(&ring_, &cqe);
       if (waited < 0) {
