@@ -135,6 +135,21 @@ int main(int argc, char** argv) {
   vr::QtWindowHost windows;
   int exit_code = -1;
 
+  // Settings as an earlier run saved them: every junk and excluded mask unchecked, as in
+  // vantorel-bench, and no automatic search; one write before the start, which reads them.
+  vr::settings::Options options;
+  options.auto_start_search = false;
+  options.byte_compare = false;
+  registry.update([&](vr::settings::Hive& hive) {
+    for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
+      for (const auto& mask : vr::settings::default_masks(list))
+        hive.write_string(vr::settings::mask_key(list), mask.text, "0");
+    }
+    hive.write_string(vr::settings::kOptionsKey, vr::settings::kOptionsValue,
+                      vr::settings::option_string(options));
+    hive.write_string(vr::settings::kOptionsKey, "Dirforcopy", vr::settings::default_copy_folder());
+  });
+
   {
     vr::app::Program::Context context;
     context.work_dir = temp + "/work";
@@ -144,21 +159,11 @@ int main(int argc, char** argv) {
     context.terminate = [&exit_code](int code) { exit_code = code; };
     vr::app::Program program(std::move(context));
     program.finish_startup();
-    // No junk and no excluded masks, as in vantorel-bench, and no automatic search: stored in one
-    // write, as settings saved by an earlier run, and read back.
     auto& store = program.settings();
-    vr::settings::Options options = store.settings();
-    options.auto_start_search = false;
-    options.byte_compare = false;
-    registry.update([&](vr::settings::Hive& hive) {
-      for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
-        for (const auto& mask : store.masks(list))
-          hive.write_string(vr::settings::mask_key(list), mask.text, "0");
-      }
-      hive.write_string(vr::settings::kOptionsKey, vr::settings::kOptionsValue,
-                        vr::settings::option_string(options));
-    });
-    store.load_settings();
+    if (store.settings().auto_start_search) {
+      std::fprintf(stderr, "the automatic search is still on\n");
+      return 1;
+    }
     for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
       for (const auto& mask : store.masks(list)) {
         if (mask.checked) {
