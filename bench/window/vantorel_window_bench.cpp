@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/main_window.h"
@@ -31,7 +32,9 @@
 #include "app/window_progress.h"
 #include "common/dialogs.h"
 #include "common/window_host.h"
+#include "lang/default_language.h"
 #include "results/results_view.h"
+#include "settings/hive.h"
 #include "settings/registry.h"
 #include "settings/settings_store.h"
 
@@ -53,6 +56,35 @@ class BenchDialogs : public vr::Dialogs {
  private:
   QString folder_;
 };
+
+// A plain file; the folder is the benchmark's own and is removed at the end.
+void write_plain(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What an earlier run left, so the window starts as it usually does (a first start also writes
+// the default language file and the settings' defaults): the language file and the registry with
+// the defaults, every junk and excluded mask unchecked, as in vantorel-bench, and no automatic
+// search.
+void leave_earlier_run(const std::string& work_dir, const std::string& registry_file) {
+  namespace settings = vr::settings;
+  settings::Options options;
+  options.auto_start_search = false;
+  options.byte_compare = false;
+  settings::Hive hive;
+  hive.write_string(settings::kMainKey, settings::kLanguageValue, vr::lang::default_language_path(work_dir));
+  for (const std::string& mask : settings::default_search_masks())
+    hive.write_string(settings::kSearchMasksKey, mask, mask);
+  hive.write_string(settings::kOptionsKey, settings::kOptionsValue, settings::option_string(options));
+  hive.write_string(settings::kOptionsKey, "Dirforcopy", settings::default_copy_folder());
+  for (const auto list : {settings::MaskList::Excluded, settings::MaskList::Junk}) {
+    for (const auto& mask : settings::default_masks(list))
+      hive.write_string(settings::mask_key(list), mask.text, "0");
+  }
+  write_plain(registry_file, hive.render());
+  std::filesystem::create_directories(vr::lang::language_folder(work_dir));
+  write_plain(vr::lang::default_language_path(work_dir), vr::lang::default_language_file_bytes());
+}
 
 enum class Interrupt { none, stop, close };
 
@@ -135,21 +167,7 @@ int main(int argc, char** argv) {
   vr::QtWindowHost windows;
   int exit_code = -1;
 
-  // Settings as an earlier run saved them: every junk and excluded mask unchecked, as in
-  // vantorel-bench, and no automatic search; one write before the start, which reads them.
-  vr::settings::Options options;
-  options.auto_start_search = false;
-  options.byte_compare = false;
-  registry.update([&](vr::settings::Hive& hive) {
-    for (const auto list : {vr::settings::MaskList::Junk, vr::settings::MaskList::Excluded}) {
-      for (const auto& mask : vr::settings::default_masks(list))
-        hive.write_string(vr::settings::mask_key(list), mask.text, "0");
-    }
-    hive.write_string(vr::settings::kOptionsKey, vr::settings::kOptionsValue,
-                      vr::settings::option_string(options));
-    hive.write_string(vr::settings::kOptionsKey, "Dirforcopy", vr::settings::default_copy_folder());
-  });
-
+  leave_earlier_run(temp + "/work", registry.file_path());
   {
     vr::app::Program::Context context;
     context.work_dir = temp + "/work";
