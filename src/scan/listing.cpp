@@ -71,18 +71,37 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// compare_ci's order of an entry's sort_text() as a plain key: each character lower-cased, each
-// byte that is not valid UTF-8 as 0x110000 + its value (after every character), so sorting
-// compares no text twice.
-std::u32string case_key(const ListingEntry& entry) {
+// Appends the code (up to 0x1FFFFF) in the UTF-8 form, whose byte order is the codes' order.
+void append_code(std::string& key, char32_t code) {
+  if (code < 0x80) {
+    key += static_cast<char>(code);
+  } else if (code < 0x800) {
+    key += static_cast<char>(0xC0 | (code >> 6));
+    key += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    key += static_cast<char>(0xE0 | (code >> 12));
+    key += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    key += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    key += static_cast<char>(0xF0 | (code >> 18));
+    key += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    key += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    key += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// compare_ci's order of an entry's sort_text() as a plain key compared by bytes: each character
+// lower-cased, each byte that is not valid UTF-8 as the code 0x110000 + its value (after every
+// character), all in the UTF-8 form, so sorting compares no text twice.
+std::string case_key(const ListingEntry& entry) {
   const std::string_view s = entry.name;
-  std::u32string key;
+  std::string key;
   key.reserve(s.size() + 2);
-  if (entry.is_folder) key += U'[';
+  if (entry.is_folder) key += '[';
   for (std::size_t i = 0; i < s.size();) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
-      key += static_cast<char32_t>(b0 >= 'A' && b0 <= 'Z' ? b0 - 'A' + 'a' : b0);
+      key += static_cast<char>(b0 >= 'A' && b0 <= 'Z' ? b0 - 'A' + 'a' : b0);
       ++i;
       continue;
     }
@@ -103,14 +122,14 @@ std::u32string case_key(const ListingEntry& entry) {
     }
     valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (valid) {
-      key += text::to_lower(code);
+      append_code(key, text::to_lower(code));
       i += size;
     } else {
-      key += static_cast<char32_t>(0x110000 + b0);
+      append_code(key, static_cast<char32_t>(0x110000 + b0));
       i += 1;
     }
   }
-  if (entry.is_folder) key += U']';
+  if (entry.is_folder) key += ']';
   return key;
 }
 
@@ -123,14 +142,14 @@ bool tie_before(const ListingEntry& a, const ListingEntry& b) {
 }
 
 std::vector<FoundEntry> sorted(std::vector<FoundEntry> entries) {
-  std::vector<std::u32string> keys(entries.size());
+  std::vector<std::string> keys(entries.size());
   std::vector<std::uint32_t> order(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     keys[k] = case_key(entries[k].entry);
     order[k] = static_cast<std::uint32_t>(k);
   }
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    if (const int c = keys[a].compare(keys[b]); c != 0) return c < 0;
     return tie_before(entries[a].entry, entries[b].entry);
   });
   std::vector<FoundEntry> out;
