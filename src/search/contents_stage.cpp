@@ -43,16 +43,27 @@ constexpr int kMaxOpenFiles = 256;
 // The file bar follows the comparison of files from this size on (byte mode).
 constexpr std::int64_t kFileBarFrom = 4096;
 
+// A hash of a block for telling blocks apart (equal hashes are compared byte for byte): four
+// words at a time in four independent lanes, so the multiplications overlap.
 std::uint64_t hash_bytes(const unsigned char* data, std::size_t length) {
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = length * kMul;
-  std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
+  const auto mix = [](std::uint64_t h, std::uint64_t word) {
     h = (h ^ word) * kMul;
-    h ^= h >> 29;
+    return h ^ (h >> 29);
+  };
+  const auto word_at = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    return word;
+  };
+  std::uint64_t lanes[4] = {length * kMul, kMul, ~kMul, kMul << 1};
+  std::size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    for (std::size_t l = 0; l < 4; ++l) lanes[l] = mix(lanes[l], word_at(i + 8 * l));
   }
+  std::uint64_t h = lanes[0];
+  for (std::size_t l = 1; l < 4; ++l) h = mix(h, lanes[l]);
+  for (; i + 8 <= length; i += 8) h = mix(h, word_at(i));
   std::uint64_t tail = 0;
   std::memcpy(&tail, data + i, length - i);
   h = (h ^ tail) * kMul;
