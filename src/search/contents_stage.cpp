@@ -161,7 +161,7 @@ enum class Read : std::uint8_t { ok, unopenable, changed };
 
 // Workers for the groups: one per so many files or so many bytes of them, whichever gives more,
 // and at least one (the reads of a group may take long).
-constexpr std::uint64_t kFilesPerWorker = 3000;
+constexpr std::uint64_t kFilesPerWorker = 2500;
 constexpr std::uint64_t kBytesPerWorker = std::uint64_t{32} << 20;
 // Files whose path is looked up again, per worker.
 constexpr std::size_t kChecksPerWorker = 1024;

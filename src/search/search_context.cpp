@@ -21,8 +21,8 @@ unsigned core_count() {
 }
 
 unsigned workers_for(std::uint64_t amount, std::uint64_t per_worker) {
-  const std::uint64_t count = (amount + per_worker - 1) / per_worker;
-  return static_cast<unsigned>(std::min<std::uint64_t>(count, std::numeric_limits<unsigned>::max()));
+  return static_cast<unsigned>(
+      std::min<std::uint64_t>(amount / per_worker, std::numeric_limits<unsigned>::max()));
 }
 
 Workers::Workers(unsigned threads) : limit_(threads == 0 ? core_count() : threads) {}

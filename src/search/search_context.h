@@ -37,7 +37,7 @@ struct SearchOptions {
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned core_count();
 
-// Workers for `amount` of work, one per `per_worker` or part of it (0 for none).
+// Workers for `amount` of work, one per whole `per_worker` of it (0 for less).
 unsigned workers_for(std::uint64_t amount, std::uint64_t per_worker);
 
 // A pool of threads running jobs; jobs may submit more jobs. Only the thread that calls wait()

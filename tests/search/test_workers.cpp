@@ -88,9 +88,9 @@ TEST(Workers, WithNoThreadInUseTheWaitingThreadRunsTheJobsAndTicks) {
 
 TEST(Workers, WorkersForAnAmount) {
   EXPECT_EQ(workers_for(0, 1024), 0u);
-  EXPECT_EQ(workers_for(1, 1024), 1u);
+  EXPECT_EQ(workers_for(1023, 1024), 0u);  // too little for a worker: the calling thread's
   EXPECT_EQ(workers_for(1024, 1024), 1u);
-  EXPECT_EQ(workers_for(1025, 1024), 2u);
+  EXPECT_EQ(workers_for(3071, 1024), 2u);
   EXPECT_EQ(workers_for(std::uint64_t{1} << 62, 1), std::numeric_limits<unsigned>::max());
 }
 
