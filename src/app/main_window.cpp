@@ -741,11 +741,11 @@ void MainWindow::set_file_count(const QString& text) {
 }
 void MainWindow::set_gauge(int percent) {
   progress_->drop_gauge();
-  gauge_->setValue(std::clamp(percent, 0, 100));
+  set_bar_value(*gauge_, std::clamp(percent, 0, 100));
 }
 void MainWindow::set_file_bar(int percent) {
   progress_->drop_file_bar();
-  file_bar_->setValue(std::clamp(percent, 0, 100));
+  set_bar_value(*file_bar_, std::clamp(percent, 0, 100));
 }
 void MainWindow::set_search_folder(const QString& folder) { folder_field_->setText(folder); }
 QString MainWindow::mask_text() const { return mask_box_->currentText(); }

@@ -19,6 +19,13 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+void set_bar_value(QProgressBar& bar, int value) {
+  if (bar.value() == value) return;
+  bar.setUpdatesEnabled(false);
+  bar.setValue(value);
+  bar.setUpdatesEnabled(true);
+}
+
 WindowProgress::WindowProgress(MainWindow& window) : window_(window) {
   since_events_.start();
   since_shown_.start();
@@ -39,8 +46,8 @@ void WindowProgress::flush() {
   show(detail_, window_.detail_line_);
   show(folder_count_, window_.folder_count_);
   show(file_count_, window_.file_count_);
-  if (gauge_) window_.gauge_->setValue(*gauge_);
-  if (file_bar_) window_.file_bar_->setValue(*file_bar_);
+  if (gauge_) set_bar_value(*window_.gauge_, *gauge_);
+  if (file_bar_) set_bar_value(*window_.file_bar_, *file_bar_);
   gauge_.reset();
   file_bar_.reset();
   since_shown_.restart();

@@ -8,9 +8,15 @@
 
 #include "common/progress.h"
 
+class QProgressBar;
+
 namespace vr::app {
 
 class MainWindow;
+
+// Sets a progress bar's value to be painted with the window's next events, as its texts are: a
+// bar whose value changes otherwise repaints itself, and what lies under it, at once.
+void set_bar_value(QProgressBar& bar, int value);
 
 class WindowProgress : public Progress {
  public:
