@@ -248,7 +248,8 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
                        std::function<void()> close)
     : files_(files), texts_(texts), close_(std::move(close)) {
   setObjectName("MainWindow");
-  setWindowIcon(program_icon());
+  // The application's icon where start-up set it (the program's own, drawn once for both).
+  setWindowIcon(QApplication::windowIcon().isNull() ? program_icon() : QApplication::windowIcon());
   progress_ = std::make_unique<WindowProgress>(*this);
   dialogs_ = std::make_unique<ProgramDialogs>(*this, dialogs);
   windows_ = std::make_unique<ProgramWindows>(*this, windows);
