@@ -276,6 +276,8 @@ class Comparison {
   // Sets aside paths that name a file already in the group (aliases, not read) and starts the
   // lockstep reading of the others.
   void start_group(std::size_t g) {
+    // After a stop the groups still queued end at once.
+    if (workers_.cancelled()) return;
     const Group& files = groups_[g];
     auto group = std::make_shared<GroupWork>();
     group->index = g;
