@@ -113,11 +113,11 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     StageClock clock(out.times.rows);
     std::vector<RowKey> keys = confirmed_keys(sized.table, contents, out, context);
     if (!context.stopped() && out.confirmed_pairs > 0) {
-      std::vector<Row> rows = row_paths(sized.table, std::move(keys));
+      std::vector<Row> rows = row_paths(sized.table, std::move(keys), context);
       // The rows hold what they need of the file records: those go before the rows' texts come.
       sized = {};
       std::vector<SizeContents>().swap(contents);
-      marked = mark_groups(std::move(rows), context);
+      if (!context.stopped()) marked = mark_groups(std::move(rows), context);
     }
   }
   if (context.stopped()) return stopped(SearchEnd::stopped_in_rows);

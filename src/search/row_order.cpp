@@ -1,12 +1,44 @@
 #include "search/row_order.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace vr::search {
 namespace {
 
 constexpr std::size_t kReportEvery = 256;
+// Values a sort job takes: each job is short, so a stop lands between them.
+constexpr std::size_t kSortRun = std::size_t{1} << 15;
+
+// Sorts the values stably in short jobs while this thread yields: runs sorted by the workers, then
+// merged two by two. False when a stop was requested (the values are then in no useful order).
+template <typename Value, typename Less>
+bool sort_in_jobs(std::vector<Value>& values, Less less, SearchContext& context) {
+  const std::size_t n = values.size();
+  if (n <= kSortRun) {
+    std::stable_sort(values.begin(), values.end(), less);
+    return !context.stop_requested();
+  }
+  Workers& workers = context.workers(static_cast<unsigned>((n + kSortRun - 1) / kSortRun));
+  const auto at = [&](std::size_t k) { return values.begin() + static_cast<std::ptrdiff_t>(std::min(n, k)); };
+  for (std::size_t from = 0; from < n; from += kSortRun) {
+    workers.submit([&, from] {
+      if (!workers.cancelled()) std::stable_sort(at(from), at(from + kSortRun), less);
+    });
+  }
+  if (!context.run_jobs({})) return false;
+  for (std::size_t width = kSortRun; width < n; width *= 2) {
+    for (std::size_t from = 0; from + width < n; from += 2 * width) {
+      workers.submit([&, from, width] {
+        if (!workers.cancelled()) std::inplace_merge(at(from), at(from + width), at(from + 2 * width), less);
+      });
+    }
+    if (!context.run_jobs({})) return false;
+  }
+  return true;
+}
 
 void report_rows(SearchContext& context, std::size_t done, std::size_t total) {
   const int percent = SearchContext::percent(done, total);
@@ -14,17 +46,20 @@ void report_rows(SearchContext& context, std::size_t done, std::size_t total) {
   context.progress().set_file_bar(percent);
 }
 
-// For each row (files[r] its file), the first row that names the same file.
-std::vector<std::size_t> first_rows_of_files(const FileTable& table, const std::vector<FileId>& files) {
+// For each row (files[r] its file), the first row that names the same file; empty after a stop.
+std::vector<std::size_t> first_rows_of_files(const FileTable& table, const std::vector<FileId>& files,
+                                             SearchContext& context) {
   std::vector<std::size_t> by_file(files.size());
   for (std::size_t r = 0; r < by_file.size(); ++r) by_file[r] = r;
   const auto file_of = [&](std::size_t r) {
     const FileEntry& f = table.files[files[r]];
     return std::pair(f.device, f.inode);
   };
-  std::sort(by_file.begin(), by_file.end(), [&](std::size_t x, std::size_t y) {
-    return std::pair(file_of(x), x) < std::pair(file_of(y), y);
-  });
+  const bool sorted = sort_in_jobs(
+      by_file,
+      [&](std::size_t x, std::size_t y) { return std::pair(file_of(x), x) < std::pair(file_of(y), y); },
+      context);
+  if (!sorted) return {};
   std::vector<std::size_t> first(files.size());
   for (std::size_t k = 0; k < by_file.size(); ++k) {
     const bool same_as_before = k > 0 && file_of(by_file[k]) == file_of(by_file[k - 1]);
@@ -35,14 +70,17 @@ std::vector<std::size_t> first_rows_of_files(const FileTable& table, const std::
 
 // Moves every row that names the file of an earlier row (another hard link of it) to just after
 // that file's rows, keeping the order otherwise.
-std::vector<Row> follow_first_name(std::vector<Row> rows, const std::vector<std::size_t>& first_row_of_file) {
+std::vector<Row> follow_first_name(std::vector<Row> rows, const std::vector<std::size_t>& first_row_of_file,
+                                   SearchContext& context) {
   bool moved = false;
   for (std::size_t r = 0; r < rows.size(); ++r) moved = moved || first_row_of_file[r] != r;
   if (!moved) return rows;
   std::vector<std::size_t> order(rows.size());
   for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t x, std::size_t y) { return first_row_of_file[x] < first_row_of_file[y]; });
+  const bool sorted = sort_in_jobs(
+      order, [&](std::size_t x, std::size_t y) { return first_row_of_file[x] < first_row_of_file[y]; },
+      context);
+  if (!sorted) return {};
   std::vector<Row> out;
   out.reserve(rows.size());
   for (std::size_t r : order) out.push_back(rows[r]);
@@ -51,8 +89,8 @@ std::vector<Row> follow_first_name(std::vector<Row> rows, const std::vector<std:
 
 }  // namespace
 
-std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
-  std::sort(keys.begin(), keys.end());
+std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys, SearchContext& context) {
+  if (!sort_in_jobs(keys, std::less<>(), context)) return {};
   std::vector<Row> rows;
   std::vector<FileId> files;  // parallel to rows
   rows.reserve(keys.size());
@@ -64,7 +102,9 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys) {
       files.push_back(key.file);
     }
   }
-  return follow_first_name(std::move(rows), first_rows_of_files(table, files));
+  const std::vector<std::size_t> first_rows = first_rows_of_files(table, files, context);
+  if (context.stopped()) return {};
+  return follow_first_name(std::move(rows), first_rows, context);
 }
 
 GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {

@@ -28,8 +28,9 @@ struct Row {
 };
 
 // The rows: the paths of the keys in key order, only absolute paths longer than 1 character; a
-// path that names the file of an earlier row (a hard link of it) follows that file's rows.
-std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys);
+// path that names the file of an earlier row (a hard link of it) follows that file's rows. Sorts
+// on the workers while yielding; empty after a stop (check context.stopped()).
+std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys, SearchContext& context);
 
 struct GroupMarks {
   std::vector<std::string> rows;         // the rows that received a mark

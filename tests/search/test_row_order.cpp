@@ -2,6 +2,9 @@
 // paths become rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,12 +91,59 @@ TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) 
   }
   const std::vector<RowKey> keys = {
       {0, 4, 1, 0, 7}, {0, 3, 0, 3, 7}, {0, 1, 0, 1, 7}, {0, 2, 0, 2, 7}, {0, 4, 0, 4, 8}};
+  RecordingProgress progress;
+  SearchContext context(progress, russian_texts(), {});
   std::vector<std::string> paths;
-  for (const Row& row : row_paths(table, keys)) {
+  for (const Row& row : row_paths(table, keys, context)) {
     paths.emplace_back(row.path);
     EXPECT_EQ(row.size, 10 + static_cast<std::int64_t>(row.path == "/a" ? 0 : row.path == "/b" ? 3 : 4));
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"/b", "/c", "/a"}));
+}
+
+// Many rows are sorted in short jobs: the order is that of the keys (hard links after the first
+// row of their file), whatever the order the keys come in, with one thread or several; a stop while
+// they are sorted ends with no rows.
+TEST(RowOrder, ManyRowsComeInKeyOrderAndAStopWhileSortingEndsWithNone) {
+  constexpr std::uint32_t kFiles = 100000;
+  constexpr std::uint32_t kLinks = 10;  // the last files are hard links of the first ones
+  std::vector<std::string> lines;
+  FileTable table;
+  table.lines = &lines;
+  for (std::uint32_t k = 0; k < kFiles; ++k) {
+    lines.push_back("/f" + std::to_string(k));
+    FileEntry e;
+    e.first = k;
+    e.listed = 1;
+    e.size = 1;
+    e.inode = k < kFiles - kLinks ? k : k - (kFiles - kLinks);
+    table.files.push_back(e);
+  }
+  std::vector<RowKey> keys;
+  for (std::uint32_t k = 0; k < kFiles; ++k) keys.push_back({k, 0, 0, k, 0});
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
+  std::vector<std::string> expected;
+  for (std::uint32_t k = 0; k < kFiles - kLinks; ++k) {
+    expected.push_back(lines[k]);
+    if (k < kLinks) expected.push_back(lines[kFiles - kLinks + k]);
+  }
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    SearchOptions options;
+    options.threads = threads;
+    RecordingProgress progress;
+    SearchContext context(progress, russian_texts(), options);
+    std::vector<std::string> paths;
+    for (const Row& row : row_paths(table, keys, context)) paths.emplace_back(row.path);
+    EXPECT_FALSE(context.stopped());
+    EXPECT_TRUE(paths == expected);
+
+    RecordingProgress stopping;
+    stopping.stop_when = [](const RecordingProgress&) { return true; };
+    SearchContext stopped(stopping, russian_texts(), options);
+    EXPECT_TRUE(row_paths(table, keys, stopped).empty());
+    EXPECT_TRUE(stopped.stopped());
+  }
 }
 
 }  // namespace
