@@ -32,6 +32,10 @@ constexpr std::int64_t kRoundBudget = 1 << 20;
 constexpr std::int64_t kMinRoundBlock = 256;
 // Members one job reads in a round; a larger round is shared out among the workers.
 constexpr std::size_t kChunk = 128;
+// Groups one job starts: at most so many, or groups of about so many files or bytes together.
+constexpr std::size_t kGroupsPerJob = 64;
+constexpr std::size_t kFilesPerJob = 256;
+constexpr std::int64_t kBytesPerJob = 1 << 20;
 // Large files whose bytes are equal so far are read side by side: a stretch of them is shared out
 // among the workers in ranges, and each range is read piece by piece from every member and
 // compared with the first member's piece while it is in the cache. A stretch that finds a
@@ -239,7 +243,21 @@ class Comparison {
   std::vector<SizeContents> run() {
     Progress& progress = context_.progress();
     const SizeUnits units = size_units(context_.texts());
-    for (std::size_t g = 0; g < groups_.size(); ++g) workers_.submit([this, g] { start_group(g); });
+    // Groups go to the workers a few files' worth at a time: one job a group took the calling
+    // thread a long stretch to queue on large trees, before it could yield.
+    for (std::size_t g = 0; g < groups_.size();) {
+      const std::size_t from = g;
+      std::size_t files = 0;
+      std::int64_t bytes = 0;
+      while (g < groups_.size() && g - from < kGroupsPerJob && files < kFilesPerJob && bytes < kBytesPerJob) {
+        files += groups_[g].size();
+        bytes += static_cast<std::int64_t>(groups_[g].size()) * table_.files[groups_[g][0]].size;
+        ++g;
+      }
+      workers_.submit([this, from, to = g] {
+        for (std::size_t k = from; k < to; ++k) start_group(k);
+      });
+    }
     const auto report = [&] {
       if (byte_mode_) {
         std::vector<ByteModeEvent> events;

@@ -5,41 +5,12 @@
 #include <functional>
 #include <utility>
 
+#include "search/sort_jobs.h"
+
 namespace vr::search {
 namespace {
 
 constexpr std::size_t kReportEvery = 256;
-// Values a sort job takes: each job is short, so a stop lands between them.
-constexpr std::size_t kSortRun = std::size_t{1} << 15;
-
-// Sorts the values stably in short jobs while this thread yields: runs sorted by the workers, then
-// merged two by two. False when a stop was requested (the values are then in no useful order).
-template <typename Value, typename Less>
-bool sort_in_jobs(std::vector<Value>& values, Less less, SearchContext& context) {
-  const std::size_t n = values.size();
-  if (n <= kSortRun) {
-    std::stable_sort(values.begin(), values.end(), less);
-    return !context.stop_requested();
-  }
-  Workers& workers = context.workers(static_cast<unsigned>((n + kSortRun - 1) / kSortRun));
-  const auto at = [&](std::size_t k) { return values.begin() + static_cast<std::ptrdiff_t>(std::min(n, k)); };
-  for (std::size_t from = 0; from < n; from += kSortRun) {
-    workers.submit([&, from] {
-      if (!workers.cancelled()) std::stable_sort(at(from), at(from + kSortRun), less);
-    });
-  }
-  if (!context.run_jobs({})) return false;
-  for (std::size_t width = kSortRun; width < n; width *= 2) {
-    for (std::size_t from = 0; from + width < n; from += 2 * width) {
-      workers.submit([&, from, width] {
-        if (!workers.cancelled()) std::inplace_merge(at(from), at(from + width), at(from + 2 * width), less);
-      });
-    }
-    if (!context.run_jobs({})) return false;
-  }
-  return true;
-}
-
 void report_rows(SearchContext& context, std::size_t done, std::size_t total) {
   const int percent = SearchContext::percent(done, total);
   context.progress().set_gauge(percent);

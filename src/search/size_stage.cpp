@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "search/folders.h"
+#include "search/sort_jobs.h"
 
 namespace vr::search {
 namespace {
@@ -111,12 +112,14 @@ bool add_lines(FileTable& table, SearchContext& context) {
   return true;
 }
 
-std::vector<Group> equal_size_groups(const FileTable& table) {
+// The groups of two or more existing files of one size, in order of their first file; empty
+// after a stop. The sorts run in jobs while this thread yields.
+std::vector<Group> equal_size_groups(const FileTable& table, SearchContext& context) {
   std::vector<std::pair<std::int64_t, FileId>> existing;
   for (FileId id = 0; id < table.files.size(); ++id) {
     if (table.files[id].exists) existing.emplace_back(table.files[id].size, id);
   }
-  std::sort(existing.begin(), existing.end());
+  if (!sort_in_jobs(existing, std::less<>(), context)) return {};
   std::vector<Group> groups;
   for (std::size_t k = 0; k < existing.size();) {
     std::size_t end = k + 1;
@@ -129,8 +132,17 @@ std::vector<Group> equal_size_groups(const FileTable& table) {
     }
     k = end;
   }
-  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a[0] < b[0]; });
-  return groups;
+  std::vector<std::pair<std::int64_t, FileId>>().swap(existing);
+  if (context.stop_requested()) return {};
+  std::vector<std::pair<FileId, std::uint32_t>> firsts;  // (first file, group)
+  firsts.reserve(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    firsts.emplace_back(groups[g][0], static_cast<std::uint32_t>(g));
+  if (!sort_in_jobs(firsts, std::less<>(), context)) return {};
+  std::vector<Group> ordered;
+  ordered.reserve(groups.size());
+  for (const auto& [first, g] : firsts) ordered.push_back(std::move(groups[g]));
+  return ordered;
 }
 
 }  // namespace
@@ -179,7 +191,7 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
   for (std::size_t k = 0; k < entries; ++k) {
     if (new_folder[k]) table.folder_starts.push_back(static_cast<FileId>(k));
   }
-  result.groups = equal_size_groups(table);
+  result.groups = equal_size_groups(table, context);
   return result;
 }
 
