@@ -34,6 +34,9 @@ bool equal_ci(std::string_view a, std::string_view b);
 // Strips a leading UTF-8 byte-order mark; returns whether one was there.
 bool strip_bom(std::string& bytes);
 
+// Appends the code (up to 0x1FFFFF) in the UTF-8 form, whose byte order is the codes' order.
+void append_utf8(std::string& out, char32_t c);
+
 // True when the bytes are valid UTF-8.
 bool is_utf8(std::string_view bytes);
 

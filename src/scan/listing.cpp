@@ -71,25 +71,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Appends the code (up to 0x1FFFFF) in the UTF-8 form, whose byte order is the codes' order.
-void append_code(std::string& key, char32_t code) {
-  if (code < 0x80) {
-    key += static_cast<char>(code);
-  } else if (code < 0x800) {
-    key += static_cast<char>(0xC0 | (code >> 6));
-    key += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    key += static_cast<char>(0xE0 | (code >> 12));
-    key += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    key += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    key += static_cast<char>(0xF0 | (code >> 18));
-    key += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    key += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    key += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // compare_ci's order of an entry's sort_text() as a plain key compared by bytes: each character
 // lower-cased, each byte that is not valid UTF-8 as the code 0x110000 + its value (after every
 // character), all in the UTF-8 form, so sorting compares no text twice.
@@ -122,10 +103,10 @@ std::string case_key(const ListingEntry& entry) {
     }
     valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
     if (valid) {
-      append_code(key, text::to_lower(code));
+      text::append_utf8(key, text::to_lower(code));
       i += size;
     } else {
-      append_code(key, static_cast<char32_t>(0x110000 + b0));
+      text::append_utf8(key, static_cast<char32_t>(0x110000 + b0));
       i += 1;
     }
   }
