@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -65,11 +64,6 @@ bool is_virtual(const struct statfs& fs, dev_t device) {
   if (is_virtual_magic(fs.f_type)) return true;
   return (static_cast<unsigned long>(fs.f_type) & 0xffffffffUL) == TMPFS_MAGIC && is_devtmpfs(device);
 }
-
-// Closes the directory stream when it leaves scope.
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // compare_ci's order of an entry's sort_text() as a plain key compared by bytes: each character
 // lower-cased, each byte that is not valid UTF-8 as the code 0x110000 + its value (after every
@@ -160,39 +154,42 @@ bool on_virtual_file_system(const std::string& path) {
 }
 
 std::vector<FoundEntry> list_open_folder(int folder_fd) {
-  std::vector<FoundEntry> entries;
-  // A duplicate for the stream, so the caller's descriptor stays open and usable.
-  const int fd = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return entries;
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-  if (!dir) {
-    ::close(fd);
-    return entries;
-  }
-  ::rewinddir(dir.get());
   struct stat self {};
   struct statfs self_fs {};
-  if (::fstat(fd, &self) != 0 || ::fstatfs(fd, &self_fs) != 0 || is_virtual(self_fs, self.st_dev)) {
-    return entries;
+  if (::lseek(folder_fd, 0, SEEK_SET) != 0 || ::fstat(folder_fd, &self) != 0 ||
+      ::fstatfs(folder_fd, &self_fs) != 0 || is_virtual(self_fs, self.st_dev)) {
+    return {};
   }
+  return list_fresh_subfolder(folder_fd, self.st_dev);
+}
 
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    unsigned char type = entry->d_type;
-    struct stat st {};
-    const bool need_stat = type == DT_UNKNOWN || type == DT_DIR;
-    if (need_stat) {
-      // Gone meanwhile: not listed.
-      if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      type = S_ISREG(st.st_mode) ? DT_REG : (S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN);
-    }
-    if (type == DT_REG) {
-      entries.push_back({{std::string(name), false}, st.st_dev, st.st_ino});
-    } else if (type == DT_DIR) {
-      // Only a mount point can start another file system, so statfs runs at device boundaries only.
-      if (st.st_dev != self.st_dev && virtual_subfolder(fd, entry->d_name)) continue;
-      entries.push_back({{std::string(name), true}, st.st_dev, st.st_ino});
+std::vector<FoundEntry> list_fresh_subfolder(int folder_fd, dev_t device) {
+  std::vector<FoundEntry> entries;
+  // The kernel's records straight into a buffer of our own: no stream, so no duplicate of the
+  // descriptor and none of the checks that opening a stream on it makes.
+  alignas(dirent64) char records[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(folder_fd, records, sizeof records);
+    if (got <= 0) break;  // the end, or a folder that cannot be read further: what was read stays
+    for (ssize_t at = 0; at < got;) {
+      const auto* record = reinterpret_cast<const dirent64*>(records + at);
+      at += record->d_reclen;
+      const std::string_view name(record->d_name);
+      if (name == "." || name == "..") continue;
+      unsigned char type = record->d_type;
+      struct stat st {};
+      if (type == DT_UNKNOWN || type == DT_DIR) {
+        // Gone meanwhile: not listed.
+        if (::fstatat(folder_fd, record->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = S_ISREG(st.st_mode) ? DT_REG : (S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN);
+      }
+      if (type == DT_REG) {
+        entries.push_back({{std::string(name), false}, st.st_dev, st.st_ino});
+      } else if (type == DT_DIR) {
+        // Only a mount point can start another file system, so statfs runs at device boundaries only.
+        if (st.st_dev != device && virtual_subfolder(folder_fd, record->d_name)) continue;
+        entries.push_back({{std::string(name), true}, st.st_dev, st.st_ino});
+      }
     }
   }
   return sorted(std::move(entries));

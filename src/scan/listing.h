@@ -32,6 +32,9 @@ struct FoundEntry {
 // The same listing of a folder held open (the descriptor stays the caller's); names are taken
 // relative to it, never through a path.
 std::vector<FoundEntry> list_open_folder(int folder_fd);
+// The same for a subfolder just opened (its descriptor not read yet) whose parent listed it on
+// that device: the parent's listing has left out a subfolder that starts a virtual file system.
+std::vector<FoundEntry> list_fresh_subfolder(int folder_fd, dev_t device);
 
 // True when the path lies on a kernel virtual file system (proc, sysfs, devtmpfs, devpts,
 // cgroup, cgroup2, debugfs, tracefs, securityfs, pstore, bpf); false also when it cannot be read.

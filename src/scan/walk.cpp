@@ -98,8 +98,7 @@ struct ListingJob {
   std::vector<Step> steps;
 };
 
-std::vector<Found> list_entries(int fd, const EntryRules& rules) {
-  std::vector<FoundEntry> listed = list_open_folder(fd);
+std::vector<Found> judged(std::vector<FoundEntry> listed, const EntryRules& rules) {
   std::vector<Found> entries(listed.size());
   for (std::size_t k = 0; k < listed.size(); ++k) {
     FoundEntry& from = listed[k];
@@ -126,7 +125,7 @@ Listing list(const ListingJob& job, const EntryRules& rules) {
   if (!fd) return listing;
   listing.parent = std::move(at);
   listing.self = std::make_shared<const Fd>(std::move(fd));
-  listing.entries = list_entries(listing.self->get(), rules);
+  listing.entries = judged(list_fresh_subfolder(listing.self->get(), job.steps.back().device), rules);
   return listing;
 }
 
@@ -168,7 +167,7 @@ class Walker {
     if (chosen_fd) {
       chosen_ = std::make_shared<const Fd>(std::move(chosen_fd));
       // Each folder is examined as soon as it is listed; an empty listing examines nothing.
-      Listing listing{nullptr, chosen_, list_entries(chosen_->get(), entry_rules_)};
+      Listing listing{nullptr, chosen_, judged(list_open_folder(chosen_->get()), entry_rules_)};
       if (examine(chosen, listing, kChosen)) return stopped();
     }
     for (std::size_t i = 0; i < folders_.size(); ++i) {

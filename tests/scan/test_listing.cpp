@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -101,6 +102,31 @@ TEST(Listing, OrderAgreesWithTheCaseInsensitiveCompareOnAnyBytes) {
                  testing::PrintToString(entries[i].sort_text()));
     EXPECT_LE(vr::text::compare_ci(entries[i - 1].sort_text(), entries[i].sort_text()), 0);
   }
+}
+
+TEST(Listing, AFolderOfManyEntriesIsListedWholeEachTimeItsDescriptorIsListed) {
+  TempDir dir;
+  // Long names, so the kernel hands the records over in several reads.
+  std::set<std::string> names;
+  for (int i = 0; i < 2500; ++i) {
+    const std::string name = std::to_string(i) + std::string(90, 'n');
+    names.insert(i % 50 == 0 ? "[" + name + "]" : name);
+    if (i % 50 == 0) {
+      dir.mkdir(name);
+    } else {
+      dir.write(name, "");
+    }
+  }
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // The second listing starts where the first left the descriptor: at its end.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::set<std::string> listed;
+    for (const auto& found : vr::scan::list_open_folder(fd)) listed.insert(found.entry.sort_text());
+    EXPECT_EQ(listed, names);
+  }
+  ::close(fd);
 }
 
 TEST(Listing, LinksFifosAndSocketsAreNotListed) {
