@@ -129,6 +129,13 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
   return rows;
 }
 
+std::int64_t rows_weight(const std::vector<RowTexts>& rows, std::size_t begin, std::size_t end) {
+  end = std::min(end, rows.size());
+  std::int64_t sum = 0;
+  for (std::size_t k = begin; k < end; ++k) sum += rows[k].size > 0 ? rows[k].size : 0;
+  return sum;
+}
+
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
   RowTexts row = row_texts(path, "0", texts);
   row.columns[0] = mount_point(path);

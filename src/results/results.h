@@ -57,6 +57,9 @@ std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const st
                                  const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
                                  std::size_t begin, std::size_t end, unsigned threads = 0);
 
+// What rows [begin, end) add to the copies total: a missing file (entry size -1) weighs nothing.
+std::int64_t rows_weight(const std::vector<RowTexts>& rows, std::size_t begin, std::size_t end);
+
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare
 // mount point, without the three leading blanks.
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);

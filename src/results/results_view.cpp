@@ -88,8 +88,14 @@ class RowsModel : public QAbstractTableModel {
     if (paths.empty()) return;
     const int first = static_cast<int>(paths_.size());
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    std::move(paths.begin(), paths.end(), std::back_inserter(paths_));
-    std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
+    if (paths_.empty()) {
+      // The whole list at once: the vectors are taken over, not copied element by element.
+      paths_ = std::move(paths);
+      texts_ = std::move(texts);
+    } else {
+      std::move(paths.begin(), paths.end(), std::back_inserter(paths_));
+      std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
+    }
     endInsertRows();
   }
   void remove(std::size_t row) {
@@ -208,7 +214,10 @@ QRect ResultsView::row_rect(std::size_t row) const {
 }
 
 void ResultsView::append(std::vector<std::string> paths, std::vector<RowTexts> texts) {
-  if (collecting_) {
+  if (collecting_ && collected_paths_.empty()) {
+    collected_paths_ = std::move(paths);
+    collected_texts_ = std::move(texts);
+  } else if (collecting_) {
     std::move(paths.begin(), paths.end(), std::back_inserter(collected_paths_));
     std::move(texts.begin(), texts.end(), std::back_inserter(collected_texts_));
   } else {
@@ -251,18 +260,10 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
   return sum;
 }
 
-std::int64_t ResultsView::add_made_rows(const std::vector<std::string>& paths, std::vector<RowTexts>& texts,
-                                        std::size_t begin, std::size_t end) {
-  end = std::min({end, paths.size(), texts.size()});
-  if (begin >= end) return 0;
-  std::int64_t sum = 0;
-  for (std::size_t k = begin; k < end; ++k) sum += weight(texts[k].size);
-  const auto from = static_cast<std::ptrdiff_t>(begin), to = static_cast<std::ptrdiff_t>(end);
-  append(std::vector<std::string>(paths.begin() + from, paths.begin() + to),
-         std::vector<RowTexts>(std::make_move_iterator(texts.begin() + from),
-                               std::make_move_iterator(texts.begin() + to)));
-  state_.copies_total += sum;
-  return sum;
+void ResultsView::add_made_rows(std::vector<std::string> paths, std::vector<RowTexts> texts) {
+  paths.resize(std::min(paths.size(), texts.size()));
+  texts.resize(paths.size());
+  append(std::move(paths), std::move(texts));
 }
 
 void ResultsView::begin_rows() { collecting_ = true; }

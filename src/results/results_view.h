@@ -56,10 +56,9 @@ class ResultsView : public QTreeView {
   void begin_rows();
   void end_rows();
 
-  // The same with the rows' texts made beforehand (rows_texts), texts[k] for paths[k]; the texts
-  // of [begin, end) are moved into the view.
-  std::int64_t add_made_rows(const std::vector<std::string>& paths, std::vector<RowTexts>& texts,
-                             std::size_t begin, std::size_t end);
+  // Appends rows whose texts were made beforehand (rows_texts), texts[k] for paths[k], as they
+  // are; what they weigh is the caller's to count (rows_weight).
+  void add_made_rows(std::vector<std::string> paths, std::vector<RowTexts> texts);
 
   // Carries out a planned row removal on the view and the hidden lists: removes the rows,
   // draws the re-marked rows again and selects the planned row.

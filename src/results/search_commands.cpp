@@ -237,21 +237,23 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
       return;
     }
   }
-  results_.begin_rows();
-  // The action line and the gauge follow the batches as the window next shows its progress.
+  // The action line and the gauge follow the batches as the window next shows its progress; the
+  // rows enter the view together at the end, or those of the batches counted at a stop.
   Progress& progress = view_.progress();
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     progress.set_action(rows_status_text(r, state.copies_total, env_.texts));
     const std::size_t end = std::min(rows, r + kRowBatch);
-    results_.add_made_rows(state.paths, texts, r, end);
+    state.copies_total += rows_weight(texts, r, end);
     progress.set_gauge(static_cast<int>(100 * end / rows));
     if (progress.yield()) {
-      results_.end_rows();
+      texts.resize(end);
+      results_.add_made_rows({state.paths.begin(), state.paths.begin() + static_cast<std::ptrdiff_t>(end)},
+                             std::move(texts));
       view_.create_group(true);
       return;
     }
   }
-  results_.end_rows();
+  results_.add_made_rows(state.paths, std::move(texts));
 
   search::CopyList copy_list(env_.files.work_dir);
   if (rows > 0) {

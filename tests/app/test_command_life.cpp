@@ -343,6 +343,55 @@ class CommandLifeTest : public QObject {
     QCOMPARE(window.mask_box()->currentText(), QString("*.TXT"));
   }
 
+  // A stop while the found rows enter the view, at the first or the second batch's yield: the
+  // rows of the batches filled so far are shown, with their texts and their sizes counted, and
+  // nothing after them.
+  void stopWhileTheRowsEnterTheViewKeepsTheBatchesFilled_data() {
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("first batch") << 1 << 1024;
+    QTest::newRow("second batch") << 2 << 1400;
+  }
+
+  void stopWhileTheRowsEnterTheViewKeepsTheBatchesFilled() {
+    QFETCH(int, batch);
+    QFETCH(int, rows);
+    WindowHarness harness;
+    set_options(harness, false);
+    QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_pairs(harness.dir(), 700)));
+    auto& window = harness.start();
+    const vr::Texts& texts = harness.program().texts();
+    const std::string filling = texts.text(T::CopiesFound) + "  ";
+    auto stopped = std::make_shared<bool>(false);
+    window.window_progress().on_yield(
+        [&window, stopped, filling, batch, seen = 0](const std::string& now) mutable {
+          if (*stopped || now.rfind(filling, 0) != 0 || ++seen < batch) return;
+          *stopped = true;
+          QTest::mousePress(stop_button(window), Qt::LeftButton);
+          QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+        });
+    QVERIFY(harness.trigger("Action2"));
+    QVERIFY(*stopped);
+    QCOMPARE(window.action_line(), kStopped);
+    const auto& view = window.results_view();
+    const auto& state = window.results();
+    QCOMPARE(view.rowCount(), rows);
+    QCOMPARE(state.paths.size(), std::size_t{1400});
+    std::int64_t total = 0;
+    for (int r = 0; r < rows; ++r) {
+      const auto row = static_cast<std::size_t>(r);
+      QCOMPARE(view.row_path(row), state.paths[row]);
+      const vr::results::RowTexts expected =
+          vr::results::row_texts(state.paths[row], state.marks[row], texts);
+      for (int c = 0; c < vr::results::kColumnCount; ++c) {
+        QCOMPARE(view.cell_text(row, c), expected.columns[static_cast<std::size_t>(c)]);
+      }
+      total += expected.size;
+    }
+    QCOMPARE(state.copies_total, total);
+    QVERIFY(view.cell_text(static_cast<std::size_t>(rows), 2).empty());
+  }
+
   // After a search that shows rows: the popup entries are on; remove row and clear results keep
   // the view, the status bar and the commands consistent.
   void rowsShownThenRemovedThenCleared() {
