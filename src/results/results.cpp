@@ -54,22 +54,9 @@ std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
 
 namespace {
 
-RowTexts texts_of(const std::string& path, std::string_view mark, const vr::paths::EntryStat& entry,
-                  const vr::Texts& texts) {
-  RowTexts row;
-  const std::string indent = mark == "1" ? kIndent : std::string();
-  row.size = entry.size;
-  row.columns[0] = "   " + mount_point(path);
-  row.columns[1] = indent + vr::paths::folder_name(path);
-  row.columns[2] = indent + vr::paths::file_name(path);
-  row.columns[3] = indent + vr::size_text(row.size, size_units(texts));
-  // The date-time text "dd.mm.yy hh:mm:ss" is cut after its eighth character, so the time
-  // column starts with the blank between the two.
-  std::string stamp;
-  if (entry.modified) stamp = vr::date_time_text(*entry.modified);
-  row.columns[4] = kIndent + vr::text::left(stamp, 8);
-  row.columns[5] = kIndent + vr::text::mid(stamp, 8);
-  return row;
+// The date-time text "dd.mm.yy hh:mm:ss" of the modification time, empty when there is none.
+std::string stamp_of(const RowSource& source) {
+  return source.entry.modified ? vr::date_time_text(*source.entry.modified) : std::string();
 }
 
 // What stat() gave as the search saw it: the size and the whole seconds of the modification time.
@@ -95,8 +82,7 @@ void share_rows(std::size_t begin, std::size_t end, std::size_t count, const Mak
 }
 
 // Threads for rows [begin, end) (up to `threads`, 0: the core count): one per so many rows that
-// need a stat. The others' texts cost less than a thread (and the local time's conversion takes
-// a lock of the C library, so threads gain nothing on them).
+// need a stat. The others cost less than a thread.
 std::size_t threads_for_rows(const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
                              std::size_t end, unsigned threads) {
   constexpr std::size_t kStatsPerThread = 512;
@@ -108,38 +94,77 @@ std::size_t threads_for_rows(const std::vector<std::optional<FileIdentity>>& see
 
 }  // namespace
 
-RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
-  return texts_of(path, mark, vr::paths::entry_stat(path), texts);
+RowSource row_source(const std::string& path, std::string_view mark) {
+  return {vr::paths::entry_stat(path), mark == "1", false};
 }
 
-std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
-                                 const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
-                                 std::size_t begin, std::size_t end, unsigned threads) {
+std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts) {
+  const std::string indent = source.indented ? kIndent : std::string();
+  switch (column) {
+    case 0:
+      return source.bare_drive ? mount_point(path) : "   " + mount_point(path);
+    case 1:
+      return indent + vr::paths::folder_name(path);
+    case 2:
+      return indent + vr::paths::file_name(path);
+    case 3:
+      return indent + vr::size_text(source.entry.size, size_units(texts));
+    // The date-time text is cut after its eighth character, so the time column starts with the
+    // blank between the two.
+    case 4:
+      return kIndent + vr::text::left(stamp_of(source), 8);
+    case 5:
+      return kIndent + vr::text::mid(stamp_of(source), 8);
+    default:
+      return {};
+  }
+}
+
+RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts) {
+  RowTexts row;
+  row.size = source.entry.size;
+  for (int c = 0; c < kColumnCount; ++c)
+    row.columns[static_cast<std::size_t>(c)] = cell_text(path, source, c, texts);
+  return row;
+}
+
+RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
+  return row_texts(path, row_source(path, mark), texts);
+}
+
+std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
+                                    const std::vector<std::string>& marks,
+                                    const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
+                                    std::size_t end, unsigned threads) {
   end = std::min(end, paths.size());
   begin = std::min(begin, end);
-  std::vector<RowTexts> rows(end - begin);
+  std::vector<RowSource> rows(end - begin);
   share_rows(begin, end, threads_for_rows(seen, begin, end, threads), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
-      const std::string_view mark = k < marks.size() ? std::string_view(marks[k]) : "0";
+      RowSource& row = rows[k - begin];
+      row.indented = k < marks.size() && marks[k] == "1";
       const bool known = k < seen.size() && seen[k];
-      const vr::paths::EntryStat entry = known ? entry_seen(*seen[k]) : vr::paths::entry_stat(paths[k]);
-      rows[k - begin] = texts_of(paths[k], mark, entry, texts);
+      row.entry = known ? entry_seen(*seen[k]) : vr::paths::entry_stat(paths[k]);
     }
   });
   return rows;
 }
 
-std::int64_t rows_weight(const std::vector<RowTexts>& rows, std::size_t begin, std::size_t end) {
+std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end) {
   end = std::min(end, rows.size());
   std::int64_t sum = 0;
-  for (std::size_t k = begin; k < end; ++k) sum += rows[k].size > 0 ? rows[k].size : 0;
+  for (std::size_t k = begin; k < end; ++k) sum += rows[k].entry.size > 0 ? rows[k].entry.size : 0;
   return sum;
 }
 
-RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
-  RowTexts row = row_texts(path, "0", texts);
-  row.columns[0] = mount_point(path);
+RowSource pair_row_source(const std::string& path) {
+  RowSource row = row_source(path, "0");
+  row.bare_drive = true;
   return row;
+}
+
+RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
+  return row_texts(path, pair_row_source(path), texts);
 }
 
 std::string empty_status_text(const vr::Texts& texts) { return texts.text(T::CopiesFoundZero); }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/safe_path.h"
 #include "common/size_text.h"
 #include "common/texts.h"
@@ -44,24 +45,40 @@ struct RowTexts {
   std::int64_t size = -1;
 };
 
-// Row display of path with group mark: mount point, folder and name as on disk, size, date and
-// time of the exact modification time; mark "1" indents columns 1-3 by six blanks.
+// What a row's texts are made from: its file's entry when the row was added and how they lie.
+struct RowSource {
+  vr::paths::EntryStat entry;  // size -1: a missing file
+  bool indented = false;       // mark "1": columns 1-3 indented by six blanks
+  bool bare_drive = false;     // a single confirmed pair's row: the drive column without blanks
+};
+
+// The source of a row for path with group mark: a stat of the file now.
+RowSource row_source(const std::string& path, std::string_view mark);
+// Text of one column of the row: mount point, folder and name as on disk, size, date and time
+// of the exact modification time; empty out of range. Makes no stat.
+std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts);
+// Every column of the row, as cell_text gives them.
+RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts);
+
+// Row display of path with group mark: the texts of row_source(path, mark).
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
 
-// row_texts of paths[k] with marks[k] ("0" where the list has none) for the rows from begin to end
-// (the result's [k - begin] is row k's); the result is the same as one by one. Where seen[k] holds
-// what the search saw of row k's file (its size and modification time), that row needs no stat:
-// its texts are those a stat that sees the same gives. Rows that need a stat are shared out among
-// up to `threads` threads (0: the core count), one per 512 of them.
-std::vector<RowTexts> rows_texts(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
-                                 const std::vector<std::optional<FileIdentity>>& seen, const vr::Texts& texts,
-                                 std::size_t begin, std::size_t end, unsigned threads = 0);
+// row_source of paths[k] with marks[k] ("0" where the list has none) for the rows from begin to
+// end (the result's [k - begin] is row k's). Where seen[k] holds what the search saw of row k's
+// file (its size and modification time), that row needs no stat: its source is the one a stat
+// that sees the same gives. Rows that need a stat are shared out among up to `threads` threads
+// (0: the core count), one per 512 of them.
+std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
+                                    const std::vector<std::string>& marks,
+                                    const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
+                                    std::size_t end, unsigned threads = 0);
 
 // What rows [begin, end) add to the copies total: a missing file (entry size -1) weighs nothing.
-std::int64_t rows_weight(const std::vector<RowTexts>& rows, std::size_t begin, std::size_t end);
+std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end);
 
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare
 // mount point, without the three leading blanks.
+RowSource pair_row_source(const std::string& path);
 RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);
 
 // T::CopiesFoundZero: the action line of an empty view.

@@ -46,7 +46,8 @@ class SizeCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-// The rows' paths and texts; the view asks for the texts of the rows it paints.
+// The rows' paths and what their texts are made from; a cell's text is made when the view asks
+// for it, so only the rows painted cost their texts.
 class RowsModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
@@ -76,7 +77,7 @@ class RowsModel : public QAbstractTableModel {
 
   QString text(std::size_t row, int column) const {
     if (row >= paths_.size() || column < 0 || column >= kColumnCount) return {};
-    return qt_text(texts_[row].columns[static_cast<std::size_t>(column)]);
+    return qt_text(cell_text(paths_[row], sources_[row], column, *texts_));
   }
   const std::string& path(std::size_t row) const { return paths_[row]; }
 
@@ -84,52 +85,55 @@ class RowsModel : public QAbstractTableModel {
     captions_ = captions;
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
   }
-  void append(std::vector<std::string>&& paths, std::vector<RowTexts>&& texts) {
+  void append(std::vector<std::string>&& paths, std::vector<RowSource>&& sources) {
     if (paths.empty()) return;
     const int first = static_cast<int>(paths_.size());
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
     if (paths_.empty()) {
       // The whole list at once: the vectors are taken over, not copied element by element.
       paths_ = std::move(paths);
-      texts_ = std::move(texts);
+      sources_ = std::move(sources);
     } else {
       std::move(paths.begin(), paths.end(), std::back_inserter(paths_));
-      std::move(texts.begin(), texts.end(), std::back_inserter(texts_));
+      std::move(sources.begin(), sources.end(), std::back_inserter(sources_));
     }
     endInsertRows();
   }
   void remove(std::size_t row) {
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
     paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(row));
-    texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(row));
+    sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(row));
     endRemoveRows();
   }
   void clear() {
     beginResetModel();
     paths_.clear();
-    texts_.clear();
+    sources_.clear();
     endResetModel();
   }
-  // Columns 1-5 of the row anew; the drive column stays.
-  void redraw(std::size_t row, const RowTexts& texts) {
-    for (std::size_t c = 1; c <= 5; ++c) texts_[row].columns[c] = texts.columns[c];
+  // Columns 1-5 of the row anew from a stat of its file now; the drive column stays.
+  void redraw(std::size_t row, std::string_view mark) {
+    const bool bare_drive = sources_[row].bare_drive;
+    sources_[row] = row_source(paths_[row], mark);
+    sources_[row].bare_drive = bare_drive;
     emit dataChanged(index(static_cast<int>(row), 1), index(static_cast<int>(row), 5));
   }
-  // The size column in the given units; each row keeps its indent.
-  void resize_texts(const SizeUnits& units) {
-    if (texts_.empty()) return;
-    for (RowTexts& row : texts_) {
-      std::string& size = row.columns[3];
-      const std::size_t indent = std::min(size.find_first_not_of(' '), size.size());
-      size = size.substr(0, indent) + vr::size_text(row.size, units);
-    }
-    emit dataChanged(index(0, 3), index(static_cast<int>(texts_.size()) - 1, 3));
+  // The texts in the given language: the size column in its units.
+  void set_texts(const vr::Texts& texts) {
+    texts_ = &texts;
+    if (!paths_.empty()) emit dataChanged(index(0, 3), index(static_cast<int>(paths_.size()) - 1, 3));
   }
 
  private:
+  static const vr::Texts& no_texts() {
+    static const NoTexts none;
+    return none;
+  }
+
   QStringList captions_;
   std::vector<std::string> paths_;
-  std::vector<RowTexts> texts_;  // parallel to paths_
+  std::vector<RowSource> sources_;  // parallel to paths_
+  const vr::Texts* texts_ = &no_texts();
 };
 
 QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room) {
@@ -181,13 +185,12 @@ void ResultsView::reset_view(const vr::Texts& texts) {
 
 void ResultsView::clear_rows() {
   collected_paths_.clear();
-  collected_texts_.clear();
+  collected_sources_.clear();
   rows_->clear();
 }
 
 void ResultsView::set_headers(const vr::Texts& texts) {
-  texts_ = &texts;
-  rows_->resize_texts(size_units(texts));
+  rows_->set_texts(texts);
   QStringList captions;
   for (const auto& caption : column_captions(texts)) captions << qt_text(caption);
   rows_->set_captions(captions);
@@ -213,30 +216,30 @@ QRect ResultsView::row_rect(std::size_t row) const {
   return visualRect(rows_->index(static_cast<int>(row), 0));
 }
 
-void ResultsView::append(std::vector<std::string> paths, std::vector<RowTexts> texts) {
+void ResultsView::append(std::vector<std::string> paths, std::vector<RowSource> sources) {
   if (collecting_ && collected_paths_.empty()) {
     collected_paths_ = std::move(paths);
-    collected_texts_ = std::move(texts);
+    collected_sources_ = std::move(sources);
   } else if (collecting_) {
     std::move(paths.begin(), paths.end(), std::back_inserter(collected_paths_));
-    std::move(texts.begin(), texts.end(), std::back_inserter(collected_texts_));
+    std::move(sources.begin(), sources.end(), std::back_inserter(collected_sources_));
   } else {
-    rows_->append(std::move(paths), std::move(texts));
+    rows_->append(std::move(paths), std::move(sources));
   }
 }
 
 std::int64_t ResultsView::add_row(const std::string& path, std::string_view mark) {
-  RowTexts row = row_texts(path, mark, texts());
-  const std::int64_t size = row.size;
-  append({path}, {std::move(row)});
+  RowSource row = row_source(path, mark);
+  const std::int64_t size = row.entry.size;
+  append({path}, {row});
   state_.copies_total += weight(size);
   return size;
 }
 
 std::int64_t ResultsView::add_pair_row(const std::string& path) {
-  RowTexts row = pair_row_texts(path, texts());
-  const std::int64_t size = row.size;
-  append({path}, {std::move(row)});
+  RowSource row = pair_row_source(path);
+  const std::int64_t size = row.entry.size;
+  append({path}, {row});
   state_.copies_total += weight(size);
   return size;
 }
@@ -245,11 +248,11 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
                                    const std::vector<std::string>& marks, std::size_t begin,
                                    std::size_t end) {
   end = std::min(end, paths.size());
-  std::vector<RowTexts> made;
+  std::vector<RowSource> made;
   std::int64_t sum = 0;
   for (std::size_t k = begin; k < end; ++k) {
-    made.push_back(row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts()));
-    sum += weight(made.back().size);
+    made.push_back(row_source(paths[k], k < marks.size() ? marks[k] : "0"));
+    sum += weight(made.back().entry.size);
   }
   if (begin < end) {
     append(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -260,19 +263,19 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
   return sum;
 }
 
-void ResultsView::add_made_rows(std::vector<std::string> paths, std::vector<RowTexts> texts) {
-  paths.resize(std::min(paths.size(), texts.size()));
-  texts.resize(paths.size());
-  append(std::move(paths), std::move(texts));
+void ResultsView::add_made_rows(std::vector<std::string> paths, std::vector<RowSource> sources) {
+  paths.resize(std::min(paths.size(), sources.size()));
+  sources.resize(paths.size());
+  append(std::move(paths), std::move(sources));
 }
 
 void ResultsView::begin_rows() { collecting_ = true; }
 
 void ResultsView::end_rows() {
   collecting_ = false;
-  rows_->append(std::move(collected_paths_), std::move(collected_texts_));
+  rows_->append(std::move(collected_paths_), std::move(collected_sources_));
   collected_paths_.clear();
-  collected_texts_.clear();
+  collected_sources_.clear();
 }
 
 void ResultsView::apply(const RowRemoval& removal) {
@@ -321,14 +324,7 @@ std::string ResultsView::cell_text(std::size_t row, int column) const {
 }
 
 // Draws columns 1-5 of the row again for its (new) mark; the drive column stays.
-void ResultsView::redraw(std::size_t row, std::string_view mark) {
-  rows_->redraw(row, row_texts(rows_->path(row), mark, texts()));
-}
-
-const vr::Texts& ResultsView::texts() const {
-  static const NoTexts none;
-  return texts_ ? *texts_ : none;
-}
+void ResultsView::redraw(std::size_t row, std::string_view mark) { rows_->redraw(row, mark); }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

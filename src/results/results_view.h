@@ -56,9 +56,9 @@ class ResultsView : public QTreeView {
   void begin_rows();
   void end_rows();
 
-  // Appends rows whose texts were made beforehand (rows_texts), texts[k] for paths[k], as they
-  // are; what they weigh is the caller's to count (rows_weight).
-  void add_made_rows(std::vector<std::string> paths, std::vector<RowTexts> texts);
+  // Appends rows whose sources were made beforehand (rows_sources), sources[k] for paths[k], as
+  // they are; what they weigh is the caller's to count (rows_weight).
+  void add_made_rows(std::vector<std::string> paths, std::vector<RowSource> sources);
 
   // Carries out a planned row removal on the view and the hidden lists: removes the rows,
   // draws the re-marked rows again and selects the planned row.
@@ -102,16 +102,14 @@ class ResultsView : public QTreeView {
 
  private:
   // Appends made rows to the view, or to the batch between begin_rows() and end_rows().
-  void append(std::vector<std::string> paths, std::vector<RowTexts> texts);
+  void append(std::vector<std::string> paths, std::vector<RowSource> sources);
   void redraw(std::size_t row, std::string_view mark);
-  const vr::Texts& texts() const;
 
   RowsModel* rows_ = nullptr;
   ResultsState state_;
-  const vr::Texts* texts_ = nullptr;
   bool collecting_ = false;
   std::vector<std::string> collected_paths_;
-  std::vector<RowTexts> collected_texts_;
+  std::vector<RowSource> collected_sources_;
 };
 
 }  // namespace vr::results

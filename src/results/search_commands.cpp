@@ -1,7 +1,6 @@
 #include "results/search_commands.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "common/file_copy.h"
 #include "common/lines.h"
@@ -25,8 +24,8 @@ const char* const kNoListedFileExists =
 
 // Rows are drawn in batches, with the action line and the gauge refreshed between them.
 constexpr std::size_t kRowBatch = 1024;
-// Rows whose texts are made between two yields.
-constexpr std::size_t kTextBatch = 4096;
+// Rows whose sources are made between two yields.
+constexpr std::size_t kSourceBatch = 4096;
 
 }  // namespace
 
@@ -225,13 +224,14 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   view_.set_file_bar(100);
   const std::size_t rows = state.paths.size();
   // The rows enter the view once they are all made: laying the view out again between batches
-  // would cost more than making them. They are made in parts, with a yield after each.
-  std::vector<RowTexts> texts;
-  texts.reserve(rows);
-  for (std::size_t r = 0; r < rows; r += kTextBatch) {
-    const std::size_t end = std::min(rows, r + kTextBatch);
-    std::vector<RowTexts> part = rows_texts(state.paths, state.marks, state.identities, env_.texts, r, end);
-    std::move(part.begin(), part.end(), std::back_inserter(texts));
+  // would cost more than making them. They are made in parts, with a yield after each; the view
+  // makes the texts of the rows it paints.
+  std::vector<RowSource> sources;
+  sources.reserve(rows);
+  for (std::size_t r = 0; r < rows; r += kSourceBatch) {
+    const std::size_t end = std::min(rows, r + kSourceBatch);
+    std::vector<RowSource> part = rows_sources(state.paths, state.marks, state.identities, r, end);
+    sources.insert(sources.end(), part.begin(), part.end());
     if (view_.progress().yield()) {
       view_.create_group(true);
       return;
@@ -243,17 +243,17 @@ void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     progress.set_action(rows_status_text(r, state.copies_total, env_.texts));
     const std::size_t end = std::min(rows, r + kRowBatch);
-    state.copies_total += rows_weight(texts, r, end);
+    state.copies_total += rows_weight(sources, r, end);
     progress.set_gauge(static_cast<int>(100 * end / rows));
     if (progress.yield()) {
-      texts.resize(end);
+      sources.resize(end);
       results_.add_made_rows({state.paths.begin(), state.paths.begin() + static_cast<std::ptrdiff_t>(end)},
-                             std::move(texts));
+                             std::move(sources));
       view_.create_group(true);
       return;
     }
   }
-  results_.add_made_rows(state.paths, std::move(texts));
+  results_.add_made_rows(state.paths, std::move(sources));
 
   search::CopyList copy_list(env_.files.work_dir);
   if (rows > 0) {

@@ -81,12 +81,13 @@ TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
   }
   paths.push_back(dir.path() + "/gone");
   for (unsigned threads : {1u, 4u, 0u}) {
-    const std::vector<RowTexts> rows = rows_texts(paths, marks, {}, texts, 0, paths.size(), threads);
+    const std::vector<RowSource> rows = rows_sources(paths, marks, {}, 0, paths.size(), threads);
     ASSERT_EQ(rows.size(), paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
       const RowTexts one = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
-      ASSERT_EQ(rows[k].columns, one.columns) << k << " with " << threads << " threads";
-      ASSERT_EQ(rows[k].size, one.size);
+      const RowTexts made = row_texts(paths[k], rows[k], texts);
+      ASSERT_EQ(made.columns, one.columns) << k << " with " << threads << " threads";
+      ASSERT_EQ(made.size, one.size);
     }
   }
 }
@@ -116,12 +117,14 @@ TEST(RowTexts, RowsFromWhatTheSearchSawEqualRowsFromAStat) {
   seen.resize(paths.size() - 100);  // the last rows have no entry at all
   const auto marks = marks_of(std::string(paths.size() / 2, '1'));
   for (unsigned threads : {1u, 0u}) {
-    const auto made = rows_texts(paths, marks, seen, texts, 3, paths.size(), threads);
-    const auto by_stat = rows_texts(paths, marks, {}, texts, 3, paths.size(), threads);
+    const auto made = rows_sources(paths, marks, seen, 3, paths.size(), threads);
+    const auto by_stat = rows_sources(paths, marks, {}, 3, paths.size(), threads);
     ASSERT_EQ(made.size(), by_stat.size());
     for (std::size_t k = 0; k < made.size(); ++k) {
-      ASSERT_EQ(made[k].columns, by_stat[k].columns) << k;
-      ASSERT_EQ(made[k].size, by_stat[k].size) << k;
+      ASSERT_EQ(row_texts(paths[k + 3], made[k], texts).columns,
+                row_texts(paths[k + 3], by_stat[k], texts).columns)
+          << k;
+      ASSERT_EQ(made[k].entry.size, by_stat[k].entry.size) << k;
     }
   }
 }
