@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +14,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "common/safe_path.h"
 #include "oracle.h"
 #include "search/engine.h"
+#include "search/whole_reads.h"
 #include "search_support.h"
 #include "temp_dir.h"
 
@@ -493,17 +496,38 @@ TEST(Engine, AStopEndsEachStage) {
   }
 }
 
+// io_uring rings the process holds open.
+int open_rings() {
+  int rings = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error).string() == "anon_inode:[io_uring]") ++rings;
+  }
+  return rings;
+}
+
+// The files are small, so they are read many at a time through the workers' rings; the rings end
+// with the search.
 TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   TempDir dir;
   std::vector<std::string> lines;
   for (int k = 0; k < 3000; ++k) {
     lines.push_back(dir.write("f" + std::to_string(k), "fifteen bytes " + std::to_string(k % 10)));
   }
+  bool rings_usable = false;
+  std::thread([&] { rings_usable = read_whole({}); }).join();
+  const int rings_before = open_rings();
   std::atomic<int> read{0};
+  std::mutex mutex;
+  int most_rings = 0;
   SearchOptions options;
   options.threads = 4;
   options.after_block = [&](const std::string&, std::int64_t) {
     ++read;
+    {
+      const std::lock_guard lock(mutex);
+      most_rings = std::max(most_rings, open_rings());
+    }
     ::usleep(500);  // 3000 files take at least 0.375 s on four workers
   };
   RecordingProgress progress;
@@ -516,6 +540,10 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
   EXPECT_EQ(yields_in_comparison, 4);
   EXPECT_LT(read.load(), 3000);
+  if (rings_usable) {
+    EXPECT_GT(most_rings, rings_before);  // read in batches when the stop came
+  }
+  EXPECT_EQ(open_rings(), rings_before);
 }
 
 // A search with little work keeps its reads off the calling thread (a long read must not hold up
