@@ -120,9 +120,9 @@ void SearchCommands::search() {
   view_.set_file_count(QString::fromStdString(header.file_count));
 
   // Read with the window's events run between its blocks, so a stop or a close lands at once.
-  const std::vector<std::string> listed = lines::read(file_list, [this] {
-                                            return !view_.progress().yield();
-                                          }).value_or(std::vector<std::string>{});
+  std::vector<std::string> listed = lines::read(file_list, [this] {
+                                      return !view_.progress().yield();
+                                    }).value_or(std::vector<std::string>{});
   if (view_.stop_requested()) {
     view_.search_group(true);  // the stop button's release restores the rest
     return;
@@ -132,7 +132,10 @@ void SearchCommands::search() {
   search::SearchOptions options;
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
-  const search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
+  search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
+  // The list's memory serves the rows shown next.
+  listed.clear();
+  listed.shrink_to_fit();
   // A stop or a close given after the engine's last yield lands before anything is shown (a
   // close raises the stop request too), so nothing found is shown.
   const bool engine_stopped = outcome.end == search::SearchEnd::stopped_before_rows ||
@@ -215,10 +218,10 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   state.recorded_rows = 2;
 }
 
-void SearchCommands::show_rows(const search::SearchOutcome& outcome) {
+void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   ResultsState& state = results_.state();
-  state.paths = outcome.rows;
-  state.marks = outcome.marks;
+  state.paths = std::move(outcome.rows);
+  state.marks = std::move(outcome.marks);
   state.identities.assign(outcome.identities.begin(), outcome.identities.end());
   view_.set_gauge(100);
   view_.set_file_bar(100);

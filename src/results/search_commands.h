@@ -39,7 +39,8 @@ class SearchCommands {
   bool settle_byte_compare();
   QString found_text(std::size_t rows) const;
   void show_single_pair(const search::SearchOutcome& outcome);
-  void show_rows(const search::SearchOutcome& outcome);
+  // Takes the outcome's rows and marks over as the hidden lists.
+  void show_rows(search::SearchOutcome& outcome);
   void idle_after_search(bool rows_shown);
   // The end of a search that shows no row.
   void end_without_rows();
