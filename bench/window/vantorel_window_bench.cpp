@@ -10,7 +10,8 @@
 // With --stop-at the stop button is clicked, with --close-at the window is closed, that long after
 // create list began (a timer: it fires when the window next runs its events, as a user's click is
 // seen); the benchmark prints the stage's action line and how long after the chosen moment the
-// command had returned.
+// command had returned. The start line is the time from main() to the window shown and painted
+// (the libraries' loading before main() and the teardown are only in a whole-process figure).
 
 #include <stdlib.h>
 
@@ -142,6 +143,8 @@ struct Interruption {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer since_main;
+  since_main.start();
   Interruption interruption;
   if (argc == 4 && (std::strcmp(argv[1], "--stop-at") == 0 || std::strcmp(argv[1], "--close-at") == 0)) {
     interruption.kind = std::strcmp(argv[1], "--stop-at") == 0 ? Interrupt::stop : Interrupt::close;
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     auto& window = program.window();
     window.show();
     QApplication::processEvents();
+    const double start_seconds = since_main.nsecsElapsed() / 1e9;
     QElapsedTimer watch;
     interruption.watch = &watch;
     watch.start();
@@ -204,6 +208,8 @@ int main(int argc, char** argv) {
     const double seconds = watch.nsecsElapsed() / 1e9;
     const double search_seconds = seconds - walk_seconds;
     if (interruption.kind != Interrupt::none) interruption.report(interruption.done ? seconds : 0);
+    std::printf("start             %8.3f s  (from main: the application, the window built, shown, painted)\n",
+                start_seconds);
     std::printf("create list       %8.3f s\n", walk_seconds);
     std::printf("search            %8.3f s\n", search_seconds);
     std::printf("folder            %s\n", folder.c_str());
