@@ -532,16 +532,17 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   };
   RecordingProgress progress;
   const std::string comparing = russian_texts().text(T::CheckingCopies);
+  // Yields counted once the first files were read, so the stop comes while batches are read.
   int yields_in_comparison = 0;
   progress.stop_when = [&](const RecordingProgress& p) {
-    return p.action_begins_with(comparing) && ++yields_in_comparison == 4;
+    return p.action_begins_with(comparing) && read.load() > 0 && ++yields_in_comparison == 4;
   };
   const SearchOutcome out = run_search(lines, options, progress, russian_texts());
   EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
   EXPECT_EQ(yields_in_comparison, 4);
   EXPECT_LT(read.load(), 3000);
   if (rings_usable) {
-    EXPECT_GT(most_rings, rings_before);  // read in batches when the stop came
+    EXPECT_GT(most_rings, rings_before);
   }
   EXPECT_EQ(open_rings(), rings_before);
 }
