@@ -1,17 +1,62 @@
 #include "common/dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 namespace vr {
 namespace {
+
+// Qt's own file dialog sizes its date column for a short American date, while the dates it shows
+// are in the system locale's short form. When it is shown, laid out, the column is widened to the
+// widest of them and the dialog until every column fits. A native dialog has no such view.
+class DateColumnFit : public QObject {
+ public:
+  explicit DateColumnFit(QFileDialog& dialog) : dialog_(dialog), view_(dialog.findChild<QTreeView*>()) {
+    if (view_ && view_->header()->count() > kDateColumn) dialog.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &dialog_ && event->type() == QEvent::Show) fit();
+    return false;
+  }
+
+ private:
+  static constexpr int kDateColumn = 3;
+
+  void fit() {
+    const QFontMetrics metrics(view_->font());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+      const QDateTime date(QDate(2000, month, 28), QTime(23, 59, 59));
+      widest =
+          std::max(widest, metrics.horizontalAdvance(QLocale::system().toString(date, QLocale::ShortFormat)));
+    }
+    QHeaderView* header = view_->header();
+    const int date_width = widest + 4 * metrics.averageCharWidth();
+    if (header->sectionSize(kDateColumn) < date_width) header->resizeSection(kDateColumn, date_width);
+    const int needed = header->length() +
+                       view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) +
+                       2 * view_->frameWidth();
+    if (needed > view_->width()) dialog_.resize(dialog_.width() + needed - view_->width(), dialog_.height());
+  }
+
+  QFileDialog& dialog_;
+  QTreeView* view_;
+};
 
 // The widest text a box may show on a line: half the screen, so the box with its icon and
 // margins stays well inside it.
@@ -57,8 +102,12 @@ void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
 }
 
 std::optional<QString> QtDialogs::browse_folder(const QString& title) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(owner_, title, QString(), QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(owner_, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const DateColumnFit fit(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString folder = dialog.selectedFiles().value(0);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }

@@ -1,10 +1,16 @@
-// The message boxes of the dialogs seam: a long name without a blank is elided in its middle, so
-// the box stays inside the screen.
+// The dialogs seam: in a message box a long name without a blank is elided in its middle, so the
+// box stays inside the screen; the folder dialog shows whole dates and every column.
 #include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include "common/dialogs.h"
 
@@ -31,6 +37,34 @@ class DialogsTest : public QObject {
     QVERIFY2(box->sizeHint().width() <= screen,
              qPrintable(QString("%1 wide on a screen of %2").arg(box->sizeHint().width()).arg(screen)));
     QVERIFY(box->text().endsWith("xxx.txt"));
+  }
+
+  void theFolderDialogShowsWholeDatesAndEveryColumn() {
+    vr::QtDialogs dialogs;
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* view = dialog ? dialog->findChild<QTreeView*>() : nullptr;
+      if (!view) {
+        seen = "no folder dialog with a detail view";
+      } else {
+        const QFontMetrics metrics(view->font());
+        const QString date = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
+                                                        QLocale::ShortFormat);
+        const int column = view->header()->sectionSize(3);
+        const int room = view->viewport()->width();
+        if (column < metrics.horizontalAdvance(date)) {
+          seen = QString("date column %1 for a date of %2").arg(column).arg(metrics.horizontalAdvance(date));
+        } else if (view->header()->length() > room) {
+          seen = QString("columns %1 wide in %2").arg(view->header()->length()).arg(room);
+        } else {
+          seen = "fits";
+        }
+      }
+      if (dialog) dialog->reject();
+    });
+    QVERIFY(!dialogs.browse_folder("Folder").has_value());
+    QCOMPARE(seen, QString("fits"));
   }
 };
 
