@@ -20,7 +20,7 @@
 namespace vr {
 namespace {
 
-// Qt's own file dialog sizes its date column for a short American date, while the dates it shows
+// Qt's own file dialogs size their date column for a short American date, while the dates it shows
 // are in the system locale's short form. When it is shown, laid out, the column is widened to the
 // widest of them and the dialog until every column fits. A native dialog has no such view.
 class DateColumnFit : public QObject {
@@ -113,7 +113,11 @@ std::optional<QString> QtDialogs::browse_folder(const QString& title) {
 }
 
 std::optional<QString> QtDialogs::save_file(const QString& title, const QString& filters) {
-  const QString path = QFileDialog::getSaveFileName(owner_, title, QString(), filters);
+  QFileDialog dialog(owner_, title, QString(), filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const DateColumnFit fit(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString path = dialog.selectedFiles().value(0);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

@@ -1,5 +1,5 @@
 // The dialogs seam: in a message box a long name without a blank is elided in its middle, so the
-// box stays inside the screen; the folder dialog shows whole dates and every column.
+// box stays inside the screen; the file dialogs show whole dates and every column.
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
@@ -39,32 +39,40 @@ class DialogsTest : public QObject {
     QVERIFY(box->text().endsWith("xxx.txt"));
   }
 
-  void theFolderDialogShowsWholeDatesAndEveryColumn() {
+  void theFileDialogsShowWholeDatesAndEveryColumn_data() {
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("folder") << false;
+    QTest::newRow("save") << true;
+  }
+
+  void theFileDialogsShowWholeDatesAndEveryColumn() {
+    QFETCH(bool, saving);
     vr::QtDialogs dialogs;
     QString seen;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      auto* view = dialog ? dialog->findChild<QTreeView*>() : nullptr;
-      if (!view) {
-        seen = "no folder dialog with a detail view";
-      } else {
-        const QFontMetrics metrics(view->font());
-        const QString date = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
-                                                        QLocale::ShortFormat);
-        const int column = view->header()->sectionSize(3);
-        const int room = view->viewport()->width();
-        if (column < metrics.horizontalAdvance(date)) {
-          seen = QString("date column %1 for a date of %2").arg(column).arg(metrics.horizontalAdvance(date));
-        } else if (view->header()->length() > room) {
-          seen = QString("columns %1 wide in %2").arg(view->header()->length()).arg(room);
-        } else {
-          seen = "fits";
-        }
-      }
+      seen = dialog ? fit_of(*dialog) : "no file dialog";
       if (dialog) dialog->reject();
     });
-    QVERIFY(!dialogs.browse_folder("Folder").has_value());
+    QVERIFY(!(saving ? dialogs.save_file("Save", "*.txt") : dialogs.browse_folder("Folder")).has_value());
     QCOMPARE(seen, QString("fits"));
+  }
+
+ private:
+  static QString fit_of(const QFileDialog& dialog) {
+    const auto* view = dialog.findChild<QTreeView*>();
+    if (!view) return "no detail view";
+    const QFontMetrics metrics(view->font());
+    const QString date =
+        QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    const int column = view->header()->sectionSize(3);
+    if (column < metrics.horizontalAdvance(date)) {
+      return QString("date column %1 for a date of %2").arg(column).arg(metrics.horizontalAdvance(date));
+    }
+    if (view->header()->length() > view->viewport()->width()) {
+      return QString("columns %1 wide in %2").arg(view->header()->length()).arg(view->viewport()->width());
+    }
+    return "fits";
   }
 };
 
