@@ -102,7 +102,7 @@ std::string iso_time(std::int64_t seconds) {
   std::size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &tm);
   std::string text(stamp, n);
   // %z gives +hhmm; ISO 8601's extended form wants +hh:mm.
-  if (text.size() >= 5) text.insert(text.size() - 2, ":");
+  if (text.size() >= 5) text.insert(text.size() - 2, 1, ':');
   return text;
 }
 
