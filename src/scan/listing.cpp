@@ -175,7 +175,8 @@ std::vector<FoundEntry> list_fresh_subfolder(int folder_fd, dev_t device) {
       const auto* record = reinterpret_cast<const dirent64*>(records + at);
       at += record->d_reclen;
       const std::string_view name(record->d_name);
-      if (name == "." || name == "..") continue;
+      // A record without an inode stands for a deleted entry (the C library's readdir skips it too).
+      if (record->d_ino == 0 || name == "." || name == "..") continue;
       unsigned char type = record->d_type;
       struct stat st {};
       if (type == DT_UNKNOWN || type == DT_DIR) {
