@@ -58,6 +58,15 @@ class DateColumnFit : public QObject {
   QTreeView* view_;
 };
 
+// Runs the file dialog with its dates fitted; the path chosen, none when it was cancelled.
+std::optional<QString> chosen_path(QFileDialog& dialog) {
+  const DateColumnFit fit(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString path = dialog.selectedFiles().value(0);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
 // The widest text a box may show on a line: half the screen, so the box with its icon and
 // margins stays well inside it.
 int text_room(const QWidget* owner) {
@@ -105,21 +114,13 @@ std::optional<QString> QtDialogs::browse_folder(const QString& title) {
   QFileDialog dialog(owner_, title);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  const DateColumnFit fit(dialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QString folder = dialog.selectedFiles().value(0);
-  if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  return chosen_path(dialog);
 }
 
 std::optional<QString> QtDialogs::save_file(const QString& title, const QString& filters) {
   QFileDialog dialog(owner_, title, QString(), filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  const DateColumnFit fit(dialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QString path = dialog.selectedFiles().value(0);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  return chosen_path(dialog);
 }
 
 bool QtDialogs::open_path(const QString& path) {

@@ -44,6 +44,17 @@ class SizeCellDelegate : public QStyledItemDelegate {
   }
 };
 
+// Moves the values to the end of `to`; into an empty one the whole vector is taken over, not
+// copied value by value.
+template <typename T>
+void append_to(std::vector<T>& to, std::vector<T>&& values) {
+  if (to.empty()) {
+    to = std::move(values);
+  } else {
+    std::move(values.begin(), values.end(), std::back_inserter(to));
+  }
+}
+
 }  // namespace
 
 // The rows' paths and what their texts are made from; a cell's text is made when the view asks
@@ -89,14 +100,8 @@ class RowsModel : public QAbstractTableModel {
     if (paths.empty()) return;
     const int first = static_cast<int>(paths_.size());
     beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    if (paths_.empty()) {
-      // The whole list at once: the vectors are taken over, not copied element by element.
-      paths_ = std::move(paths);
-      sources_ = std::move(sources);
-    } else {
-      std::move(paths.begin(), paths.end(), std::back_inserter(paths_));
-      std::move(sources.begin(), sources.end(), std::back_inserter(sources_));
-    }
+    append_to(paths_, std::move(paths));
+    append_to(sources_, std::move(sources));
     endInsertRows();
   }
   void remove(std::size_t row) {
@@ -217,12 +222,9 @@ QRect ResultsView::row_rect(std::size_t row) const {
 }
 
 void ResultsView::append(std::vector<std::string> paths, std::vector<RowSource> sources) {
-  if (collecting_ && collected_paths_.empty()) {
-    collected_paths_ = std::move(paths);
-    collected_sources_ = std::move(sources);
-  } else if (collecting_) {
-    std::move(paths.begin(), paths.end(), std::back_inserter(collected_paths_));
-    std::move(sources.begin(), sources.end(), std::back_inserter(collected_sources_));
+  if (collecting_) {
+    append_to(collected_paths_, std::move(paths));
+    append_to(collected_sources_, std::move(sources));
   } else {
     rows_->append(std::move(paths), std::move(sources));
   }

@@ -170,11 +170,16 @@ constexpr std::uint64_t kBytesPerWorker = std::uint64_t{32} << 20;
 // Files whose path is looked up again, per worker.
 constexpr std::size_t kChecksPerWorker = 1024;
 
+// The bytes of all the group's files together.
+std::int64_t group_bytes(const FileTable& table, const Group& group) {
+  return static_cast<std::int64_t>(group.size()) * table.files[group[0]].size;
+}
+
 unsigned workers_for_groups(const FileTable& table, const std::vector<Group>& groups) {
   std::uint64_t files = 0, bytes = 0;
   for (const Group& g : groups) {
     files += g.size();
-    bytes += g.size() * static_cast<std::uint64_t>(table.files[g[0]].size);
+    bytes += static_cast<std::uint64_t>(group_bytes(table, g));
   }
   return std::max({1u, workers_for(files, kFilesPerWorker), workers_for(bytes, kBytesPerWorker)});
 }
@@ -251,7 +256,7 @@ class Comparison {
       std::int64_t bytes = 0;
       while (g < groups_.size() && g - from < kGroupsPerJob && files < kFilesPerJob && bytes < kBytesPerJob) {
         files += groups_[g].size();
-        bytes += static_cast<std::int64_t>(groups_[g].size()) * table_.files[groups_[g][0]].size;
+        bytes += group_bytes(table_, groups_[g]);
         ++g;
       }
       workers_.submit([this, from, to = g] {
@@ -491,11 +496,16 @@ class Comparison {
         continue;
       }
       // The members lie all over the list: fetch the next paths while this file is read.
-      if (k + 2 < to) __builtin_prefetch(&(*table_.lines)[table_.files[sub.members[k + 2].id].first]);
-      if (k + 1 < to) __builtin_prefetch(table_.path(sub.members[k + 1].id).data());
+      if (k + 2 < to) prefetch_line(sub.members[k + 2].id);
+      if (k + 1 < to) prefetch_path(sub.members[k + 1].id);
       r.status[k] = read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
     }
   }
+
+  // The file's line of the list (where its path is kept), and then its path's bytes, fetched
+  // into the cache ahead of their use.
+  void prefetch_line(FileId id) const { __builtin_prefetch(&(*table_.lines)[table_.files[id].first]); }
+  void prefetch_path(FileId id) const { __builtin_prefetch(table_.path(id).data()); }
 
   // Whether the member is read whole in this round, opened for the first time.
   static bool read_whole_now(const Subgroup& sub, std::size_t length, std::size_t k) {
@@ -514,10 +524,8 @@ class Comparison {
     std::size_t n = 0;
     while (n < reads.size() && from + n < to && read_whole_now(sub, r.length, from + n)) ++n;
     // The paths lie all over the list: their cache misses are taken together.
-    for (std::size_t i = 0; i < n; ++i) {
-      __builtin_prefetch(&(*table_.lines)[table_.files[sub.members[from + i].id].first]);
-    }
-    for (std::size_t i = 0; i < n; ++i) __builtin_prefetch(table_.path(sub.members[from + i].id).data());
+    for (std::size_t i = 0; i < n; ++i) prefetch_line(sub.members[from + i].id);
+    for (std::size_t i = 0; i < n; ++i) prefetch_path(sub.members[from + i].id);
     for (std::size_t i = 0; i < n; ++i) {
       const auto [folder, name] = folders_.where(sub.members[from + i].id);
       reads[i] = {folder, name, r.buffer + (from + i) * r.length, r.length};
