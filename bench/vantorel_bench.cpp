@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   const double list_time = watch.lap();
   const long list_peak = peak_kib();
 
-  const std::vector<std::string> lines = file_list.read();
+  const vr::PackedLines lines = file_list.read();
   copy_list.reset_to_header();
   vr::search::SearchOptions options;
   options.byte_mode = args.byte_mode;

@@ -1,5 +1,6 @@
 #include "lines.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +31,14 @@ bool write_lines(int fd, const std::vector<std::string>& lines) {
   return buffer.empty() || write_all(fd, buffer);
 }
 
-// Calls take(block) for each block read; false when the file cannot be opened or read.
-template <typename Take>
-bool read_blocks(const std::string& path, Take take) {
+// Calls begin(bytes) with the file's size, then take(block) for each block read; false when the
+// file cannot be opened or read.
+template <typename Begin, typename Take>
+bool read_blocks(const std::string& path, Begin begin, Take take) {
   Fd fd = open_regular(path);
   if (!fd) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) begin(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -43,6 +47,73 @@ bool read_blocks(const std::string& path, Take take) {
     if (n == 0) return true;
     if (!take(std::string_view(buffer, static_cast<std::size_t>(n)))) return true;
   }
+}
+
+template <typename Take>
+bool read_blocks(const std::string& path, Take take) {
+  return read_blocks(
+      path, [](std::size_t) {}, take);
+}
+
+// Cuts the blocks of a file into lines at LF, dropping a CR before it; a line that a block's end
+// splits is joined up first.
+class LineCutter {
+ public:
+  template <typename Emit>
+  void take(std::string_view block, Emit emit) {
+    while (!block.empty()) {
+      const auto lf = block.find('\n');
+      if (lf == std::string_view::npos) {
+        partial_.append(block);
+        pending_ = true;
+        return;
+      }
+      std::string_view line = block.substr(0, lf);
+      if (pending_) {
+        partial_.append(line);
+        line = partial_;
+      }
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      emit(line);
+      partial_.clear();
+      pending_ = false;
+      block.remove_prefix(lf + 1);
+    }
+  }
+  // A last line without a line end counts; so does the one empty line of an empty file.
+  template <typename Emit>
+  void finish(bool none_yet, Emit emit) {
+    if (pending_ || none_yet) emit(std::string_view(partial_));
+  }
+
+ private:
+  std::string partial_;
+  bool pending_ = false;
+};
+
+// One NUL a line takes less than its CR LF or LF, so the file's size is room enough.
+void reserve_for(PackedLines& lines, std::size_t bytes) { lines.reserve(bytes + 1); }
+void reserve_for(std::vector<std::string>&, std::size_t) {}
+void add_line(PackedLines& lines, std::string_view line) { lines.push_back(line); }
+void add_line(std::vector<std::string>& lines, std::string_view line) { lines.emplace_back(line); }
+
+// The lines of the file, calling go_on() after each block; none when it returns false.
+template <typename Lines>
+std::optional<Lines> read_into(const std::string& path, const std::function<bool()>& go_on) {
+  Lines out;
+  LineCutter cutter;
+  const auto emit = [&](std::string_view line) { add_line(out, line); };
+  bool ended = false;
+  const bool opened = read_blocks(
+      path, [&](std::size_t bytes) { reserve_for(out, bytes); },
+      [&](std::string_view block) {
+        cutter.take(block, emit);
+        ended = !go_on();
+        return !ended;
+      });
+  if (!opened || ended) return std::nullopt;
+  cutter.finish(out.empty(), emit);
+  return out;
 }
 
 }  // namespace
@@ -65,37 +136,11 @@ std::vector<std::string> split(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> read(const std::string& path) {
-  return read(path, [] { return true; });
+  return read_into<std::vector<std::string>>(path, [] { return true; });
 }
 
-std::optional<std::vector<std::string>> read(const std::string& path, const std::function<bool()>& go_on) {
-  // Block by block, so the whole file is never held beside its lines.
-  std::vector<std::string> out;
-  std::string line;
-  bool pending = false;
-  bool ended = false;
-  const bool opened = read_blocks(path, [&](std::string_view block) {
-    while (!block.empty()) {
-      const auto lf = block.find('\n');
-      if (lf == std::string_view::npos) {
-        line.append(block);
-        pending = true;
-        break;
-      }
-      line.append(block.substr(0, lf));
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      out.push_back(std::move(line));
-      line.clear();
-      pending = false;
-      block.remove_prefix(lf + 1);
-    }
-    ended = !go_on();
-    return !ended;
-  });
-  if (!opened || ended) return std::nullopt;
-  // A last line without a line end counts; so does the one empty line of an empty file.
-  if (pending || out.empty()) out.push_back(std::move(line));
-  return out;
+std::optional<PackedLines> read_packed(const std::string& path, const std::function<bool()>& go_on) {
+  return read_into<PackedLines>(path, go_on);
 }
 
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max) {

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_lines.h"
+
 namespace vr::lines {
 
 // Only regular files are read (a FIFO or device is refused without blocking).
 // All lines of the file (a last line without line end counts; an empty file gives one empty
 // line); none when the file cannot be opened.
 std::optional<std::vector<std::string>> read(const std::string& path);
-// The same, calling go_on() after each block read (64 KiB); none as soon as it returns false.
-std::optional<std::vector<std::string>> read(const std::string& path, const std::function<bool()>& go_on);
+// The same lines packed in one buffer, calling go_on() after each block read (64 KiB); none as
+// soon as it returns false.
+std::optional<PackedLines> read_packed(const std::string& path, const std::function<bool()>& go_on);
 // At most max lines from the start; none when the file cannot be opened.
 std::optional<std::vector<std::string>> read_first(const std::string& path, std::size_t max);
 // Number of lines as read() counts them; 0 when the file cannot be opened.

@@ -120,9 +120,8 @@ void SearchCommands::search() {
   view_.set_file_count(QString::fromStdString(header.file_count));
 
   // Read with the window's events run between its blocks, so a stop or a close lands at once.
-  std::vector<std::string> listed = lines::read(file_list, [this] {
-                                      return !view_.progress().yield();
-                                    }).value_or(std::vector<std::string>{});
+  PackedLines listed =
+      lines::read_packed(file_list, [this] { return !view_.progress().yield(); }).value_or(PackedLines{});
   if (view_.stop_requested()) {
     view_.search_group(true);  // the stop button's release restores the rest
     return;
@@ -134,8 +133,7 @@ void SearchCommands::search() {
   options.show_memory_use = settings_.settings().show_memory_use;
   search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
   // The list's memory serves the rows shown next.
-  listed.clear();
-  listed.shrink_to_fit();
+  listed = {};
   // A stop or a close given after the engine's last yield lands before anything is shown (a
   // close raises the stop request too), so nothing found is shown.
   const bool engine_stopped = outcome.end == search::SearchEnd::stopped_before_rows ||

@@ -20,8 +20,8 @@ bool FileList::remove() const { return paths::remove_file(path_); }
 
 std::size_t FileList::count() const { return lines::count(path_); }
 
-std::vector<std::string> FileList::read() const {
-  return lines::read(path_).value_or(std::vector<std::string>{});
+PackedLines FileList::read() const {
+  return lines::read_packed(path_, [] { return true; }).value_or(PackedLines{});
 }
 
 bool FileList::usable() const { return paths::usable(path_); }

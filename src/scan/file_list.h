@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_lines.h"
+
 namespace vr::scan {
 
 class FileList {
@@ -30,7 +32,7 @@ class FileList {
   // Number of lines: a last line without CR LF counts, an empty file counts 1, a missing one 0.
   std::size_t count() const;
   // Every line in order (LF or CR LF ends a line); none when the file cannot be read.
-  std::vector<std::string> read() const;
+  PackedLines read() const;
   // The file list exists and its entry size is above 0.
   bool usable() const;
   // The file list exists.

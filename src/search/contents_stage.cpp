@@ -504,7 +504,7 @@ class Comparison {
 
   // The file's line of the list (where its path is kept), and then its path's bytes, fetched
   // into the cache ahead of their use.
-  void prefetch_line(FileId id) const { __builtin_prefetch(&(*table_.lines)[table_.files[id].first]); }
+  void prefetch_line(FileId id) const { table_.lines->prefetch_start(table_.files[id].first); }
   void prefetch_path(FileId id) const { __builtin_prefetch(table_.path(id).data()); }
 
   // Whether the member is read whole in this round, opened for the first time.
@@ -764,7 +764,7 @@ class Comparison {
         for (FileId id : result.classes[c]) class_of[id] = c;
       }
       for (auto [alias, named] : group.aliases) {
-        const int fd = open_regular_file(table_.path(alias));
+        const int fd = open_regular_file(table_.c_path(alias));
         if (fd < 0) {
           result.unopenable.push_back(alias);
           continue;
@@ -809,7 +809,7 @@ class Comparison {
   SearchContext& context_;
   Workers& workers_;
   const bool byte_mode_;
-  const std::function<void(const std::string&, std::int64_t)>& after_block_;
+  const std::function<void(std::string_view, std::int64_t)>& after_block_;
   const std::int64_t side_by_side_from_;
   const bool whole_reads_;
   FolderFds folders_;
@@ -828,7 +828,7 @@ class Comparison {
 bool still_there(const FileTable& table, FileId id, LastFolder& folders) {
   struct stat st {};
   const FileEntry& f = table.files[id];
-  return folders.stat(table.path(id), st) == 0 && S_ISREG(st.st_mode) &&
+  return folders.stat(table, id, st) == 0 && S_ISREG(st.st_mode) &&
          static_cast<std::int64_t>(st.st_size) == f.size &&
          static_cast<std::uint64_t>(st.st_ino) == f.inode &&
          static_cast<std::uint64_t>(st.st_dev) == table.device(id) && nanoseconds(st.st_mtim) == f.modified &&
@@ -914,8 +914,8 @@ std::int64_t block_length(std::int64_t size) {
   return 100000;
 }
 
-int open_regular_file(const std::string& path, struct stat* status) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+int open_regular_file(const char* path, struct stat* status) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat own {};
   struct stat& st = status ? *status : own;

@@ -54,6 +54,6 @@ std::vector<SizeContents> split_by_contents(const FileTable& table, const std::v
 
 // Opens a regular file for reading without ever blocking (a FIFO swapped in is refused); -1 when
 // it cannot be opened or is not a regular file. Fills status (when given) from the open file.
-int open_regular_file(const std::string& path, struct stat* status = nullptr);
+int open_regular_file(const char* path, struct stat* status = nullptr);
 
 }  // namespace vr::search

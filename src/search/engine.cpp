@@ -47,8 +47,8 @@ std::vector<RowKey> confirmed_keys(const FileTable& table, const std::vector<Siz
 
 }  // namespace
 
-SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const SearchOptions& options,
-                         Progress& progress, const vr::Texts& texts) {
+SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions& options, Progress& progress,
+                         const vr::Texts& texts) {
   SearchOutcome out;
   out.lines = file_list_lines.size();
   if (file_list_lines.empty() || file_list_lines.back().empty()) return out;  // no candidates
@@ -60,6 +60,9 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     return out;
   };
 
+  // What the commands before freed (the walk's paths, say) is given back before the records are
+  // made: the list's lines came in one block of their own, not in the chunks those left.
+  ::malloc_trim(0);
   SizeGroups sized;
   {
     StageClock clock(out.times.size);
@@ -101,8 +104,8 @@ SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const 
     out.end = SearchEnd::single_pair;
     out.any_confirmed = true;
     out.confirmed_pairs = 1;
-    out.pair_earlier = sized.table.path(candidates.single->b);
-    out.pair_later = sized.table.path(candidates.single->a);
+    out.pair_earlier = std::string(sized.table.path(candidates.single->b));
+    out.pair_later = std::string(sized.table.path(candidates.single->a));
     out.pair_earlier_identity = sized.table.identity(candidates.single->b);
     out.pair_later_identity = sized.table.identity(candidates.single->a);
     return out;

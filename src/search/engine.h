@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_lines.h"
 #include "common/progress.h"
 #include "common/safe_path.h"
 #include "common/texts.h"
@@ -64,7 +65,7 @@ struct SearchOutcome {
 
 // Runs the search over the file list's lines, reporting through progress and stopping when its
 // yield() asks to.
-SearchOutcome run_search(const std::vector<std::string>& file_list_lines, const SearchOptions& options,
-                         Progress& progress, const vr::Texts& texts);
+SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions& options, Progress& progress,
+                         const vr::Texts& texts);
 
 }  // namespace vr::search

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/packed_lines.h"
 #include "common/safe_path.h"
 
 namespace vr::search {
@@ -30,14 +32,15 @@ struct FileEntry {
 };
 
 struct FileTable {
-  const std::vector<std::string>* lines = nullptr;  // the file list (must outlive the table)
-  std::vector<FileEntry> files;                     // ordered by first position
-  std::vector<std::vector<Position>> repeats;       // all positions of repeated paths
-  std::vector<std::uint64_t> devices;               // st_dev of the files' devices
-  std::vector<FileId> folder_starts;                // entries whose folder is not the one before's
-  std::size_t existing_lines = 0;                   // lines whose file exists
+  const PackedLines* lines = nullptr;          // the file list (must outlive the table)
+  std::vector<FileEntry> files;                // ordered by first position
+  std::vector<std::vector<Position>> repeats;  // all positions of repeated paths
+  std::vector<std::uint64_t> devices;          // st_dev of the files' devices
+  std::vector<FileId> folder_starts;           // entries whose folder is not the one before's
+  std::size_t existing_lines = 0;              // lines whose file exists
 
-  const std::string& path(FileId id) const { return (*lines)[files[id].first]; }
+  std::string_view path(FileId id) const { return (*lines)[files[id].first]; }
+  const char* c_path(FileId id) const { return lines->c_str(files[id].first); }
   std::uint64_t device(FileId id) const { return devices.empty() ? 0 : devices[files[id].device]; }
   // Every position of the path, ascending.
   std::span<const Position> positions(FileId id) const {

@@ -31,7 +31,9 @@ LastFolder::~LastFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int LastFolder::stat(const std::string& path, struct stat& st) {
+int LastFolder::stat(const FileTable& table, FileId id, struct stat& st) {
+  const std::string_view path = table.path(id);
+  const char* c_path = table.c_path(id);
   const std::size_t slash = path.rfind('/');
   const std::string_view folder(path.data(), slash);
   if (fd_ < 0 || folder != folder_) {
@@ -39,13 +41,13 @@ int LastFolder::stat(const std::string& path, struct stat& st) {
     folder_.assign(folder);
     fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   }
-  if (fd_ < 0 || slash + 1 == path.size()) return ::stat(path.c_str(), &st);
-  return ::fstatat(fd_, path.c_str() + slash + 1, &st, 0);
+  if (fd_ < 0 || slash + 1 == path.size()) return ::stat(c_path, &st);
+  return ::fstatat(fd_, c_path + slash + 1, &st, 0);
 }
 
-std::string_view folder_of(const std::string& path) {
+std::string_view folder_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string_view() : std::string_view(path.data(), slash);
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
 FolderFds::FolderFds(const FileTable& table)
@@ -68,16 +70,17 @@ int FolderFds::open(FileId id, int flags) {
     const int fd = ::openat(folder, name, flags);
     if (fd >= 0) return fd;
   }
-  return ::open(table_.path(id).c_str(), flags);
+  return ::open(table_.c_path(id), flags);
 }
 
 std::pair<int, const char*> FolderFds::where(FileId id) {
-  const std::string& path = table_.path(id);
+  const std::string_view path = table_.path(id);
+  const char* c_path = table_.c_path(id);
   const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size() && path.size() < PATH_MAX) {
-    if (const int folder = folder_fd(id, slash); folder >= 0) return {folder, path.c_str() + slash + 1};
+  if (slash != std::string_view::npos && slash > 0 && slash + 1 < path.size() && path.size() < PATH_MAX) {
+    if (const int folder = folder_fd(id, slash); folder >= 0) return {folder, c_path + slash + 1};
   }
-  return {AT_FDCWD, path.c_str()};
+  return {AT_FDCWD, c_path};
 }
 
 int FolderFds::folder_fd(FileId id, std::size_t slash) {
@@ -92,7 +95,7 @@ int FolderFds::folder_fd(FileId id, std::size_t slash) {
     room_.fetch_add(1, std::memory_order_relaxed);
     return -1;
   }
-  const std::string folder = table_.path(id).substr(0, slash);
+  const std::string folder(table_.path(id).substr(0, slash));
   fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   int expected = kUnopened;
   if (!held.compare_exchange_strong(expected, fd, std::memory_order_acq_rel)) {

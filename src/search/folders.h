@@ -25,8 +25,8 @@ class LastFolder {
   LastFolder(const LastFolder&) = delete;
   LastFolder& operator=(const LastFolder&) = delete;
 
-  // stat() of the absolute path, links followed.
-  int stat(const std::string& path, struct stat& st);
+  // stat() of the entry's absolute path, links followed.
+  int stat(const FileTable& table, FileId id, struct stat& st);
 
  private:
   std::string folder_;
@@ -34,7 +34,7 @@ class LastFolder {
 };
 
 // The folder of an absolute path (empty for "/name").
-std::string_view folder_of(const std::string& path);
+std::string_view folder_of(std::string_view path);
 
 // The folders of the files opened, held while the stage runs (the members of a group of equal
 // size lie in many folders), one for each run of table entries in one folder (folder_starts).

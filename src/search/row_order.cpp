@@ -67,7 +67,7 @@ std::vector<Row> row_paths(const FileTable& table, std::vector<RowKey> keys, Sea
   rows.reserve(keys.size());
   files.reserve(keys.size());
   for (const RowKey& key : keys) {
-    const std::string& path = table.path(key.file);
+    const std::string_view path = table.path(key.file);
     if (path.size() > 1 && path[0] == '/') {  // a '/' and at least one more character
       rows.push_back({path, table.files[key.file].size, key.set, table.identity(key.file)});
       files.push_back(key.file);

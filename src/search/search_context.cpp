@@ -131,7 +131,7 @@ bool SearchContext::run_jobs(const std::function<void()>& report) {
   return !cancelled && !stop_requested();
 }
 
-std::string SearchContext::memory_detail(const std::string& path) const {
+std::string SearchContext::memory_detail(std::string_view path) const {
   return text(T::TakenForSearch) + "   " + size_text(memory_, size_units(texts_)) + "   " +
          text(T::MemoryLoading) + " " + vr::paths::file_name(path) + "]";
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct SearchOptions {
   // at most core_count(), and none for a stage with little work.
   unsigned threads = 0;
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
-  std::function<void(const std::string& path, std::int64_t offset)> after_block;
+  std::function<void(std::string_view path, std::int64_t offset)> after_block;
   // Files read whole in one block are read many at a time through io_uring where the kernel
   // offers it (a test seam: false reads each one by itself).
   bool whole_reads = true;
@@ -114,7 +115,7 @@ class SearchContext {
   void add_memory(std::int64_t bytes) { memory_ += bytes; }
   std::int64_t memory() const { return memory_; }
   // T::TakenForSearch, the memory figure, T::MemoryLoading and the file name of the path being loaded, "]".
-  std::string memory_detail(const std::string& path) const;
+  std::string memory_detail(std::string_view path) const;
 
   // Trunc(100 * done / total), 0 when total is 0.
   static int percent(std::uint64_t done, std::uint64_t total);

@@ -17,8 +17,8 @@ constexpr const char* kUnopenedLine = "Нет";
 
 // Reads on from `offset` until the signature is complete (on a worker: no progress, only the
 // pool's cancel); none when cancelled.
-std::optional<TextSignature> continue_signature(const std::string& path, SignatureReader reader,
-                                                std::int64_t offset, const Workers& workers) {
+std::optional<TextSignature> continue_signature(const char* path, SignatureReader reader, std::int64_t offset,
+                                                const Workers& workers) {
   const int fd = open_regular_file(path);
   if (fd < 0) return TextSignature{1, kUnopenedLine, true};
   std::vector<unsigned char> buffer(kReadChunk);
@@ -111,7 +111,7 @@ class PairCounter {
         SignatureReader reader = known ? *known : SignatureReader{};
         workers.submit([this, &sigs, &sc, &workers, k, offset, reader = std::move(reader)]() mutable {
           if (auto sig =
-                  continue_signature(table_.path(sc.classes[k][0]), std::move(reader), offset, workers)) {
+                  continue_signature(table_.c_path(sc.classes[k][0]), std::move(reader), offset, workers)) {
             sigs[k] = std::move(*sig);
           }
         });
@@ -147,7 +147,7 @@ class PairCounter {
     return true;
   }
 
-  void report_reading(std::size_t left, std::size_t total, const std::string& path) {
+  void report_reading(std::size_t left, std::size_t total, std::string_view path) {
     Progress& progress = context_.progress();
     progress.set_action(context_.text(T::SearchingCopies) + " " + std::to_string(left) + " " +
                         context_.text(T::OfWord) + " " + std::to_string(total) + "]");
@@ -205,7 +205,7 @@ std::optional<TextSignature> read_signature(const std::string& path, SignatureRe
                                             std::int64_t offset, SearchContext& context) {
   Workers& workers = context.workers();
   std::optional<TextSignature> sig;
-  workers.submit([&] { sig = continue_signature(path, std::move(reader), offset, workers); });
+  workers.submit([&] { sig = continue_signature(path.c_str(), std::move(reader), offset, workers); });
   if (!context.run_jobs({}) || !sig) return std::nullopt;
   context.add_memory(static_cast<std::int64_t>(sig->last.size()));
   return sig;

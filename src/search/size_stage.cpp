@@ -40,10 +40,11 @@ class DeviceIndex {
   std::vector<std::uint64_t>& devices_;
 };
 
-void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, LastFolder& folders,
+void look_up(const FileTable& table, FileId id, FileEntry& entry, DeviceIndex& devices, LastFolder& folders,
              std::uint64_t& last_device, std::uint16_t& last_index) {
   struct stat st {};
-  if (path.empty() || path[0] != '/' || folders.stat(path, st) != 0 || S_ISDIR(st.st_mode)) return;
+  const std::string_view path = table.path(id);
+  if (path.empty() || path[0] != '/' || folders.stat(table, id, st) != 0 || S_ISDIR(st.st_mode)) return;
   entry.exists = true;
   entry.regular = S_ISREG(st.st_mode);
   entry.size = entry.regular ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -59,7 +60,7 @@ void look_up(const std::string& path, FileEntry& entry, DeviceIndex& devices, La
 }
 
 // Hash of every line, computed by the workers.
-std::vector<std::uint32_t> line_hashes(const std::vector<std::string>& lines, Workers& workers) {
+std::vector<std::uint32_t> line_hashes(const PackedLines& lines, Workers& workers) {
   std::vector<std::uint32_t> hashes(lines.size());
   constexpr std::size_t kChunk = 8192;
   for (std::size_t from = 0; from < lines.size(); from += kChunk) {
@@ -76,7 +77,7 @@ std::vector<std::uint32_t> line_hashes(const std::vector<std::string>& lines, Wo
 // One entry per distinct line, by an open-addressing table of line hashes and entries. Yields
 // now and then; false on a stop.
 bool add_lines(FileTable& table, SearchContext& context) {
-  const std::vector<std::string>& lines = *table.lines;
+  const PackedLines& lines = *table.lines;
   const std::vector<std::uint32_t> hashes =
       line_hashes(lines, context.workers(workers_for(lines.size(), kEntriesPerWorker)));
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
@@ -85,7 +86,7 @@ bool add_lines(FileTable& table, SearchContext& context) {
   table.files.reserve(lines.size());
   for (Position k = 0; k < lines.size(); ++k) {
     if ((k + 1) % kLinesPerYield == 0 && context.stop_requested()) return false;
-    const std::string& line = lines[k];
+    const std::string_view line = lines[k];
     context.add_memory(static_cast<std::int64_t>(line.size()));
     const std::uint64_t h = hashes[k];
     std::size_t at = (h * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
@@ -147,7 +148,7 @@ std::vector<Group> equal_size_groups(const FileTable& table, SearchContext& cont
 
 }  // namespace
 
-SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& context) {
+SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
   SizeGroups result;
   FileTable& table = result.table;
   table.lines = &lines;
@@ -168,9 +169,9 @@ SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& c
       std::uint16_t last_index = UINT16_MAX;
       LastFolder folders;
       for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
-        const std::string& path = table.path(static_cast<FileId>(k));
-        new_folder[k] = k == 0 || folder_of(path) != folder_of(table.path(static_cast<FileId>(k - 1)));
-        look_up(path, table.files[k], devices, folders, last_device, last_index);
+        const auto id = static_cast<FileId>(k);
+        new_folder[k] = k == 0 || folder_of(table.path(id)) != folder_of(table.path(id - 1));
+        look_up(table, id, table.files[k], devices, folders, last_device, last_index);
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });

@@ -20,6 +20,6 @@ struct SizeGroups {
 // Builds the file table of the file list lines (which must outlive the result) and the groups of
 // equal size. Shows T::LoadingReferences and T::LoadingFiles/T::FilesOf with the gauge; ends early when a
 // stop is requested (check context.stopped()).
-SizeGroups group_by_size(const std::vector<std::string>& lines, SearchContext& context);
+SizeGroups group_by_size(const PackedLines& lines, SearchContext& context);
 
 }  // namespace vr::search

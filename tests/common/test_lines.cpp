@@ -38,23 +38,56 @@ TEST(Lines, WriteAppendReadBack) {
   EXPECT_FALSE(lines::write(dir / "missing-folder/f", {"x"}));
 }
 
-// A reader that may be ended: asked after every block, the lines as read() gives them while it
-// goes on, none once it says stop.
-TEST(Lines, ReadThatMayBeEnded) {
+std::vector<std::string> unpacked(const vr::PackedLines& lines) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out.emplace_back(lines[k]);
+    EXPECT_EQ(std::string(lines.c_str(k)), out.back());  // each line also a C string
+  }
+  return out;
+}
+
+// The packed reader cuts the lines as read() does, also where a line or its CR LF straddles the
+// end of a block (64 KiB).
+TEST(Lines, PackedReadCutsLinesAsReadDoes) {
+  vr::test::TempDir dir;
+  const std::string block_less_one(64 * 1024 - 1, 'x');
+  const std::string cases[] = {
+      "",
+      "a",
+      "a\r\nb\nc",
+      "\r\n\r\n",
+      "a\r",  // a CR on the last line, without a line end, stays
+      block_less_one + "\r\nnext\r\n",
+      block_less_one + "y\r\nnext",
+      block_less_one + std::string(100000, 'z') + "\nend\n",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 12) + " (" + std::to_string(bytes.size()) + " bytes)");
+    const auto path = dir.write("f", bytes);
+    const auto packed = lines::read_packed(path, [] { return true; });
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(unpacked(*packed), *lines::read(path));
+  }
+  EXPECT_FALSE(lines::read_packed(dir / "missing", [] { return true; }).has_value());
+}
+
+// A packed reader that may be ended: asked after every block, the lines as written while it goes
+// on, none once it says stop.
+TEST(Lines, PackedReadThatMayBeEnded) {
   vr::test::TempDir dir;
   std::vector<std::string> written;
   for (int k = 0; k < 30000; ++k) written.push_back("/folder/file " + std::to_string(k));  // ~9 blocks
   const auto path = dir / "f";
   ASSERT_TRUE(lines::write(path, written));
   int asked = 0;
-  const auto all = lines::read(path, [&] { return ++asked > 0; });
+  const auto all = lines::read_packed(path, [&] { return ++asked > 0; });
   ASSERT_TRUE(all);
-  EXPECT_EQ(*all, written);
+  EXPECT_EQ(unpacked(*all), written);
   EXPECT_GE(asked, 6);
   asked = 0;
-  EXPECT_FALSE(lines::read(path, [&] { return ++asked < 3; }).has_value());
+  EXPECT_FALSE(lines::read_packed(path, [&] { return ++asked < 3; }).has_value());
   EXPECT_EQ(asked, 3);
-  EXPECT_FALSE(lines::read(dir / "missing", [] { return true; }).has_value());
 }
 
 TEST(Lines, ReadersNeverBlockOnAFifo) {

@@ -31,7 +31,7 @@ TEST(FileList, WriteAppendReadAndRemove) {
   EXPECT_EQ(read_file(list.path()), "/music/a.mp3\r\n/music/Rock/B.MP3\r\n");
   ASSERT_TRUE(list.append({"/music/a.mp3"}));  // an addition does not look at the existing lines
   EXPECT_EQ(read_file(list.path()), "/music/a.mp3\r\n/music/Rock/B.MP3\r\n/music/a.mp3\r\n");
-  EXPECT_EQ(list.read(), (std::vector<std::string>{"/music/a.mp3", "/music/Rock/B.MP3", "/music/a.mp3"}));
+  EXPECT_EQ(list.read(), vr::PackedLines({"/music/a.mp3", "/music/Rock/B.MP3", "/music/a.mp3"}));
   EXPECT_EQ(list.count(), 3u);
   EXPECT_TRUE(list.present());
   EXPECT_TRUE(list.usable());

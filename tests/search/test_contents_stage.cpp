@@ -39,15 +39,16 @@ Split split(const std::vector<std::string>& lines, bool byte_mode, RecordingProg
   SearchOptions options;
   options.byte_mode = byte_mode;
   SearchContext context(progress, russian_texts(), options);
-  const SizeGroups sized = group_by_size(lines, context);
+  const PackedLines packed(lines);
+  const SizeGroups sized = group_by_size(packed, context);
   Split out;
   for (const SizeContents& sc : split_by_contents(sized.table, sized.groups, context)) {
     for (const Group& c : sc.classes) {
       std::vector<std::string> paths;
-      for (FileId id : c) paths.push_back(sized.table.path(id));
+      for (FileId id : c) paths.emplace_back(sized.table.path(id));
       out.classes.push_back(paths);
     }
-    for (FileId id : sc.unopenable) out.unopenable.push_back(sized.table.path(id));
+    for (FileId id : sc.unopenable) out.unopenable.emplace_back(sized.table.path(id));
   }
   std::sort(out.classes.begin(), out.classes.end());
   return out;
@@ -187,19 +188,19 @@ TEST(ContentsStage, LargeFilesReadSideBySideSplitExactly) {
       options.threads = threads;
       options.byte_mode = byte_mode;
       options.side_by_side_from = 1 << 20;
-      options.after_block = [&](const std::string& path, std::int64_t offset) {
+      options.after_block = [&](std::string_view path, std::int64_t offset) {
         std::lock_guard lock(mutex);
-        ends[path].push_back(offset);
+        ends[std::string(path)].push_back(offset);
       };
       RecordingProgress progress;
       SearchContext context(progress, russian_texts(), options);
-      const std::vector<std::string> lines = {a, last, first, b, middle, c, m2};
+      const PackedLines lines({a, last, first, b, middle, c, m2});
       const SizeGroups sized = group_by_size(lines, context);
       std::vector<std::vector<std::string>> classes;
       for (const SizeContents& sc : split_by_contents(sized.table, sized.groups, context)) {
         for (const Group& k : sc.classes) {
           std::vector<std::string> paths;
-          for (FileId id : k) paths.push_back(sized.table.path(id));
+          for (FileId id : k) paths.emplace_back(sized.table.path(id));
           classes.push_back(paths);
         }
       }

@@ -42,7 +42,7 @@ SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = fal
   options.byte_mode = byte_mode;
   options.threads = threads;
   options.whole_reads = whole_reads;
-  return run_search(lines, options, progress, russian_texts());
+  return run_search(PackedLines(lines), options, progress, russian_texts());
 }
 
 std::string dump(const std::vector<std::string>& lines) {
@@ -328,10 +328,10 @@ TEST(Engine, AFileThatChangesWhileItIsComparedEqualsNothing) {
       SearchOptions options;
       options.threads = threads;
       std::atomic<bool> changed{false};
-      options.after_block = [&](const std::string& path, std::int64_t offset) {
+      options.after_block = [&](std::string_view path, std::int64_t offset) {
         if (path == b && offset < 300000 && !changed.exchange(true)) c.change(b);  // after its first block
       };
-      const SearchOutcome out = run_search({a, b}, options, progress, russian_texts());
+      const SearchOutcome out = run_search(PackedLines({a, b}), options, progress, russian_texts());
       EXPECT_TRUE(changed);
       // Its signature is read again, so the pair may not even remain a candidate.
       EXPECT_TRUE(out.end == SearchEnd::none_confirmed || out.end == SearchEnd::no_candidates);
@@ -376,10 +376,10 @@ TEST(Engine, ASmallCopyThatChangesAfterItWasReadEqualsNothing) {
         options.threads = threads;
         options.whole_reads = whole_reads;
         std::atomic<bool> changed{false};
-        options.after_block = [&](const std::string& path, std::int64_t) {
+        options.after_block = [&](std::string_view path, std::int64_t) {
           if (path == b && !changed.exchange(true)) c.change(b);
         };
-        const SearchOutcome out = run_search({a, b}, options, progress, russian_texts());
+        const SearchOutcome out = run_search(PackedLines({a, b}), options, progress, russian_texts());
         EXPECT_TRUE(changed);
         EXPECT_FALSE(out.any_confirmed);
         EXPECT_TRUE(out.rows.empty());
@@ -398,10 +398,10 @@ TEST(Engine, AFileDeletedDuringTheSearchGetsNoRow) {
   const std::string e = dir.write("e", "other pair");
   RecordingProgress progress;
   SearchOptions options;
-  options.after_block = [&](const std::string& path, std::int64_t offset) {
+  options.after_block = [&](std::string_view path, std::int64_t offset) {
     if (path == c && offset < 250000) ::unlink(c.c_str());  // after a block before its last
   };
-  const SearchOutcome out = run_search({a, b, c, d, e}, options, progress, russian_texts());
+  const SearchOutcome out = run_search(PackedLines({a, b, c, d, e}), options, progress, russian_texts());
   ASSERT_EQ(out.end, SearchEnd::rows);
   EXPECT_EQ(out.rows, (std::vector<std::string>{b, a, e, d}));
   EXPECT_EQ(out.marks, (std::vector<std::string>{"0", "0", "1", "1"}));
@@ -416,10 +416,10 @@ TEST(Engine, AFileDeletedAfterItsComparisonButBeforeTheEndGetsNoRow) {
   RecordingProgress progress;
   SearchOptions options;
   options.threads = 1;  // the group of a and c is compared before the group of d and e
-  options.after_block = [&](const std::string& path, std::int64_t) {
+  options.after_block = [&](std::string_view path, std::int64_t) {
     if (path == d) ::unlink(c.c_str());
   };
-  const SearchOutcome out = run_search({a, c, d, e}, options, progress, russian_texts());
+  const SearchOutcome out = run_search(PackedLines({a, c, d, e}), options, progress, russian_texts());
   ASSERT_EQ(out.end, SearchEnd::single_pair);
   EXPECT_EQ(out.pair_earlier, d);
   EXPECT_EQ(out.pair_later, e);
@@ -439,13 +439,13 @@ TEST(Engine, FilesOfAFolderReplacedDuringTheComparisonGetNoRow) {
     SearchOptions options;
     options.threads = threads;
     std::atomic<bool> replaced{false};
-    options.after_block = [&](const std::string& path, std::int64_t) {
+    options.after_block = [&](std::string_view path, std::int64_t) {
       if (path != a || replaced.exchange(true)) return;
       ASSERT_EQ(std::rename((dir / "f").c_str(), (dir / "old f").c_str()), 0);
       dir.write("f/a", "pair in a folder that is replaced");
       dir.write("f/b", "pair in a folder that is replaced");
     };
-    const SearchOutcome out = run_search({a, b, c, d}, options, progress, russian_texts());
+    const SearchOutcome out = run_search(PackedLines({a, b, c, d}), options, progress, russian_texts());
     EXPECT_TRUE(replaced);
     // The new files' signatures are equal, so there are two candidate pairs and rows.
     ASSERT_EQ(out.end, SearchEnd::rows);
@@ -489,7 +489,7 @@ TEST(Engine, AStopEndsEachStage) {
     progress.stop_when = [&](const RecordingProgress& p) { return p.action_begins_with(prefix); };
     SearchOptions options;
     options.byte_mode = k.byte_mode;
-    const SearchOutcome out = run_search(k.lines, options, progress, russian_texts());
+    const SearchOutcome out = run_search(PackedLines(k.lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, k.end);
     EXPECT_TRUE(out.rows.empty());
     EXPECT_EQ(progress.gauge(), 100);
@@ -522,7 +522,7 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   int most_rings = 0;
   SearchOptions options;
   options.threads = 4;
-  options.after_block = [&](const std::string&, std::int64_t) {
+  options.after_block = [&](std::string_view, std::int64_t) {
     ++read;
     {
       const std::lock_guard lock(mutex);
@@ -537,7 +537,7 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   progress.stop_when = [&](const RecordingProgress& p) {
     return p.action_begins_with(comparing) && read.load() > 0 && ++yields_in_comparison == 4;
   };
-  const SearchOutcome out = run_search(lines, options, progress, russian_texts());
+  const SearchOutcome out = run_search(PackedLines(lines), options, progress, russian_texts());
   EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
   EXPECT_EQ(yields_in_comparison, 4);
   EXPECT_LT(read.load(), 3000);
@@ -560,13 +560,13 @@ TEST(Engine, ASmallSearchReadsOnOneWorker) {
     std::set<std::thread::id> readers;
     SearchOptions options;
     options.threads = threads;
-    options.after_block = [&](const std::string&, std::int64_t) {
+    options.after_block = [&](std::string_view, std::int64_t) {
       ::usleep(100);
       std::lock_guard lock(mutex);
       readers.insert(std::this_thread::get_id());
     };
     RecordingProgress progress;
-    const SearchOutcome out = run_search(lines, options, progress, russian_texts());
+    const SearchOutcome out = run_search(PackedLines(lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, SearchEnd::rows);
     EXPECT_EQ(readers.count(std::this_thread::get_id()), 0u);
     if (threads == 0) {

@@ -13,19 +13,19 @@ namespace vr::search {
 namespace {
 
 // A file table over path texts alone: every text names a file, inode_of[text] says which.
-FileTable table_of(const std::vector<std::string>& lines, const std::map<std::string, int>& inode_of) {
+FileTable table_of(const PackedLines& lines, const std::map<std::string, int>& inode_of) {
   FileTable table;
   table.lines = &lines;
   std::map<std::string, FileId> ids;
   for (Position k = 0; k < lines.size(); ++k) {
-    auto [it, inserted] = ids.try_emplace(lines[k], static_cast<FileId>(table.files.size()));
+    auto [it, inserted] = ids.try_emplace(std::string(lines[k]), static_cast<FileId>(table.files.size()));
     if (inserted) {
       FileEntry e;
       e.first = k;
       e.listed = 1;
       e.exists = e.regular = true;
       e.device = 1;
-      e.inode = static_cast<std::uint64_t>(inode_of.at(lines[k]));
+      e.inode = static_cast<std::uint64_t>(inode_of.at(std::string(lines[k])));
       table.files.push_back(e);
       continue;
     }
@@ -82,7 +82,8 @@ TEST(MirrorPairs, TwoPathsLeaveWhatTheLiteralWalkLeavesForEveryListingPattern) {
       if (pattern.find('s') == std::string::npos || pattern.find('t') == std::string::npos) continue;
       SCOPED_TRACE(pattern);
       const auto lines = lines_of(pattern);
-      const FileTable table = table_of(lines, {{"/s", 1}, {"/t", 2}});
+      const PackedLines packed(lines);
+      const FileTable table = table_of(packed, {{"/s", 1}, {"/t", 2}});
       const auto expected = literal_left(lines);
 
       const PairSurvivors left = mirror_survivors(table, 0, 1);
@@ -127,7 +128,8 @@ LiteralClass literal_class(const std::vector<std::string>& lines,
 
 void expect_class_like_literal(const std::vector<std::string>& lines,
                                const std::map<std::string, int>& inode_of) {
-  const FileTable table = table_of(lines, inode_of);
+  const PackedLines packed(lines);
+  const FileTable table = table_of(packed, inode_of);
   Group members(table.files.size());
   for (FileId id = 0; id < members.size(); ++id) members[id] = id;
   std::vector<RowKey> keys;
@@ -137,7 +139,7 @@ void expect_class_like_literal(const std::vector<std::string>& lines,
   EXPECT_EQ(counted.confirmed, expected.confirmed);
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> rows;
-  for (const RowKey& key : keys) rows.push_back(table.path(key.file));
+  for (const RowKey& key : keys) rows.emplace_back(table.path(key.file));
   EXPECT_EQ(rows, expected.rows);
 }
 

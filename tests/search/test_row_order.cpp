@@ -78,7 +78,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
 }
 
 TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) {
-  const std::vector<std::string> lines = {"/a", "relative", "/", "/b", "/c"};
+  const PackedLines lines({"/a", "relative", "/", "/b", "/c"});
   FileTable table;
   table.lines = &lines;
   for (Position k = 0; k < lines.size(); ++k) {
@@ -107,7 +107,7 @@ TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) 
 TEST(RowOrder, ManyRowsComeInKeyOrderAndAStopWhileSortingEndsWithNone) {
   constexpr std::uint32_t kFiles = 100000;
   constexpr std::uint32_t kLinks = 10;  // the last files are hard links of the first ones
-  std::vector<std::string> lines;
+  PackedLines lines;
   FileTable table;
   table.lines = &lines;
   for (std::uint32_t k = 0; k < kFiles; ++k) {
@@ -124,8 +124,8 @@ TEST(RowOrder, ManyRowsComeInKeyOrderAndAStopWhileSortingEndsWithNone) {
   std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
   std::vector<std::string> expected;
   for (std::uint32_t k = 0; k < kFiles - kLinks; ++k) {
-    expected.push_back(lines[k]);
-    if (k < kLinks) expected.push_back(lines[kFiles - kLinks + k]);
+    expected.emplace_back(lines[k]);
+    if (k < kLinks) expected.emplace_back(lines[kFiles - kLinks + k]);
   }
   for (const unsigned threads : {1u, 4u}) {
     SCOPED_TRACE("threads " + std::to_string(threads));

@@ -115,7 +115,7 @@ TEST(SignatureStage, SignaturesAreReadOnlyWhenThePairCountIsStillOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingProgress progress;
-    const SearchOutcome out = run_search(c.lines, {}, progress, russian_texts());
+    const SearchOutcome out = run_search(PackedLines(c.lines), {}, progress, russian_texts());
     EXPECT_EQ(out.end, c.end);
     EXPECT_EQ(read_signatures(progress), c.reads);
   }
@@ -127,7 +127,7 @@ TEST(SignatureStage, TheMemoryFigureShowsInTheDetailLineWhenAsked) {
   RecordingProgress progress;
   SearchOptions options;
   options.show_memory_use = true;
-  run_search(lines, options, progress, russian_texts());
+  run_search(PackedLines(lines), options, progress, russian_texts());
   const std::string prefix = russian_texts().text(T::TakenForSearch) + "   ";
   const std::string loading = russian_texts().text(T::MemoryLoading) + " c2]";
   EXPECT_TRUE(std::any_of(progress.details.begin(), progress.details.end(), [&](const std::string& d) {

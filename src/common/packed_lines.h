@@ -1,0 +1,39 @@
+#pragma once
+// Many lines in one buffer: the bytes of each line followed by a NUL, and where each line starts.
+// A file list of many paths takes far less memory so than as one string a line.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vr {
+
+class PackedLines {
+ public:
+  PackedLines() = default;
+  explicit PackedLines(const std::vector<std::string>& lines);
+
+  // Room for lines of so many bytes together (line ends included), so adding them moves nothing.
+  void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  void push_back(std::string_view line);
+
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  // The line's bytes; a NUL follows them, so data() is the line as a C string too.
+  std::string_view operator[](std::size_t k) const {
+    const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : bytes_.size();
+    return {bytes_.data() + starts_[k], end - 1 - starts_[k]};
+  }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  const char* c_str(std::size_t k) const { return bytes_.data() + starts_[k]; }
+  bool operator==(const PackedLines&) const = default;
+  // Fetches where line k starts into the cache, ahead of a use.
+  void prefetch_start(std::size_t k) const { __builtin_prefetch(&starts_[k]); }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> starts_;
+};
+
+}  // namespace vr
