@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   vr::scan::WalkOutcome walked = vr::scan::walk(args.folder, rules, progress, no_deposit);
   for (const std::string& folder : args.added) {
     vr::scan::WalkOutcome more = vr::scan::walk(folder, rules, progress, no_deposit);
-    walked.files.insert(walked.files.end(), more.files.begin(), more.files.end());
+    for (std::size_t k = 0; k < more.files.size(); ++k) walked.files.push_back(more.files[k]);
     walked.folder_count += more.folder_count;
   }
   const double walk_time = watch.lap();

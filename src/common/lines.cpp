@@ -12,11 +12,13 @@ namespace vr::lines {
 namespace {
 
 // Writes the lines, each ended by CR LF, through a buffer of a few blocks.
-bool write_lines(int fd, const std::vector<std::string>& lines) {
+template <typename Lines>
+bool write_lines(int fd, const Lines& lines) {
   constexpr std::size_t kBuffer = std::size_t{256} * 1024;
   std::string buffer;
   buffer.reserve(kBuffer);
-  for (const auto& line : lines) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view line = lines[k];
     if (buffer.size() + line.size() + 2 > kBuffer && !buffer.empty()) {
       if (!write_all(fd, buffer)) return false;
       buffer.clear();
@@ -193,7 +195,16 @@ bool write(const std::string& path, const std::vector<std::string>& lines) {
   return replace_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
 }
 
+bool write(const std::string& path, const PackedLines& lines) {
+  return replace_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
+}
+
 bool append(const std::string& path, const std::vector<std::string>& lines) {
+  if (lines.empty()) return append_file(path, {});
+  return append_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
+}
+
+bool append(const std::string& path, const PackedLines& lines) {
   if (lines.empty()) return append_file(path, {});
   return append_file_with(path, [&lines](int fd) { return write_lines(fd, lines); });
 }

@@ -26,9 +26,11 @@ std::size_t count(const std::string& path);
 // a rename: a link at the path is replaced, not followed, and a failed write keeps the old file.
 // False on any I/O failure.
 [[nodiscard]] bool write(const std::string& path, const std::vector<std::string>& lines);
+[[nodiscard]] bool write(const std::string& path, const PackedLines& lines);
 // Appends the lines, each ended by CR LF, creating the file when missing; a link at the path is
 // replaced by a new file. A failed write cuts the file back to its old length. False on failure.
 [[nodiscard]] bool append(const std::string& path, const std::vector<std::string>& lines);
+[[nodiscard]] bool append(const std::string& path, const PackedLines& lines);
 
 // Splits bytes into lines at LF, dropping a CR before it (the reading rule of read()).
 std::vector<std::string> split(const std::string& bytes);

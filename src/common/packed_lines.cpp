@@ -1,19 +1,40 @@
 #include "common/packed_lines.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 namespace vr {
 
 PackedLines::PackedLines(const std::vector<std::string>& lines) {
   std::size_t bytes = 0;
   for (const std::string& line : lines) bytes += line.size() + 1;
-  bytes_.reserve(bytes);
+  reserve(bytes);
   starts_.reserve(lines.size());
   for (const std::string& line : lines) push_back(line);
 }
 
+void PackedLines::reserve(std::size_t bytes) {
+  if (bytes <= capacity_) return;
+  char* grown = static_cast<char*>(std::realloc(bytes_.get(), bytes));
+  if (!grown) throw std::bad_alloc();
+  (void)bytes_.release();
+  bytes_.reset(grown);
+  capacity_ = bytes;
+}
+
 void PackedLines::push_back(std::string_view line) {
-  starts_.push_back(bytes_.size());
-  bytes_.append(line);
-  bytes_.push_back('\0');
+  const std::size_t needed = used_ + line.size() + 1;
+  if (needed > capacity_) reserve(std::max(needed, 2 * capacity_));
+  starts_.push_back(used_);
+  if (!line.empty()) std::memcpy(bytes_.get() + used_, line.data(), line.size());
+  bytes_[used_ + line.size()] = '\0';
+  used_ = needed;
+}
+
+bool PackedLines::operator==(const PackedLines& other) const {
+  return starts_ == other.starts_ && used_ == other.used_ &&
+         (used_ == 0 || std::memcmp(bytes_.get(), other.bytes_.get(), used_) == 0);
 }
 
 }  // namespace vr

@@ -14,7 +14,11 @@ FileList::FileList(const std::string& work_directory)
 
 bool FileList::write(const std::vector<std::string>& paths) const { return lines::write(path_, paths); }
 
+bool FileList::write(const PackedLines& paths) const { return lines::write(path_, paths); }
+
 bool FileList::append(const std::vector<std::string>& paths) const { return lines::append(path_, paths); }
+
+bool FileList::append(const PackedLines& paths) const { return lines::append(path_, paths); }
 
 bool FileList::remove() const { return paths::remove_file(path_); }
 

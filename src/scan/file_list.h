@@ -24,9 +24,11 @@ class FileList {
   // Creates or replaces the file list with the paths, one line each, every line ended by CR LF,
   // through a temporary file and a rename. False (old file kept, or still missing) on failure.
   [[nodiscard]] bool write(const std::vector<std::string>& paths) const;
+  [[nodiscard]] bool write(const PackedLines& paths) const;
   // Appends the paths, one line each, creating the file list when missing. False on failure,
   // the file then cut back to its old content.
   [[nodiscard]] bool append(const std::vector<std::string>& paths) const;
+  [[nodiscard]] bool append(const PackedLines& paths) const;
   // Deletes the file list where it exists; true when none is left.
   bool remove() const;
   // Number of lines: a last line without CR LF counts, an empty file counts 1, a missing one 0.

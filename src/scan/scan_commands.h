@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/command_env.h"
+#include "common/packed_lines.h"
 
 namespace vr::settings {
 class SettingsStore;
@@ -30,7 +31,7 @@ class ScanCommands {
 
  private:
   struct WalkRun {
-    std::vector<std::string> files;
+    PackedLines files;
     std::size_t folders = 0;
     std::size_t left_alone = 0;  // files no line file or path could name
   };

@@ -336,7 +336,7 @@ class Walker {
         break;
       case Verdict::taken:
         files_.push_back(paths::join(folder, found.name));
-        if (rules_.show_scanned_paths) progress_.set_detail(files_.back());
+        if (rules_.show_scanned_paths) progress_.set_detail(std::string(files_.back()));
         break;
       case Verdict::excluded:
       case Verdict::passed:
@@ -359,7 +359,7 @@ class Walker {
   const Deposit& deposit_;
   std::vector<std::string> folders_;
   std::vector<Queued> queue_;  // parallel to folders_
-  std::vector<std::string> files_;
+  PackedLines files_;
   std::size_t untaken_ = 0;
   std::size_t left_alone_ = 0;
   SharedFd chosen_;

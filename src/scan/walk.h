@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/mask_entry.h"
+#include "common/packed_lines.h"
 #include "common/progress.h"
 
 namespace vr::scan {
@@ -30,8 +31,8 @@ struct WalkRules {
 using Deposit = std::function<void(const std::string& folder, const std::string& name)>;
 
 struct WalkOutcome {
-  std::vector<std::string> files;  // taken paths in walk order; empty when stopped
-  std::size_t folder_count = 0;    // length of the folder list (the chosen folder not counted)
+  PackedLines files;             // taken paths in walk order; empty when stopped
+  std::size_t folder_count = 0;  // length of the folder list (the chosen folder not counted)
   bool stopped = false;
   // Entries the walk met but could not take: a name holding CR or LF (no line file can keep it;
   // such a file is neither listed nor deposited, such a folder not entered), and a listed

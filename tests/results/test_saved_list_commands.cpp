@@ -494,9 +494,9 @@ class SavedListCommandsTest : public QObject {
                              {file(harness, 'c'), file(harness, 'd'), file(harness, 'e')}));
     QVERIFY(vr::lines::write(harness.work("Saved/b.txt"),
                              with_header(copy_lines(harness, "0c 0d 0e"), "/saved")));
-    QVERIFY(vr::lines::write(harness.work("Saved/C.vrl"), {}));
+    QVERIFY(vr::lines::write(harness.work("Saved/C.vrl"), std::vector<std::string>{}));
     QVERIFY(vr::lines::write(harness.work("Saved/C.txt"), header()));
-    QVERIFY(vr::lines::write(harness.work("Saved/a.vrl"), {}));  // no companion
+    QVERIFY(vr::lines::write(harness.work("Saved/a.vrl"), std::vector<std::string>{}));  // no companion
     auto& window = harness.start();
     QStringList entries;
     QString tally, title;

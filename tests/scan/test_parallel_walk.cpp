@@ -52,6 +52,7 @@ void make_random_tree(const TempDir& dir, unsigned seed) {
 
 struct WalkRecord {
   WalkOutcome outcome;
+  std::vector<std::string> files;     // below the tree
   std::vector<std::string> deposits;  // folder|name, below the tree
   std::vector<std::string> stored;    // index number, source path below the tree, stored bytes
 };
@@ -78,7 +79,8 @@ WalkRecord walk_tree(const TempDir& dir, unsigned threads) {
     record.deposits.push_back(below(folder, dir.path()) + "|" + name);
     store.deposit(folder, name);
   });
-  for (std::string& file : record.outcome.files) file = below(file, dir.path());
+  for (std::size_t k = 0; k < record.outcome.files.size(); ++k)
+    record.files.push_back(below(std::string(record.outcome.files[k]), dir.path()));
   for (const auto& entry : store.list_entries()) {
     record.stored.push_back(std::to_string(entry.number) + " " + below(entry.source_path, dir.path()) + " " +
                             read_file(store.copy_path(entry.number)));
@@ -97,15 +99,15 @@ TEST(ParallelWalk, SameResultsAsTheWalkInTurn) {
     ASSERT_GT(in_turn.outcome.files.size(), 500u);
     ASSERT_GT(in_turn.deposits.size(), 100u);
     // The store's files and index were written during the walk, in the tree: they are listed.
-    EXPECT_NE(std::find(in_turn.outcome.files.begin(), in_turn.outcome.files.end(), "/0work/Restored/0000"),
-              in_turn.outcome.files.end());
+    EXPECT_NE(std::find(in_turn.files.begin(), in_turn.files.end(), "/0work/Restored/0000"),
+              in_turn.files.end());
     // 0: workers join as folders become known.
     for (const unsigned threads : {0u, 3u, 15u}) {
       SCOPED_TRACE(threads);
       TempDir tree;
       make_random_tree(tree, seed);
       const WalkRecord ahead = walk_tree(tree, threads);
-      EXPECT_EQ(ahead.outcome.files, in_turn.outcome.files);
+      EXPECT_EQ(ahead.files, in_turn.files);
       EXPECT_EQ(ahead.outcome.folder_count, in_turn.outcome.folder_count);
       EXPECT_EQ(ahead.outcome.untaken, in_turn.outcome.untaken);
       EXPECT_EQ(ahead.outcome.left_alone, in_turn.outcome.left_alone);
@@ -132,6 +134,6 @@ TEST(ParallelWalk, ManyThreadsUnderALowDescriptorLimitWalkEveryFolder) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
   EXPECT_EQ(ahead.outcome.untaken, in_turn.outcome.untaken);
   EXPECT_EQ(ahead.outcome.folder_count, in_turn.outcome.folder_count);
-  EXPECT_EQ(ahead.outcome.files, in_turn.outcome.files);
+  EXPECT_EQ(ahead.files, in_turn.files);
   EXPECT_EQ(ahead.stored, in_turn.stored);
 }

@@ -11,6 +11,7 @@
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "junk/junk_store.h"
+#include "packed_strings.h"
 #include "scan/walk.h"
 #include "scan_test_support.h"
 #include "temp_dir.h"
@@ -86,7 +87,7 @@ TEST(Walk, LevelByLevelInListingOrder) {
     RecordingProgress progress;
     const WalkOutcome outcome = walk_all(chosen, progress);
     EXPECT_FALSE(outcome.stopped);
-    EXPECT_EQ(outcome.files, expected);
+    EXPECT_EQ(vr::test::strings(outcome.files), expected);
     EXPECT_EQ(outcome.folder_count, 6u);  // the chosen folder is not counted
   }
 }
@@ -96,7 +97,7 @@ TEST(Walk, FolderWithoutSubfoldersCountsNone) {
   make_tree(dir, {"one.txt", "two.txt"});
   RecordingProgress progress;
   const WalkOutcome outcome = walk_all(dir.path(), progress);
-  EXPECT_EQ(outcome.files, under(dir, {"one.txt", "two.txt"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"one.txt", "two.txt"}));
   EXPECT_EQ(outcome.folder_count, 0u);
   EXPECT_EQ(progress.yields, 2u);
   EXPECT_TRUE(progress.folder_counts.empty());
@@ -119,7 +120,7 @@ TEST(Walk, ProgressAfterEveryEntryAndFolder) {
   RecordingProgress shown;
   Deposited deposited;
   walk_recording(dir.path(), rules, shown, deposited);
-  EXPECT_EQ(shown.details, outcome.files);
+  EXPECT_EQ(shown.details, vr::test::strings(outcome.files));
 }
 
 TEST(Walk, GaugeNeverGoesBack) {
@@ -153,7 +154,7 @@ TEST(Walk, JunkGoesToTheDepositAndNeverIntoTheList) {
                                   {dir / "sub", "unit.~pas"},
                                   {dir / "sub", "y.TMP"},
                                   {dir / "sub", "~a.doc"}}));
-  EXPECT_EQ(outcome.files, under(dir, {"keep.mp3", "sub/z.mp3"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"keep.mp3", "sub/z.mp3"}));
 }
 
 TEST(Walk, LinkLoopsAndFifosNeitherHangNorAppear) {
@@ -169,7 +170,7 @@ TEST(Walk, LinkLoopsAndFifosNeitherHangNorAppear) {
   RecordingProgress progress;
   Deposited deposited;
   const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
-  EXPECT_EQ(outcome.files, under(dir, {"a/f.txt"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"a/f.txt"}));
   EXPECT_EQ(outcome.folder_count, 1u);
   EXPECT_TRUE(deposited.empty());
 }
@@ -184,7 +185,7 @@ TEST(Walk, UnreadableFolderIsSkipped) {
     if (!vr::scan::test::become_nobody()) return "SKIP: cannot become an unprivileged user";
     vr::NullProgress progress;
     const WalkOutcome walked = walk(dir.path(), all_files(), progress, [](const auto&, const auto&) {});
-    return joined(walked.files) + std::to_string(walked.folder_count);
+    return joined(vr::test::strings(walked.files)) + std::to_string(walked.folder_count);
   });
   ::chmod((dir / "locked").c_str(), 0755);
   ASSERT_FALSE(outcome.crashed);
@@ -201,7 +202,7 @@ TEST(Walk, FolderRemovedDuringTheWalkIsSkipped) {
   };
   const WalkOutcome outcome = walk_all(dir.path(), progress);
   EXPECT_FALSE(outcome.stopped);
-  EXPECT_EQ(outcome.files, under(dir, {"a/a.txt", "c/c.txt", "c/deep/d.txt"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"a/a.txt", "c/c.txt", "c/deep/d.txt"}));
   EXPECT_EQ(outcome.folder_count, 4u);  // a, b, c, c/deep
 }
 
@@ -232,7 +233,7 @@ TEST(Walk, StopEndsTheWalkAtOnce) {
   Deposited deposited;
   const WalkOutcome outcome = walk_recording(dir.path(), rules, unstopped, deposited);
   EXPECT_FALSE(outcome.stopped);
-  EXPECT_EQ(outcome.files, under(dir, {"k.txt", "a/k.txt"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"k.txt", "a/k.txt"}));
 }
 
 TEST(Walk, CopyErrorFromTheDepositPropagates) {
@@ -265,7 +266,7 @@ TEST(Walk, RootIsWrittenAsTheEmptyText) {
     const WalkOutcome walked = walk("/", rules, progress, [&](const std::string& f, const std::string& name) {
       deposits += f + "|" + name + "\n";
     });
-    return joined(walked.files) + deposits;
+    return joined(vr::test::strings(walked.files)) + deposits;
   });
   ASSERT_FALSE(outcome.crashed);
   if (outcome.skipped) GTEST_SKIP() << outcome.text;
@@ -307,7 +308,7 @@ TEST(Walk, AFolderSwappedForALinkIsNotFollowed) {
   vr::junk::JunkStore store(work);
   const WalkOutcome outcome = walk(dir / "tree", rules, progress,
                                    [&](const std::string& f, const std::string& n) { store.deposit(f, n); });
-  EXPECT_EQ(outcome.files, under(dir, {"tree/a/a.txt"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"tree/a/a.txt"}));
   EXPECT_EQ(read_file(dir / "outside/x.tmp"), "x") << "a junk file outside the tree was moved";
   EXPECT_TRUE(store.list_entries().empty());
   EXPECT_EQ(outcome.untaken, 1u);
@@ -388,7 +389,7 @@ TEST(Walk, FilesBeyondThePathLimitAreLeftAndCounted) {
   RecordingProgress progress;
   const WalkOutcome outcome = walk_all(dir.path(), progress);
   EXPECT_EQ(outcome.files.size(), reachable);
-  for (const auto& file : outcome.files) EXPECT_LT(file.size(), std::size_t{PATH_MAX});
+  for (const auto& file : vr::test::strings(outcome.files)) EXPECT_LT(file.size(), std::size_t{PATH_MAX});
   EXPECT_EQ(outcome.folder_count, 20u);
   EXPECT_EQ(outcome.left_alone, 21u - reachable);
   const int top = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -404,7 +405,7 @@ TEST(Walk, NamesWithLineBreaksAreNeitherListedNorDeposited) {
   RecordingProgress progress;
   Deposited deposited;
   const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
-  EXPECT_EQ(outcome.files, under(dir, {"ok.mp3", "h/i.mp3"}));
+  EXPECT_EQ(vr::test::strings(outcome.files), under(dir, {"ok.mp3", "h/i.mp3"}));
   EXPECT_TRUE(deposited.empty());
   EXPECT_EQ(outcome.untaken, 4u);  // three files and a folder
   EXPECT_EQ(outcome.left_alone, 4u);
