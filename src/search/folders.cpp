@@ -8,11 +8,22 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vr::search {
 namespace {
 
 constexpr int kUnopened = -2;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+int open_folder(const std::string& folder) {
+  return ::open(folder.empty() ? "/" : folder.c_str(), kFolderFlags);
+}
+
+void close_held(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
 
 // Half of the descriptors left over after the stage's own open files and a reserve for the rest
 // of the program.
@@ -28,7 +39,8 @@ int room_for_folders() {
 }  // namespace
 
 LastFolder::~LastFolder() {
-  if (fd_ >= 0) ::close(fd_);
+  close_held(fd_);
+  close_held(parent_fd_);
 }
 
 int LastFolder::stat(const FileTable& table, FileId id, struct stat& st) {
@@ -36,13 +48,36 @@ int LastFolder::stat(const FileTable& table, FileId id, struct stat& st) {
   const char* c_path = table.c_path(id);
   const std::size_t slash = path.rfind('/');
   const std::string_view folder(path.data(), slash);
-  if (fd_ < 0 || folder != folder_) {
-    if (fd_ >= 0) ::close(fd_);
-    folder_.assign(folder);
-    fd_ = ::open(folder_.empty() ? "/" : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }
+  if (fd_ < 0 || folder != folder_) enter(folder);
   if (fd_ < 0 || slash + 1 == path.size()) return ::stat(c_path, &st);
   return ::fstatat(fd_, c_path + slash + 1, &st, 0);
+}
+
+void LastFolder::enter(std::string_view folder) {
+  int last = fd_;
+  fd_ = -1;
+  const std::size_t slash = folder.rfind('/');
+  if (slash != std::string_view::npos) {
+    const std::string_view parent = folder.substr(0, slash);
+    if (parent_fd_ < 0 || parent != parent_) {
+      close_held(parent_fd_);
+      if (last >= 0 && parent == folder_) {
+        // A subfolder of the last folder: that one becomes the parent.
+        parent_fd_ = std::exchange(last, -1);
+        parent_.swap(folder_);
+      } else {
+        parent_.assign(parent);
+        parent_fd_ = open_folder(parent_);
+      }
+    }
+    folder_.assign(folder);
+    if (parent_fd_ >= 0) fd_ = ::openat(parent_fd_, folder_.c_str() + slash + 1, kFolderFlags);
+  } else {
+    folder_.assign(folder);
+  }
+  // By its whole path when there is no parent to start from, or it cannot be opened in it.
+  if (fd_ < 0) fd_ = open_folder(folder_);
+  close_held(last);
 }
 
 std::string_view folder_of(std::string_view path) {
@@ -96,7 +131,7 @@ int FolderFds::folder_fd(FileId id, std::size_t slash) {
     return -1;
   }
   const std::string folder(table_.path(id).substr(0, slash));
-  fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  fd = ::open(folder.c_str(), kFolderFlags);
   int expected = kUnopened;
   if (!held.compare_exchange_strong(expected, fd, std::memory_order_acq_rel)) {
     // Another worker opened it meanwhile.

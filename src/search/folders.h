@@ -17,7 +17,8 @@
 namespace vr::search {
 
 // The folder of the path looked up last, open, so that a path in the same folder is looked up by
-// its name alone (paths of a file list come folder by folder).
+// its name alone (paths of a file list come folder by folder). Its parent is held too: the next
+// folder, mostly a sibling or a subfolder, is opened by its name in the parent.
 class LastFolder {
  public:
   LastFolder() = default;
@@ -29,8 +30,12 @@ class LastFolder {
   int stat(const FileTable& table, FileId id, struct stat& st);
 
  private:
+  void enter(std::string_view folder);
+
   std::string folder_;
   int fd_ = -1;
+  std::string parent_;  // the parent of folder_ when parent_fd_ is open
+  int parent_fd_ = -1;
 };
 
 // The folder of an absolute path (empty for "/name").
