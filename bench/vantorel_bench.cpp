@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fd_io.h"
 #include "common/mask_entry.h"
 #include "common/progress.h"
 #include "lang/default_language.h"
@@ -173,6 +174,7 @@ void write_copy_lines(vr::search::CopyList& copy_list, const vr::search::SearchO
 }  // namespace
 
 int main(int argc, char** argv) {
+  vr::reserve_descriptor_table();  // as the program does
   const Arguments args = parse(argc, argv);
   if (!args.ok) {
     usage();

@@ -32,6 +32,7 @@
 #include "app/program.h"
 #include "app/window_progress.h"
 #include "common/dialogs.h"
+#include "common/fd_io.h"
 #include "common/window_host.h"
 #include "lang/default_language.h"
 #include "results/results_view.h"
@@ -145,6 +146,7 @@ struct Interruption {
 int main(int argc, char** argv) {
   QElapsedTimer since_main;
   since_main.start();
+  vr::reserve_descriptor_table();  // as the program does
   Interruption interruption;
   if (argc == 4 && (std::strcmp(argv[1], "--stop-at") == 0 || std::strcmp(argv[1], "--close-at") == 0)) {
     interruption.kind = std::strcmp(argv[1], "--stop-at") == 0 ? Interrupt::stop : Interrupt::close;

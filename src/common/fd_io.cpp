@@ -1,9 +1,11 @@
 #include "common/fd_io.h"
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -161,6 +163,19 @@ bool lock_exclusive(int fd) {
 
 Fd open_folder(const std::string& path) {
   return Fd(::open(path.empty() ? "/" : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+void reserve_descriptor_table() {
+  constexpr rlim_t kMostSlots = 32768;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2) return;
+  const rlim_t slots = limit.rlim_cur == RLIM_INFINITY ? kMostSlots : std::min(limit.rlim_cur, kMostSlots);
+  const int any = ::open("/", O_PATH | O_CLOEXEC);
+  if (any < 0) return;
+  // The lowest free descriptor from the last slot on: taking it grows the table to hold it.
+  const int last = ::fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(slots - 1));
+  if (last >= 0) ::close(last);
+  ::close(any);
 }
 
 namespace {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/fd_io.h"
@@ -51,4 +56,31 @@ TEST(WriteFailures, KeepTheOldFile) {
   EXPECT_EQ(read_file(path), old);
   EXPECT_FALSE(vr::append_file(path, std::string(40 * 1024, 'a')));
   EXPECT_EQ(read_file(path), old) << "a failed append is cut back";
+}
+
+// The table of descriptors takes the limit's slots at once, and no descriptor is left open.
+TEST(DescriptorTable, ReservedAtOnceUpToTheLimit) {
+  const auto slots = [] {  // the table's size, as the kernel tells it
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("FDSize:", 0) == 0) return std::stol(line.substr(7));
+    }
+    return -1L;
+  };
+  const auto open_count = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  struct rlimit lower = before;
+  lower.rlim_cur = std::min<rlim_t>(before.rlim_max, 3000);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lower), 0);
+  ASSERT_LT(slots(), 3000);
+  const auto open_before = open_count();
+  vr::reserve_descriptor_table();
+  EXPECT_GE(slots(), static_cast<long>(lower.rlim_cur));
+  EXPECT_EQ(open_count(), open_before);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
 }
