@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vr {
 
@@ -12,6 +13,18 @@ PackedLines::PackedLines(const std::vector<std::string>& lines) {
   reserve(bytes);
   starts_.reserve(lines.size());
   for (const std::string& line : lines) push_back(line);
+}
+
+PackedLines::PackedLines(PackedLines&& other) noexcept { *this = std::move(other); }
+
+PackedLines& PackedLines::operator=(PackedLines&& other) noexcept {
+  if (this != &other) {
+    bytes_ = std::move(other.bytes_);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    starts_ = std::exchange(other.starts_, {});
+  }
+  return *this;
 }
 
 void PackedLines::reserve(std::size_t bytes) {

@@ -15,6 +15,12 @@ class PackedLines {
  public:
   PackedLines() = default;
   explicit PackedLines(const std::vector<std::string>& lines);
+  // A moved-from object is empty, and can be filled again.
+  PackedLines(PackedLines&& other) noexcept;
+  PackedLines& operator=(PackedLines&& other) noexcept;
+  PackedLines(const PackedLines&) = delete;
+  PackedLines& operator=(const PackedLines&) = delete;
+  ~PackedLines() = default;
 
   // Room for lines of so many bytes together (line ends included), so adding them moves nothing.
   void reserve(std::size_t bytes);

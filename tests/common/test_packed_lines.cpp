@@ -37,4 +37,20 @@ TEST(PackedLines, LinesComeBackWholeWhileTheBufferGrows) {
   EXPECT_EQ(vr::PackedLines(), vr::PackedLines(std::vector<std::string>{}));
 }
 
+// Moved lines go whole to their new owner; the one moved from is empty and takes lines again.
+TEST(PackedLines, AMovedFromBufferIsEmptyAndFillsAgain) {
+  vr::PackedLines lines({"/a", "/bb"});
+  lines.reserve(64);  // room left over, which the move takes along
+  vr::PackedLines taken(std::move(lines));
+  EXPECT_EQ(vr::test::strings(taken), (std::vector<std::string>{"/a", "/bb"}));
+  EXPECT_TRUE(lines.empty());  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  lines.push_back("/c");
+  EXPECT_EQ(lines, vr::PackedLines({"/c"}));
+  taken = std::move(lines);
+  EXPECT_EQ(vr::test::strings(taken), std::vector<std::string>{"/c"});
+  EXPECT_TRUE(lines.empty());  // NOLINT(bugprone-use-after-move)
+  lines.push_back("/d");
+  EXPECT_EQ(std::string(lines.c_str(0)), "/d");
+}
+
 }  // namespace
