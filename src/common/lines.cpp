@@ -123,17 +123,10 @@ std::optional<Lines> read_into(const std::string& path, const std::function<bool
 std::vector<std::string> split(const std::string& bytes) {
   std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  std::size_t start = 0;
-  for (;;) {
-    const auto lf = bytes.find('\n', start);
-    if (lf == std::string::npos) break;
-    std::size_t end = lf;
-    if (end > start && bytes[end - 1] == '\r') --end;
-    out.emplace_back(bytes, start, end - start);
-    start = lf + 1;
-  }
-  // A last line without a line end counts; so does the one empty line of an empty file.
-  if (start < bytes.size() || bytes.empty()) out.emplace_back(bytes, start);
+  LineCutter cutter;
+  const auto emit = [&](std::string_view line) { out.emplace_back(line); };
+  cutter.take(bytes, emit);
+  cutter.finish(out.empty(), emit);
   return out;
 }
 

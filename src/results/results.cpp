@@ -153,7 +153,7 @@ std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
 std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end) {
   end = std::min(end, rows.size());
   std::int64_t sum = 0;
-  for (std::size_t k = begin; k < end; ++k) sum += rows[k].entry.size > 0 ? rows[k].entry.size : 0;
+  for (std::size_t k = begin; k < end; ++k) sum += row_weight(rows[k].entry.size);
   return sum;
 }
 

@@ -73,7 +73,9 @@ std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
                                     const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
                                     std::size_t end, unsigned threads = 0);
 
-// What rows [begin, end) add to the copies total: a missing file (entry size -1) weighs nothing.
+// What a row adds to the copies total: a missing file (entry size -1) weighs nothing.
+inline std::int64_t row_weight(std::int64_t entry_size) { return entry_size > 0 ? entry_size : 0; }
+// What rows [begin, end) add to the copies total.
 std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end);
 
 // The rows of a single confirmed pair: a row of the first group whose drive column is the bare

@@ -24,9 +24,6 @@ class NoTexts : public vr::Texts {
   std::string text(int) const override { return {}; }
 };
 
-// What a row adds to the copies total: a missing file (entry size -1) weighs nothing.
-std::int64_t weight(std::int64_t entry_size) { return entry_size > 0 ? entry_size : 0; }
-
 QString qt_text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -234,7 +231,7 @@ std::int64_t ResultsView::add_row(const std::string& path, std::string_view mark
   RowSource row = row_source(path, mark);
   const std::int64_t size = row.entry.size;
   append({path}, {row});
-  state_.copies_total += weight(size);
+  state_.copies_total += row_weight(size);
   return size;
 }
 
@@ -242,7 +239,7 @@ std::int64_t ResultsView::add_pair_row(const std::string& path) {
   RowSource row = pair_row_source(path);
   const std::int64_t size = row.entry.size;
   append({path}, {row});
-  state_.copies_total += weight(size);
+  state_.copies_total += row_weight(size);
   return size;
 }
 
@@ -254,7 +251,7 @@ std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
   std::int64_t sum = 0;
   for (std::size_t k = begin; k < end; ++k) {
     made.push_back(row_source(paths[k], k < marks.size() ? marks[k] : "0"));
-    sum += weight(made.back().entry.size);
+    sum += row_weight(made.back().entry.size);
   }
   if (begin < end) {
     append(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(begin),

@@ -16,7 +16,8 @@ namespace {
 constexpr int kUnopened = -2;
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-int open_folder(const std::string& folder) {
+// A folder held for lookups relative to it ("" is the root).
+int open_held_folder(const std::string& folder) {
   return ::open(folder.empty() ? "/" : folder.c_str(), kFolderFlags);
 }
 
@@ -67,7 +68,7 @@ void LastFolder::enter(std::string_view folder) {
         parent_.swap(folder_);
       } else {
         parent_.assign(parent);
-        parent_fd_ = open_folder(parent_);
+        parent_fd_ = open_held_folder(parent_);
       }
     }
     folder_.assign(folder);
@@ -76,7 +77,7 @@ void LastFolder::enter(std::string_view folder) {
     folder_.assign(folder);
   }
   // By its whole path when there is no parent to start from, or it cannot be opened in it.
-  if (fd_ < 0) fd_ = open_folder(folder_);
+  if (fd_ < 0) fd_ = open_held_folder(folder_);
   close_held(last);
 }
 
@@ -131,7 +132,7 @@ int FolderFds::folder_fd(FileId id, std::size_t slash) {
     return -1;
   }
   const std::string folder(table_.path(id).substr(0, slash));
-  fd = ::open(folder.c_str(), kFolderFlags);
+  fd = open_held_folder(folder);
   int expected = kUnopened;
   if (!held.compare_exchange_strong(expected, fd, std::memory_order_acq_rel)) {
     // Another worker opened it meanwhile.

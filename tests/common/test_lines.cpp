@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "common/lines.h"
+#include "packed_strings.h"
 #include "temp_dir.h"
 
 namespace lines = vr::lines;
@@ -39,11 +40,9 @@ TEST(Lines, WriteAppendReadBack) {
 }
 
 std::vector<std::string> unpacked(const vr::PackedLines& lines) {
-  std::vector<std::string> out;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    out.emplace_back(lines[k]);
-    EXPECT_EQ(std::string(lines.c_str(k)), out.back());  // each line also a C string
-  }
+  const std::vector<std::string> out = vr::test::strings(lines);
+  for (std::size_t k = 0; k < out.size(); ++k)
+    EXPECT_EQ(std::string(lines.c_str(k)), out[k]);  // C strings too
   return out;
 }
 
