@@ -8,10 +8,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
@@ -21,8 +23,9 @@ namespace vr {
 namespace {
 
 // Qt's own file dialogs size their date column for a short American date, while the dates it shows
-// are in the system locale's short form. When it is shown, laid out, the column is widened to the
-// widest of them and the dialog until every column fits. A native dialog has no such view.
+// are in the system locale's short form, and their places (the sidebar) for short names. When it
+// is shown, laid out, the places are widened to the longest name, the date column to the widest
+// date, and the dialog until every column fits. A native dialog has no such views.
 class DateColumnFit : public QObject {
  public:
   explicit DateColumnFit(QFileDialog& dialog) : dialog_(dialog), view_(dialog.findChild<QTreeView*>()) {
@@ -38,6 +41,7 @@ class DateColumnFit : public QObject {
   static constexpr int kDateColumn = 3;
 
   void fit() {
+    fit_places();
     const QFontMetrics metrics(view_->font());
     int widest = 0;
     for (int month = 1; month <= 12; ++month) {
@@ -52,6 +56,22 @@ class DateColumnFit : public QObject {
                        view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) +
                        2 * view_->frameWidth();
     if (needed > view_->width()) dialog_.resize(dialog_.width() + needed - view_->width(), dialog_.height());
+  }
+
+  // The places' names whole: the sidebar as wide as its widest entry, the dialog wider by as much.
+  void fit_places() {
+    auto* places = dialog_.findChild<QListView*>("sidebar");
+    auto* splitter = dialog_.findChild<QSplitter*>("splitter");
+    if (!places || !places->model() || !splitter || splitter->count() < 2) return;
+    int widest = 0;
+    for (int row = 0; row < places->model()->rowCount(); ++row)
+      widest = std::max(widest, places->sizeHintForIndex(places->model()->index(row, 0)).width());
+    QList<int> sizes = splitter->sizes();
+    const int needed = widest + 2 * places->frameWidth();
+    if (sizes.value(0) >= needed) return;
+    dialog_.resize(dialog_.width() + needed - sizes[0], dialog_.height());
+    sizes[0] = needed;
+    splitter->setSizes(sizes);
   }
 
   QFileDialog& dialog_;

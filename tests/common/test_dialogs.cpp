@@ -1,13 +1,16 @@
 // The dialogs seam: in a message box a long name without a blank is elided in its middle, so the
-// box stays inside the screen; the file dialogs show whole dates and every column.
+// box stays inside the screen; the file dialogs show whole dates, every column and whole places.
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -47,6 +50,12 @@ class DialogsTest : public QObject {
 
   void theFileDialogsShowWholeDatesAndEveryColumn() {
     QFETCH(bool, saving);
+    // A home folder of a long name stands among the places.
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + "/a home folder of quite a long name";
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray home_before = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
     vr::QtDialogs dialogs;
     QString seen;
     QTimer::singleShot(0, [&] {
@@ -54,7 +63,10 @@ class DialogsTest : public QObject {
       seen = dialog ? fit_of(*dialog) : "no file dialog";
       if (dialog) dialog->reject();
     });
-    QVERIFY(!(saving ? dialogs.save_file("Save", "*.txt") : dialogs.browse_folder("Folder")).has_value());
+    const bool chosen =
+        (saving ? dialogs.save_file("Save", "*.txt") : dialogs.browse_folder("Folder")).has_value();
+    qputenv("HOME", home_before);
+    QVERIFY(!chosen);
     QCOMPARE(seen, QString("fits"));
   }
 
@@ -62,6 +74,17 @@ class DialogsTest : public QObject {
   static QString fit_of(const QFileDialog& dialog) {
     const auto* view = dialog.findChild<QTreeView*>();
     if (!view) return "no detail view";
+    const auto* places = dialog.findChild<QListView*>("sidebar");
+    if (!places || !places->model()) return "no places";
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QModelIndex place = places->model()->index(row, 0);
+      if (places->sizeHintForIndex(place).width() > places->viewport()->width()) {
+        return QString("place %1 %2 wide in %3")
+            .arg(place.data().toString())
+            .arg(places->sizeHintForIndex(place).width())
+            .arg(places->viewport()->width());
+      }
+    }
     const QFontMetrics metrics(view->font());
     const QString date =
         QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
