@@ -8,38 +8,6 @@
 namespace vr::text {
 namespace {
 
-// One decoded character: its code point, or the raw byte when the sequence is not valid UTF-8.
-struct Decoded {
-  char32_t code;
-  std::size_t size;
-  bool valid;
-};
-
-Decoded decode_at(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1, true};
-  std::size_t size = 0;
-  char32_t code = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    size = 2, code = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    size = 3, code = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    size = 4, code = b0 & 0x07, min = 0x10000;
-  } else {
-    return {b0, 1, false};
-  }
-  if (i + size > s.size()) return {b0, 1, false};
-  for (std::size_t k = 1; k < size; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return {b0, 1, false};
-    code = (code << 6) | (b & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {b0, 1, false};
-  return {code, size, true};
-}
-
 char32_t cp1251_code(unsigned char b) {
   if (b < 0x80) return b;
   const char16_t c = detail::kCp1251High[b - 0x80];

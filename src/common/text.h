@@ -34,6 +34,40 @@ bool equal_ci(std::string_view a, std::string_view b);
 // Strips a leading UTF-8 byte-order mark; returns whether one was there.
 bool strip_bom(std::string& bytes);
 
+// One character of a text: its code point and length, or, where the bytes are not valid UTF-8,
+// the first byte alone (length 1, not valid).
+struct Decoded {
+  char32_t code;
+  std::size_t size;
+  bool valid;
+};
+
+// The character that starts at byte i (i < s.size()).
+inline Decoded decode_at(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1, true};
+  std::size_t size = 0;
+  char32_t code = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    size = 2, code = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    size = 3, code = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    size = 4, code = b0 & 0x07, min = 0x10000;
+  } else {
+    return {b0, 1, false};
+  }
+  if (i + size > s.size()) return {b0, 1, false};
+  for (std::size_t k = 1; k < size; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {b0, 1, false};
+    code = (code << 6) | (b & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {b0, 1, false};
+  return {code, size, true};
+}
+
 // Appends the code (up to 0x1FFFFF) in the UTF-8 form, whose byte order is the codes' order.
 void append_utf8(std::string& out, char32_t c);
 

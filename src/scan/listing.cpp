@@ -80,29 +80,9 @@ std::string case_key(const ListingEntry& entry) {
       ++i;
       continue;
     }
-    std::size_t size = 0;
-    char32_t code = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-      size = 2, code = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      size = 3, code = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      size = 4, code = b0 & 0x07, min = 0x10000;
-    }
-    bool valid = size > 0 && i + size <= s.size();
-    for (std::size_t k = 1; valid && k < size; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      valid = (b & 0xC0) == 0x80;
-      code = (code << 6) | (b & 0x3F);
-    }
-    valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (valid) {
-      text::append_utf8(key, text::to_lower(code));
-      i += size;
-    } else {
-      text::append_utf8(key, static_cast<char32_t>(0x110000 + b0));
-      i += 1;
-    }
+    const text::Decoded d = text::decode_at(s, i);
+    text::append_utf8(key, d.valid ? text::to_lower(d.code) : static_cast<char32_t>(0x110000 + b0));
+    i += d.size;
   }
   if (entry.is_folder) key += ']';
   return key;
