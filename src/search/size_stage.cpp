@@ -9,6 +9,7 @@
 #include <bit>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <string_view>
 
 #include "search/folders.h"
@@ -74,34 +75,76 @@ std::vector<std::uint32_t> line_hashes(const PackedLines& lines, Workers& worker
   return hashes;
 }
 
-// One entry per distinct line, by an open-addressing table of line hashes and entries. Yields
-// now and then; false on a stop.
+// Lines compared in one table: its slots (4 bytes each, twice as many as lines) stay within a
+// processor's own cache.
+constexpr std::size_t kLinesPerShard = 65536;
+constexpr Position kNoLine = ~Position{0};
+
+// For each line, the first line equal to it (itself where it first appears); empty after a stop.
+// Equal lines have equal hashes, so the lines are split by hash into shards and each shard is
+// looked up in a table of its own by a worker.
+std::vector<Position> first_equal_lines(const PackedLines& lines, const std::vector<std::uint32_t>& hashes,
+                                        SearchContext& context) {
+  const std::size_t count = lines.size();
+  Workers& workers = context.workers(workers_for(count, kEntriesPerWorker));
+  const std::size_t shards =
+      std::max<std::size_t>({1, workers.size(), (count + kLinesPerShard - 1) / kLinesPerShard});
+  const auto shard_of = [shards](std::uint32_t h) { return (std::uint64_t{h} * shards) >> 32; };
+  // The lines of each shard in list order: members[starts[s], starts[s + 1]).
+  std::vector<std::size_t> starts(shards + 1, 0);
+  for (const std::uint32_t h : hashes) ++starts[shard_of(h) + 1];
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<Position> members(count);
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (Position k = 0; k < count; ++k) members[next[shard_of(hashes[k])]++] = k;
+
+  std::vector<Position> first(count);
+  for (std::size_t shard = 0; shard < shards; ++shard) {
+    workers.submit([&, shard] {
+      const std::size_t from = starts[shard], to = starts[shard + 1];
+      const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, (to - from) * 2));
+      std::vector<Position> table(slots, kNoLine);
+      for (std::size_t j = from; j < to; ++j) {
+        if ((j - from + 1) % kLinesPerYield == 0 && workers.cancelled()) return;
+        const Position k = members[j];
+        const std::uint64_t h = hashes[k];
+        std::size_t at = (h * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
+        while (table[at] != kNoLine && (hashes[table[at]] != h || lines[table[at]] != lines[k])) {
+          at = (at + 1) & (slots - 1);
+        }
+        if (table[at] == kNoLine) table[at] = k;
+        first[k] = table[at];
+      }
+    });
+  }
+  if (!context.run_jobs({})) return {};
+  return first;
+}
+
+// One entry per distinct line, in order of first appearance. Yields now and then; false on a
+// stop.
 bool add_lines(FileTable& table, SearchContext& context) {
   const PackedLines& lines = *table.lines;
-  const std::vector<std::uint32_t> hashes =
-      line_hashes(lines, context.workers(workers_for(lines.size(), kEntriesPerWorker)));
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
-  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-  std::vector<std::uint64_t> ids(slots, kEmpty);  // hash << 32 | entry
+  std::vector<Position> first;
+  {
+    const std::vector<std::uint32_t> hashes =
+        line_hashes(lines, context.workers(workers_for(lines.size(), kEntriesPerWorker)));
+    first = first_equal_lines(lines, hashes, context);
+  }
+  if (first.size() != lines.size()) return false;
   table.files.reserve(lines.size());
   for (Position k = 0; k < lines.size(); ++k) {
     if ((k + 1) % kLinesPerYield == 0 && context.stop_requested()) return false;
-    const std::string_view line = lines[k];
-    context.add_memory(static_cast<std::int64_t>(line.size()));
-    const std::uint64_t h = hashes[k];
-    std::size_t at = (h * 0x9E3779B97F4A7C15ull >> 20) & (slots - 1);
-    while (ids[at] != kEmpty && ((ids[at] >> 32) != h || table.path(static_cast<FileId>(ids[at])) != line)) {
-      at = (at + 1) & (slots - 1);
-    }
-    if (ids[at] == kEmpty) {
-      ids[at] = h << 32 | table.files.size();
+    context.add_memory(static_cast<std::int64_t>(lines[k].size()));
+    if (first[k] == k) {
+      first[k] = static_cast<Position>(table.files.size());  // from now on: the line's entry
       FileEntry entry;
       entry.first = k;
       entry.listed = 1;
       table.files.push_back(entry);
       continue;
     }
-    FileEntry& entry = table.files[static_cast<FileId>(ids[at])];
+    FileEntry& entry = table.files[first[first[k]]];
     if (entry.listed == 1) {
       entry.repeat = static_cast<std::uint32_t>(table.repeats.size());
       table.repeats.push_back({entry.first});
