@@ -84,9 +84,8 @@ constexpr Position kNoLine = ~Position{0};
 // Equal lines have equal hashes, so the lines are split by hash into shards and each shard is
 // looked up in a table of its own by a worker.
 std::vector<Position> first_equal_lines(const PackedLines& lines, const std::vector<std::uint32_t>& hashes,
-                                        SearchContext& context) {
+                                        Workers& workers, SearchContext& context) {
   const std::size_t count = lines.size();
-  Workers& workers = context.workers(workers_for(count, kEntriesPerWorker));
   const std::size_t shards =
       std::max<std::size_t>({1, workers.size(), (count + kLinesPerShard - 1) / kLinesPerShard});
   const auto shard_of = [shards](std::uint32_t h) { return (std::uint64_t{h} * shards) >> 32; };
@@ -125,11 +124,11 @@ std::vector<Position> first_equal_lines(const PackedLines& lines, const std::vec
 // stop.
 bool add_lines(FileTable& table, SearchContext& context) {
   const PackedLines& lines = *table.lines;
+  Workers& workers = context.workers(workers_for(lines.size(), kEntriesPerWorker));
   std::vector<Position> first;
   {
-    const std::vector<std::uint32_t> hashes =
-        line_hashes(lines, context.workers(workers_for(lines.size(), kEntriesPerWorker)));
-    first = first_equal_lines(lines, hashes, context);
+    const std::vector<std::uint32_t> hashes = line_hashes(lines, workers);
+    first = first_equal_lines(lines, hashes, workers, context);
   }
   if (first.size() != lines.size()) return false;
   table.files.reserve(lines.size());
