@@ -7,9 +7,14 @@ namespace vr {
 
 // Names of the language table's entries; the value is the entry's number. The entries up to
 // JunkDeletedCount are the numbered texts of the language files, in file order (the comment gives the
-// number). After them come the program's own entries: their Russian wording is in lang/own_texts.cpp,
-// their translations in the "@Own" section of each shipped language file, all three in this order.
-// A new own entry goes last, before OwnEnd, in all three places.
+// number). After them come the program's own entries, found in a language file by name.
+//
+// To add an own text:
+//   1. a name here, anywhere before OwnEnd (beside the entries it goes with);
+//   2. its Russian wording in lang/own_texts.cpp, a VR_OWN row at the same place in that table;
+//   3. a line "Name=text" in the "@Own" section of resources/Language/VR51_Eng.lvr, VR51_Fra.lvr
+//      and VR51_Deu.lvr (anywhere in the section; the text is taken as it stands).
+// The language tests fail while a shipped file lacks the line or has a key that names no entry.
 enum class T : int {
   // The numbered texts of the language files.
   FileMenu = 0,               // #0

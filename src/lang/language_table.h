@@ -18,9 +18,11 @@ class LanguageTable : public vr::Texts {
 
   // Builds a table from the UTF-8 text of a language file: line 1 is the name; empty lines
   // and lines beginning with '@' are skipped; every other line is an entry, losing its first
-  // character when it has two or more. Lines end at LF, a CR before it dropped. The entries after
-  // a section line "@Own" are the program's own entries (from T::CannotCreateFile on), whatever the numbered
-  // part holds.
+  // character when it has two or more. Lines end at LF, a CR before it dropped. After a section
+  // line "@Own" come the program's own entries (from T::CannotCreateFile on), whatever the
+  // numbered part holds, each as "Key=text" (the key is the entry's name in vr::T, the text taken
+  // as it stands). A line there without a key (a mark and a text, as such sections were written
+  // before they had keys) stands for the own entry of its place in that older order.
   static LanguageTable parse(const std::string& utf8_text);
 
   // The language name (line 1 of the file).
@@ -34,11 +36,16 @@ class LanguageTable : public vr::Texts {
   std::string text(int n) const override;
   using vr::Texts::text;
   const std::vector<std::string>& entries() const { return entries_; }
+  // True when the file gives a text of its own for the own entry (not empty).
+  bool gives_own(vr::T name) const;
+  // Keys of the own section that name no own entry or repeat one, in file order; they are not used.
+  const std::vector<std::string>& own_key_faults() const { return own_key_faults_; }
 
  private:
   std::string name_;
   std::vector<std::string> entries_;
-  std::vector<std::string> own_entries_;
+  std::vector<std::string> own_entries_;  // in the order of vr::T, empty where the file has none
+  std::vector<std::string> own_key_faults_;
   bool all_text_ = true;
 };
 

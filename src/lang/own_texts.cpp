@@ -1,90 +1,161 @@
 #include "lang/own_texts.h"
 
 #include <array>
-
-#include "common/texts.h"
+#include <cstddef>
 
 namespace vr::lang {
 namespace {
 
-// In the order of vr::T, from kFirstOwnEntry on.
-const std::array<const char*, vr::kOwnEntries> kOwnRussian = {
-    "Не удаётся создать файл",                                                          // CannotCreateFile
-    "Не удаётся создать папку",                                                         // CannotCreateFolder
-    "Не удаётся открыть папку",                                                         // CannotOpenFolder
-    "Не удаётся открыть файл",                                                          // CannotOpenFile
-    "Экспорт списка копий…",                                                            // ExportList
-    "Не удаётся записать список копий в файл",                                          // ExportFailed
-    "Список копий записан в файл",                                                      // ExportWritten
-    "Файл изменился после поиска и оставлен как есть:",                                 // FileChanged
-    "Других неизменённых копий этого файла больше нет, последняя копия не удаляется:",  // LastCopyKept
-    "Удалять в корзину",                                                                // DeleteToTrash
-    "Файл будет перемещён в корзину.",                                                  // GoesToTrash
-    "Файл будет удалён безвозвратно.",                                                  // GoesForGood
-    "Этот файл нельзя переместить в корзину:",                                          // CannotTrash
-    "Удалить его безвозвратно?",                                                        // DeleteForGood
-    "Удалить лишние копии…",                                                            // RemoveExtras
-    "Удаление лишних копий",                                                            // CleanupTitle
-    "Какой файл каждой группы оставить",                                                // KeepWhich
-    "Первый в группе",                                                                  // KeepFirst
-    "Самый старый",                                                                     // KeepOldest
-    "Самый новый",                                                                      // KeepNewest
-    "С самым коротким путём",                                                           // KeepShortest
-    "Все файлы из папки:",                                                              // KeepUnder
-    "Выбрать…",                                                                         // ChooseKeepFolder
-    "Папка, файлы которой оставить",                                                    // KeepFolderTitle
-    "Что сделать с остальными",                                                         // OthersWhat
-    "Переместить в корзину",                                                            // ActTrash
-    "Удалить безвозвратно",                                                             // ActDelete
-    "Заменить жёсткой ссылкой на оставленный файл",                                     // ActLink
-    "Заменить клоном оставленного файла (общие блоки)",                                 // ActClone
-    "Групп:",                                                                           // PlanGroups
-    "Файлов:",                                                                          // PlanFiles
-    "Освободится:",                                                                     // PlanFrees
-    "Действие",                                                                         // ColumnAct
-    "Файл",                                                                             // ColumnFile
-    "Оставляемый файл",                                                                 // ColumnKept
-    "в корзину",                                                                        // StepTrash
-    "удалён",                                                                           // StepDelete
-    "жёсткая ссылка",                                                                   // StepLink
-    "клон",                                                                             // StepClone
-    "Начать",                                                                           // CleanupStart
-    "Закрыть",                                                                          // CleanupClose
-    "Обработано файлов:",                                                               // ResultFiles
-    "освобождено:",                                                                     // ResultFreed
-    "пропущено:",                                                                       // ResultSkipped
-    "Удалять безвозвратно этот и другие такие файлы этой очистки?",                     // DeleteForGoodRest
-    "Файлов оставлено на месте: %1. Их имена содержат перевод строки или их пути длиннее 4095 байт, "
-    "поэтому в список они не взяты.",  // FilesLeftAlone
-    "Не удаётся загрузить рисунок",    // CannotLoadPicture
-    "файл не открывается",             // PictureUnreadable
-    "файл слишком велик",              // PictureTooLarge
-    "Найдено копий: %2, в окне показаны первые %1. Поиск искал среди всех файлов; остальные копии "
-    "покажет новый поиск, когда лишние будут удалены.",  // RowsCut
-    "В списке больше строк, чем можно показать: показаны первые %1. Остальные покажет новый поиск, "
-    "когда лишние копии будут удалены.",                            // ListRowsCut
-    "%1",                                                           // DayOfMonth
-    "Записать список копий в файл CSV или JSON",                    // ExportListHint
-    "Оставить в каждой группе копий один файл и убрать остальные",  // RemoveExtrasHint
-    "Файл, удаляемый кнопкой «Удалить файл», перемещается в корзину; "
-    "без отметки он удаляется безвозвратно",                                  // DeleteToTrashHint
-    "Какой файл каждой группы останется на месте",                            // KeepRuleHint
-    "Папка, файлы из которой остаются на месте",                              // KeepFolderHint
-    "Выбрать папку, файлы из которой останутся на месте",                     // ChooseKeepFolderHint
-    "Переместить остальные файлы группы в корзину, откуда их можно вернуть",  // ActTrashHint
-    "Удалить остальные файлы группы безвозвратно, мимо корзины",              // ActDeleteHint
-    "Заменить остальные файлы жёсткими ссылками на оставленный: "
-    "все пути остаются, место освобождается",                                        // ActLinkHint
-    "Заменить остальные файлы клонами оставленного, с общими блоками (Btrfs, XFS)",  // ActCloneHint
-    "Что будет сделано: действие, файл и оставляемый файл",                          // PlanPreviewHint
-    "Сделать выбранное действие с лишними копиями",                                  // CleanupStartHint
-};
+using vr::T;
+
+// A row of the table: the entry, its key (the enum's name, so the two cannot part) and its wording.
+#define VR_OWN(name, russian) \
+  OwnText { T::name, #name, (russian) }
+
+// Every own entry, in the order of vr::T.
+constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
+    VR_OWN(CannotCreateFile, "Не удаётся создать файл"),
+    VR_OWN(CannotCreateFolder, "Не удаётся создать папку"),
+    VR_OWN(CannotOpenFolder, "Не удаётся открыть папку"),
+    VR_OWN(CannotOpenFile, "Не удаётся открыть файл"),
+    VR_OWN(ExportList, "Экспорт списка копий…"),
+    VR_OWN(ExportFailed, "Не удаётся записать список копий в файл"),
+    VR_OWN(ExportWritten, "Список копий записан в файл"),
+    VR_OWN(FileChanged, "Файл изменился после поиска и оставлен как есть:"),
+    VR_OWN(LastCopyKept, "Других неизменённых копий этого файла больше нет, последняя копия не удаляется:"),
+    VR_OWN(DeleteToTrash, "Удалять в корзину"),
+    VR_OWN(GoesToTrash, "Файл будет перемещён в корзину."),
+    VR_OWN(GoesForGood, "Файл будет удалён безвозвратно."),
+    VR_OWN(CannotTrash, "Этот файл нельзя переместить в корзину:"),
+    VR_OWN(DeleteForGood, "Удалить его безвозвратно?"),
+    VR_OWN(RemoveExtras, "Удалить лишние копии…"),
+    VR_OWN(CleanupTitle, "Удаление лишних копий"),
+    VR_OWN(KeepWhich, "Какой файл каждой группы оставить"),
+    VR_OWN(KeepFirst, "Первый в группе"),
+    VR_OWN(KeepOldest, "Самый старый"),
+    VR_OWN(KeepNewest, "Самый новый"),
+    VR_OWN(KeepShortest, "С самым коротким путём"),
+    VR_OWN(KeepUnder, "Все файлы из папки:"),
+    VR_OWN(ChooseKeepFolder, "Выбрать…"),
+    VR_OWN(KeepFolderTitle, "Папка, файлы которой оставить"),
+    VR_OWN(OthersWhat, "Что сделать с остальными"),
+    VR_OWN(ActTrash, "Переместить в корзину"),
+    VR_OWN(ActDelete, "Удалить безвозвратно"),
+    VR_OWN(ActLink, "Заменить жёсткой ссылкой на оставленный файл"),
+    VR_OWN(ActClone, "Заменить клоном оставленного файла (общие блоки)"),
+    VR_OWN(PlanGroups, "Групп:"),
+    VR_OWN(PlanFiles, "Файлов:"),
+    VR_OWN(PlanFrees, "Освободится:"),
+    VR_OWN(ColumnAct, "Действие"),
+    VR_OWN(ColumnFile, "Файл"),
+    VR_OWN(ColumnKept, "Оставляемый файл"),
+    VR_OWN(StepTrash, "в корзину"),
+    VR_OWN(StepDelete, "удалён"),
+    VR_OWN(StepLink, "жёсткая ссылка"),
+    VR_OWN(StepClone, "клон"),
+    VR_OWN(CleanupStart, "Начать"),
+    VR_OWN(CleanupClose, "Закрыть"),
+    VR_OWN(ResultFiles, "Обработано файлов:"),
+    VR_OWN(ResultFreed, "освобождено:"),
+    VR_OWN(ResultSkipped, "пропущено:"),
+    VR_OWN(DeleteForGoodRest, "Удалять безвозвратно этот и другие такие файлы этой очистки?"),
+    VR_OWN(FilesLeftAlone,
+           "Файлов оставлено на месте: %1. Их имена содержат перевод строки или их пути длиннее 4095 байт, "
+           "поэтому в список они не взяты."),
+    VR_OWN(CannotLoadPicture, "Не удаётся загрузить рисунок"),
+    VR_OWN(PictureUnreadable, "файл не открывается"),
+    VR_OWN(PictureTooLarge, "файл слишком велик"),
+    VR_OWN(RowsCut,
+           "Найдено копий: %2, в окне показаны первые %1. Поиск искал среди всех файлов; остальные копии "
+           "покажет новый поиск, когда лишние будут удалены."),
+    VR_OWN(ListRowsCut,
+           "В списке больше строк, чем можно показать: показаны первые %1. Остальные покажет новый поиск, "
+           "когда лишние копии будут удалены."),
+    VR_OWN(DayOfMonth, "%1"),
+    VR_OWN(ExportListHint, "Записать список копий в файл CSV или JSON"),
+    VR_OWN(RemoveExtrasHint, "Оставить в каждой группе копий один файл и убрать остальные"),
+    VR_OWN(DeleteToTrashHint,
+           "Файл, удаляемый кнопкой «Удалить файл», перемещается в корзину; "
+           "без отметки он удаляется безвозвратно"),
+    VR_OWN(KeepRuleHint, "Какой файл каждой группы останется на месте"),
+    VR_OWN(KeepFolderHint, "Папка, файлы из которой остаются на месте"),
+    VR_OWN(ChooseKeepFolderHint, "Выбрать папку, файлы из которой останутся на месте"),
+    VR_OWN(ActTrashHint, "Переместить остальные файлы группы в корзину, откуда их можно вернуть"),
+    VR_OWN(ActDeleteHint, "Удалить остальные файлы группы безвозвратно, мимо корзины"),
+    VR_OWN(ActLinkHint,
+           "Заменить остальные файлы жёсткими ссылками на оставленный: "
+           "все пути остаются, место освобождается"),
+    VR_OWN(ActCloneHint, "Заменить остальные файлы клонами оставленного, с общими блоками (Btrfs, XFS)"),
+    VR_OWN(PlanPreviewHint, "Что будет сделано: действие, файл и оставляемый файл"),
+    VR_OWN(CleanupStartHint, "Сделать выбранное действие с лишними копиями"),
+}};
+
+#undef VR_OWN
+
+constexpr bool in_enum_order() {
+  for (std::size_t i = 0; i < kOwnTexts.size(); ++i) {
+    if (static_cast<int>(kOwnTexts[i].name) != vr::kFirstOwnEntry + static_cast<int>(i)) return false;
+  }
+  return true;
+}
+static_assert(in_enum_order(), "one row per own entry of vr::T, in its order");
+
+// The entries an "@Own" section without keys gave, line by line: the files written before the
+// section was keyed. Frozen: new entries are found by their keys only.
+constexpr std::array<T, 64> kUnkeyedOrder = {{
+    T::CannotCreateFile,  T::CannotCreateFolder,
+    T::CannotOpenFolder,  T::CannotOpenFile,
+    T::ExportList,        T::ExportFailed,
+    T::ExportWritten,     T::FileChanged,
+    T::LastCopyKept,      T::DeleteToTrash,
+    T::GoesToTrash,       T::GoesForGood,
+    T::CannotTrash,       T::DeleteForGood,
+    T::RemoveExtras,      T::CleanupTitle,
+    T::KeepWhich,         T::KeepFirst,
+    T::KeepOldest,        T::KeepNewest,
+    T::KeepShortest,      T::KeepUnder,
+    T::ChooseKeepFolder,  T::KeepFolderTitle,
+    T::OthersWhat,        T::ActTrash,
+    T::ActDelete,         T::ActLink,
+    T::ActClone,          T::PlanGroups,
+    T::PlanFiles,         T::PlanFrees,
+    T::ColumnAct,         T::ColumnFile,
+    T::ColumnKept,        T::StepTrash,
+    T::StepDelete,        T::StepLink,
+    T::StepClone,         T::CleanupStart,
+    T::CleanupClose,      T::ResultFiles,
+    T::ResultFreed,       T::ResultSkipped,
+    T::DeleteForGoodRest, T::FilesLeftAlone,
+    T::CannotLoadPicture, T::PictureUnreadable,
+    T::PictureTooLarge,   T::RowsCut,
+    T::ListRowsCut,       T::DayOfMonth,
+    T::ExportListHint,    T::RemoveExtrasHint,
+    T::DeleteToTrashHint, T::KeepRuleHint,
+    T::KeepFolderHint,    T::ChooseKeepFolderHint,
+    T::ActTrashHint,      T::ActDeleteHint,
+    T::ActLinkHint,       T::ActCloneHint,
+    T::PlanPreviewHint,   T::CleanupStartHint,
+}};
 
 }  // namespace
 
+std::span<const OwnText> own_texts() { return kOwnTexts; }
+
 std::string own_russian_text(int n) {
   if (n < vr::kFirstOwnEntry || n >= vr::kFirstOwnEntry + vr::kOwnEntries) return {};
-  return kOwnRussian[static_cast<std::size_t>(n - vr::kFirstOwnEntry)];
+  return kOwnTexts[static_cast<std::size_t>(n - vr::kFirstOwnEntry)].russian;
+}
+
+std::optional<T> own_entry_named(std::string_view key) {
+  for (const OwnText& own : kOwnTexts) {
+    if (own.key == key) return own.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<T> unkeyed_own_entry(std::size_t line) {
+  if (line >= kUnkeyedOrder.size()) return std::nullopt;
+  return kUnkeyedOrder[line];
 }
 
 }  // namespace vr::lang

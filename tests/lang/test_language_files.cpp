@@ -145,6 +145,9 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
     EXPECT_EQ(
         std::count_if(own_lines.begin(), own_lines.end(), [](const std::string& l) { return !l.empty(); }),
         vr::kOwnEntries);
+    // Every own entry by its key, and no key that names none.
+    EXPECT_EQ(table->own_key_faults(), std::vector<std::string>{});
+    for (const OwnText& own : own_texts()) EXPECT_TRUE(table->gives_own(own.name)) << own.key;
     for (int n = vr::kFirstOwnEntry; n < static_cast<int>(vr::T::OwnEnd); ++n) {
       const std::string text = table->text(n);
       // The day's number alone reads the same in most languages.
@@ -166,6 +169,19 @@ TEST(ShippedLanguageFiles, KeepTheDefaultLayoutWithEveryEntry) {
             "Ordner hinzufügen");
   EXPECT_EQ(read_file(shipped("Language/VR51_Fra.lvr")).substr(0, 3), kBom);
   EXPECT_EQ(read_file(shipped("Language/VR51_Deu.lvr")).substr(0, 3), kBom);
+}
+
+TEST(LanguageFileOwnSection, AFileWrittenBeforeTheKeysReadsAsItDid) {
+  // The English file as it was shipped before the own section had keys: a mark and a text a line.
+  const auto table = load_language_file(std::string(VR_LANG_FIXTURES) + "/VR51_Eng_unkeyed.lvr");
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->complete());
+  EXPECT_TRUE(table->own_key_faults().empty());
+  EXPECT_EQ(table->text(T::CannotCreateFile), "Cannot create file");
+  EXPECT_EQ(table->text(T::KeepUnder), "All files in the folder:");
+  EXPECT_EQ(table->text(T::RowsCut).substr(0, 16), "%2 copies found;");
+  EXPECT_EQ(table->text(T::DayOfMonth), "%1");
+  EXPECT_EQ(table->text(T::CleanupStartHint), "Apply the chosen action to the extra copies");
 }
 
 TEST(ShippedHelpTexts, EveryTopicInEveryLanguageReadsWithItsLetters) {

@@ -120,6 +120,64 @@ TEST(LanguageTableText, OwnEntriesComeFromTheOwnSectionOrInRussian) {
   EXPECT_EQ(own.text(static_cast<int>(vr::T::OwnEnd)), "");
 }
 
+TEST(LanguageTableText, OwnEntriesAreFoundByTheirKeys) {
+  std::string numbered = "N\r\n";
+  for (int i = 0; i < 324; ++i) numbered += "&t" + std::to_string(i) + "\r\n";
+  const LanguageTable table = LanguageTable::parse(numbered +
+                                                   "@Own\r\n"
+                                                   "RowsCut=%1 of %2\r\n"  // any order
+                                                   "CannotCreateFile=Cannot create file\r\n"
+                                                   "ExportWritten=a=b\r\n"       // the first '=' ends the key
+                                                   "PlanFiles= spaced \r\n"      // nothing trimmed
+                                                   "KeepFirst=\r\n"              // empty: the Russian wording
+                                                   "NoSuchEntry=unused\r\n"      // names no entry
+                                                   "CannotCreateFile=again\r\n"  // the first one holds
+                                                   "\r\n"
+                                                   "@Another section\r\n"
+                                                   "ActLink=Replace by a hard link\r\n");
+  EXPECT_TRUE(table.complete());
+  EXPECT_EQ(table.size(), 324u);
+  EXPECT_EQ(table.text(T::RowsCut), "%1 of %2");
+  EXPECT_EQ(table.text(T::CannotCreateFile), "Cannot create file");
+  EXPECT_EQ(table.text(T::ExportWritten), "a=b");
+  EXPECT_EQ(table.text(T::PlanFiles), " spaced ");
+  EXPECT_EQ(table.text(T::ActLink), "Replace by a hard link");
+  EXPECT_EQ(table.text(T::KeepFirst), own_russian_text(static_cast<int>(T::KeepFirst)));
+  EXPECT_EQ(table.text(T::KeepOldest), own_russian_text(static_cast<int>(T::KeepOldest)));
+  EXPECT_TRUE(table.gives_own(T::CannotCreateFile));
+  EXPECT_FALSE(table.gives_own(T::KeepFirst));
+  EXPECT_FALSE(table.gives_own(T::KeepOldest));
+  EXPECT_FALSE(table.gives_own(T::FileMenu));
+  EXPECT_EQ(table.own_key_faults(), (Entries{"NoSuchEntry", "CannotCreateFile"}));
+  // A key in the numbered part is an entry like any other.
+  EXPECT_EQ(LanguageTable::parse("N\r\nRowsCut=x\r\n").entries(), (Entries{"owsCut=x"}));
+}
+
+TEST(LanguageTableText, LinesWithoutKeysStandForTheEntriesOfTheirPlace) {
+  std::string numbered = "N\r\n";
+  for (int i = 0; i < 324; ++i) numbered += "&t" + std::to_string(i) + "\r\n";
+  const LanguageTable table = LanguageTable::parse(numbered +
+                                                   "@Own\r\n"
+                                                   "&first\r\n"
+                                                   "&x=y\r\n"  // a mark before it: no key
+                                                   "&third\r\n"
+                                                   "CannotOpenFolder=by key\r\n");
+  EXPECT_EQ(table.text(T::CannotCreateFile), "first");
+  EXPECT_EQ(table.text(T::CannotCreateFolder), "x=y");
+  EXPECT_EQ(table.text(T::CannotOpenFolder), "by key");  // the key holds over the third line
+  EXPECT_TRUE(table.own_key_faults().empty());
+
+  // Lines past the entries such sections had stand for nothing.
+  std::string many = numbered + "@Own\r\n";
+  for (int i = 0; i < 80; ++i) many += "&line" + std::to_string(i) + "\r\n";
+  const LanguageTable long_table = LanguageTable::parse(many);
+  EXPECT_EQ(long_table.text(T::CleanupStartHint), "line63");
+  for (const OwnText& own : own_texts()) {
+    const std::string text = long_table.text(own.name);
+    EXPECT_TRUE(text.rfind("line", 0) != 0 || std::stoi(text.substr(4)) < 64) << own.key << " " << text;
+  }
+}
+
 TEST(OwnRussianTexts, EveryOwnEntryHasOne) {
   for (int n = vr::kFirstOwnEntry; n < static_cast<int>(vr::T::OwnEnd); ++n) {
     EXPECT_FALSE(own_russian_text(n).empty()) << "#" << n;
