@@ -16,7 +16,6 @@
 namespace vr::cleanup {
 namespace {
 
-const char* const kExportFilters = "CSV (*.csv);;JSON (*.json)";
 // Rows of the plan shown before anything is done.
 constexpr std::size_t kPreviewRows = 200;
 
@@ -48,7 +47,8 @@ std::vector<ListedGroup> CleanupCommands::shown_groups() const {
 
 void CleanupCommands::export_list() {
   if (results_.rowCount() == 0) return;
-  const auto chosen = env_.dialogs.save_file(env_.text(T::ExportList), kExportFilters);
+  const auto chosen =
+      env_.dialogs.save_file(env_.text(T::ExportList), QString::fromStdString(export_filters()));
   if (!chosen) return;
   const auto path = exact_path(*chosen);
   if (!path || !write_export(*path, shown_groups())) {
@@ -81,9 +81,9 @@ std::vector<FileGroup> CleanupCommands::file_groups() const {
 
 CleanupChoice CleanupCommands::stored_choice() const {
   CleanupChoice choice;
-  choice.keep = keep_rule_named(settings_.cleanup_choice(kKeepChoice));
+  choice.keep = keep_rule_named(settings_.cleanup_choice(kKeepChoice)).value_or(kKeepRules.front().value);
   choice.folder = settings_.cleanup_choice(kFolderChoice);
-  choice.act = disposal_named(settings_.cleanup_choice(kActChoice));
+  choice.act = disposal_named(settings_.cleanup_choice(kActChoice)).value_or(kDisposals.front().value);
   return choice;
 }
 
@@ -93,19 +93,7 @@ void CleanupCommands::store_choice(const CleanupChoice& choice) {
   settings_.store_cleanup_choice(kActChoice, disposal_name(choice.act));
 }
 
-QString CleanupCommands::step_text(Disposal act) const {
-  switch (act) {
-    case Disposal::Trash:
-      return env_.text(T::StepTrash);
-    case Disposal::Delete:
-      return env_.text(T::StepDelete);
-    case Disposal::HardLink:
-      return env_.text(T::StepLink);
-    case Disposal::Clone:
-      return env_.text(T::StepClone);
-  }
-  return {};
-}
+QString CleanupCommands::step_text(Disposal act) const { return env_.text(disposal_info(act).step); }
 
 QString CleanupCommands::plan_summary(const CleanupPlan& plan) const {
   return env_.text(T::PlanGroups) + " " + QString::number(plan.groups) + "    " + env_.text(T::PlanFiles) +

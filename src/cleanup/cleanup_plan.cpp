@@ -1,43 +1,12 @@
 #include "cleanup/cleanup_plan.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
+#include <functional>
 
 #include "common/text.h"
 
 namespace vr::cleanup {
 namespace {
-
-constexpr std::array<std::pair<KeepRule, std::string_view>, 5> kKeepNames = {{
-    {KeepRule::FirstRow, "first"},
-    {KeepRule::Oldest, "oldest"},
-    {KeepRule::Newest, "newest"},
-    {KeepRule::ShortestPath, "shortest"},
-    {KeepRule::UnderFolder, "folder"},
-}};
-constexpr std::array<std::pair<Disposal, std::string_view>, 4> kDisposalNames = {{
-    {Disposal::Trash, "trash"},
-    {Disposal::Delete, "delete"},
-    {Disposal::HardLink, "hardlink"},
-    {Disposal::Clone, "clone"},
-}};
-
-template <typename Value, std::size_t N>
-std::string_view name_of(const std::array<std::pair<Value, std::string_view>, N>& names, Value value) {
-  for (const auto& [v, name] : names) {
-    if (v == value) return name;
-  }
-  return names.front().second;
-}
-
-template <typename Value, std::size_t N>
-Value value_named(const std::array<std::pair<Value, std::string_view>, N>& names, std::string_view name) {
-  for (const auto& [v, n] : names) {
-    if (n == name) return v;
-  }
-  return names.front().first;
-}
 
 // The position whose key is best by `better`, the earliest on a tie; files without a key are
 // passed over, and none has one: the first.
@@ -52,12 +21,63 @@ std::size_t best_position(const FileGroup& group, Key key, Better better) {
   return best.value_or(0);
 }
 
+std::optional<std::int64_t> modified(const GroupFile& f) { return f.modified_ns; }
+
 }  // namespace
 
-std::string_view keep_rule_name(KeepRule rule) { return name_of(kKeepNames, rule); }
-std::string_view disposal_name(Disposal act) { return name_of(kDisposalNames, act); }
-KeepRule keep_rule_named(std::string_view name) { return value_named(kKeepNames, name); }
-Disposal disposal_named(std::string_view name) { return value_named(kDisposalNames, name); }
+std::vector<std::size_t> keep_first_row(const FileGroup&, const CleanupChoice&) { return {0}; }
+
+std::vector<std::size_t> keep_oldest(const FileGroup& group, const CleanupChoice&) {
+  return {best_position(group, modified, std::less<>())};
+}
+
+std::vector<std::size_t> keep_newest(const FileGroup& group, const CleanupChoice&) {
+  return {best_position(group, modified, std::greater<>())};
+}
+
+std::vector<std::size_t> keep_shortest_path(const FileGroup& group, const CleanupChoice&) {
+  return {best_position(
+      group, [](const GroupFile& f) { return std::optional(vr::text::length(f.path)); }, std::less<>())};
+}
+
+std::vector<std::size_t> keep_under_folder(const FileGroup& group, const CleanupChoice& choice) {
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    if (!choice.folder.empty() && lies_under(group[i].path, choice.folder)) kept.push_back(i);
+  }
+  return kept;
+}
+
+const KeepRuleInfo& keep_rule_info(KeepRule rule) {
+  for (const auto& info : kKeepRules) {
+    if (info.value == rule) return info;
+  }
+  return kKeepRules.front();
+}
+
+const DisposalInfo& disposal_info(Disposal act) {
+  for (const auto& info : kDisposals) {
+    if (info.value == act) return info;
+  }
+  return kDisposals.front();
+}
+
+std::string_view keep_rule_name(KeepRule rule) { return keep_rule_info(rule).name; }
+std::string_view disposal_name(Disposal act) { return disposal_info(act).name; }
+
+std::optional<KeepRule> keep_rule_named(std::string_view name) {
+  for (const auto& info : kKeepRules) {
+    if (info.name == name) return info.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<Disposal> disposal_named(std::string_view name) {
+  for (const auto& info : kDisposals) {
+    if (info.name == name) return info.value;
+  }
+  return std::nullopt;
+}
 
 bool lies_under(std::string_view path, std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
@@ -68,27 +88,7 @@ bool lies_under(std::string_view path, std::string_view folder) {
 
 std::vector<std::size_t> kept_files(const FileGroup& group, const CleanupChoice& choice) {
   if (group.empty()) return {};
-  const auto modified = [](const GroupFile& f) { return f.modified_ns; };
-  switch (choice.keep) {
-    case KeepRule::FirstRow:
-      return {0};
-    case KeepRule::Oldest:
-      return {best_position(group, modified, std::less<>())};
-    case KeepRule::Newest:
-      return {best_position(group, modified, std::greater<>())};
-    case KeepRule::ShortestPath:
-      return {best_position(
-          group, [](const GroupFile& f) { return std::optional(vr::text::length(f.path)); }, std::less<>())};
-    case KeepRule::UnderFolder: {
-      std::vector<std::size_t> kept;
-      for (std::size_t i = 0; i < group.size(); ++i) {
-        if (!choice.folder.empty() && lies_under(group[i].path, choice.folder)) kept.push_back(i);
-      }
-      if (kept.empty()) kept.push_back(0);
-      return kept;
-    }
-  }
-  return {0};
+  return keep_rule_info(choice.keep).keeps(group, choice);
 }
 
 CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice& choice) {
@@ -96,6 +96,10 @@ CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice&
   for (const FileGroup& group : groups) {
     if (group.size() < 2) continue;
     const std::vector<std::size_t> kept = kept_files(group, choice);
+    if (kept.empty()) {
+      ++plan.groups_left_out;
+      continue;
+    }
     bool touched = false;
     for (std::size_t i = 0; i < group.size(); ++i) {
       if (std::binary_search(kept.begin(), kept.end(), i)) continue;

@@ -1,7 +1,6 @@
 #include "cleanup/cleanup_window.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,12 +21,9 @@ constexpr int kActColumnWidth = 130;
 constexpr int kFileColumnWidth = 300;
 constexpr int kButtonWidth = 110;
 
-const KeepRule kKeepRules[] = {KeepRule::FirstRow, KeepRule::Oldest, KeepRule::Newest, KeepRule::ShortestPath,
-                               KeepRule::UnderFolder};
-const T kKeepTexts[] = {T::KeepFirst, T::KeepOldest, T::KeepNewest, T::KeepShortest, T::KeepUnder};
-const Disposal kDisposals[] = {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone};
-const T kDisposalTexts[] = {T::ActTrash, T::ActDelete, T::ActLink, T::ActClone};
-const T kDisposalHints[] = {T::ActTrashHint, T::ActDeleteHint, T::ActLinkHint, T::ActCloneHint};
+QString object_name(const char* prefix, std::string_view name) {
+  return prefix + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 }  // namespace
 
@@ -39,13 +35,15 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   resize(kWindowSize);
 
   auto* keep_box = new QGroupBox(text(T::KeepWhich), this);
-  auto* keep_layout = new QGridLayout(keep_box);
+  auto* keep_layout = new QVBoxLayout(keep_box);
   keep_ = new QButtonGroup(this);
-  for (int i = 0; i < 5; ++i) {
-    auto* button = new QRadioButton(text(kKeepTexts[i]), keep_box);
-    button->setObjectName(QString("Keep_%1").arg(QString::fromUtf8(keep_rule_name(kKeepRules[i]).data())));
-    keep_->addButton(button, i);
-    keep_layout->addWidget(button, i, 0);
+  for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
+    auto* button = new QRadioButton(text(kKeepRules[i].caption), keep_box);
+    button->setObjectName(object_name("Keep_", kKeepRules[i].name));
+    keep_->addButton(button, static_cast<int>(i));
+    keep_layout->addWidget(button);
+    // The folder of a rule that needs one is chosen right under its button.
+    if (kKeepRules[i].needs_folder) folder_rule_ = static_cast<int>(i);
   }
   folder_ = new QLineEdit(keep_box);
   folder_->setObjectName("KeepFolder");
@@ -56,15 +54,15 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   auto* folder_row = new QHBoxLayout;
   folder_row->addWidget(folder_, 1);
   folder_row->addWidget(choose_);
-  keep_layout->addLayout(folder_row, 5, 0);
+  keep_layout->addLayout(folder_row);
 
   auto* act_box = new QGroupBox(text(T::OthersWhat), this);
   auto* act_layout = new QVBoxLayout(act_box);
   act_ = new QButtonGroup(this);
-  for (int i = 0; i < 4; ++i) {
-    auto* button = new QRadioButton(text(kDisposalTexts[i]), act_box);
-    button->setObjectName(QString("Act_%1").arg(QString::fromUtf8(disposal_name(kDisposals[i]).data())));
-    act_->addButton(button, i);
+  for (std::size_t i = 0; i < kDisposals.size(); ++i) {
+    auto* button = new QRadioButton(text(kDisposals[i].caption), act_box);
+    button->setObjectName(object_name("Act_", kDisposals[i].name));
+    act_->addButton(button, static_cast<int>(i));
     act_layout->addWidget(button);
   }
   act_layout->addStretch(1);
@@ -118,8 +116,10 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
 }
 
 void CleanupWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box) {
-  for (QAbstractButton* button : keep_->buttons()) hints_.add_text(button, texts, T::KeepRuleHint);
-  for (int i = 0; i < 4; ++i) hints_.add_text(act_->button(i), texts, kDisposalHints[i]);
+  for (std::size_t i = 0; i < kKeepRules.size(); ++i)
+    hints_.add_text(keep_->button(static_cast<int>(i)), texts, kKeepRules[i].hint);
+  for (std::size_t i = 0; i < kDisposals.size(); ++i)
+    hints_.add_text(act_->button(static_cast<int>(i)), texts, kDisposals[i].hint);
   hints_.add(folder_, [this, &texts] {
     folder_->setToolTip(folder_->text());
     return vr::HoverHints::hint_text(texts, T::KeepFolderHint);
@@ -134,26 +134,26 @@ void CleanupWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, 
 }
 
 void CleanupWindow::set_choice(const CleanupChoice& choice) {
-  for (int i = 0; i < 5; ++i) {
-    if (kKeepRules[i] == choice.keep) keep_->button(i)->setChecked(true);
+  for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
+    if (kKeepRules[i].value == choice.keep) keep_->button(static_cast<int>(i))->setChecked(true);
   }
-  for (int i = 0; i < 4; ++i) {
-    if (kDisposals[i] == choice.act) act_->button(i)->setChecked(true);
+  for (std::size_t i = 0; i < kDisposals.size(); ++i) {
+    if (kDisposals[i].value == choice.act) act_->button(static_cast<int>(i))->setChecked(true);
   }
   folder_->setText(vr::shown_path(choice.folder));
 }
 
 CleanupChoice CleanupWindow::choice() const {
   CleanupChoice choice;
-  choice.keep = kKeepRules[std::max(0, keep_->checkedId())];
-  choice.act = kDisposals[std::max(0, act_->checkedId())];
+  choice.keep = kKeepRules[static_cast<std::size_t>(std::max(0, keep_->checkedId()))].value;
+  choice.act = kDisposals[static_cast<std::size_t>(std::max(0, act_->checkedId()))].value;
   choice.folder = vr::exact_path(folder_->text()).value_or(std::string());
   return choice;
 }
 
 void CleanupWindow::set_folder(const QString& folder) {
   folder_->setText(folder);
-  keep_->button(4)->setChecked(true);
+  if (folder_rule_ >= 0) keep_->button(folder_rule_)->setChecked(true);
   emit choice_changed();
 }
 

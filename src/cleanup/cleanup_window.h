@@ -53,6 +53,7 @@ class CleanupWindow : public QDialog {
   vr::HoverHints hints_;
   QButtonGroup* keep_;
   QButtonGroup* act_;
+  int folder_rule_ = -1;  // the button of the rule that keeps a folder's files
   QLineEdit* folder_;
   QPushButton* choose_;
   QLabel* summary_;

@@ -76,13 +76,37 @@ std::string time_field(const ListedFile& file) {
 
 }  // namespace
 
-ExportFormat export_format(const std::string& path) {
-  const std::string suffix = ".json";
-  if (path.size() >= suffix.size() &&
-      vr::text::equal_ci(std::string_view(path).substr(path.size() - suffix.size()), suffix)) {
-    return ExportFormat::Json;
+const ExportFormatInfo& export_format_info(ExportFormat format) {
+  for (const auto& info : kExportFormats) {
+    if (info.value == format) return info;
   }
-  return ExportFormat::Csv;
+  return kExportFormats.front();
+}
+
+std::string export_filters() {
+  std::string filters;
+  for (const auto& info : kExportFormats) {
+    if (!filters.empty()) filters += ";;";
+    filters += info.filter;
+  }
+  return filters;
+}
+
+std::optional<ExportFormat> format_of_filter(std::string_view filter) {
+  for (const auto& info : kExportFormats) {
+    if (info.filter == filter) return info.value;
+  }
+  return std::nullopt;
+}
+
+ExportFormat export_format(const std::string& path) {
+  for (const auto& info : kExportFormats) {
+    if (path.size() >= info.suffix.size() &&
+        vr::text::equal_ci(std::string_view(path).substr(path.size() - info.suffix.size()), info.suffix)) {
+      return info.value;
+    }
+  }
+  return kExportFormats.front().value;
 }
 
 ListedFile listed_file(const std::string& path) {
@@ -151,7 +175,7 @@ std::string json_text(const std::vector<ListedGroup>& groups) {
 }
 
 bool write_export(const std::string& path, const std::vector<ListedGroup>& groups) {
-  const std::string bytes = export_format(path) == ExportFormat::Json ? json_text(groups) : csv_text(groups);
+  const std::string bytes = export_format_info(export_format(path)).text(groups);
   return vr::replace_file(path, bytes);
 }
 

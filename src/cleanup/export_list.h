@@ -1,9 +1,11 @@
 #pragma once
 // The list of copies written to a file of the user's choice: CSV (RFC 4180) or JSON, UTF-8.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vr::cleanup {
@@ -18,7 +20,35 @@ using ListedGroup = std::vector<ListedFile>;
 
 enum class ExportFormat { Csv, Json };
 
-// JSON for a name ending in ".json" (any case), CSV otherwise.
+// A header row "group,path,size,modified" and one row per file, the group counted from 1; fields
+// quoted where they hold a comma, a quote or a line break; lines end with CR LF.
+std::string csv_text(const std::vector<ListedGroup>& groups);
+// An array of groups, each an array of {"path", "size", "modified"}; null for what is unknown.
+std::string json_text(const std::vector<ListedGroup>& groups);
+
+// An export format: its name (the command line's option), the suffix of its files, its file type
+// in the save dialog, and its writer.
+struct ExportFormatInfo {
+  ExportFormat value;
+  std::string_view name;
+  std::string_view suffix;
+  std::string_view filter;
+  std::string (*text)(const std::vector<ListedGroup>& groups);
+};
+
+// Every format, in the order of the save dialog's file types; the first is the default.
+inline constexpr auto kExportFormats = std::to_array<ExportFormatInfo>({
+    {ExportFormat::Csv, "csv", ".csv", "CSV (*.csv)", csv_text},
+    {ExportFormat::Json, "json", ".json", "JSON (*.json)", json_text},
+});
+
+const ExportFormatInfo& export_format_info(ExportFormat format);
+// The save dialog's file types, ";;" between them.
+std::string export_filters();
+// The format of a file type the dialog gives back; none for another text.
+std::optional<ExportFormat> format_of_filter(std::string_view filter);
+
+// The format whose suffix the name ends with (any case), the default otherwise.
 ExportFormat export_format(const std::string& path);
 
 // The file's size and modification time now (links followed, as the view shows them).
@@ -29,12 +59,6 @@ std::string iso_time(std::int64_t seconds);
 
 // Text that is valid UTF-8: a byte that does not belong to a valid sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& bytes);
-
-// A header row "group,path,size,modified" and one row per file, the group counted from 1; fields
-// quoted where they hold a comma, a quote or a line break; lines end with CR LF.
-std::string csv_text(const std::vector<ListedGroup>& groups);
-// An array of groups, each an array of {"path", "size", "modified"}; null for what is unknown.
-std::string json_text(const std::vector<ListedGroup>& groups);
 
 // Writes the groups in the format of the path's extension, whole, through a temporary file and
 // a rename; false when it cannot be written (an old file there stays as it was).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,13 +52,13 @@ TEST(KeepRules, TableOfGroups) {
       {"shortest path in characters, not bytes", keep(KeepRule::ShortestPath), {{1}, {1}, {1}}},
       {"every file under the folder", keep(KeepRule::UnderFolder, "/data"), {{0, 1}, {1, 2}, {2}}},
       {"a trailing slash is the same folder", keep(KeepRule::UnderFolder, "/data/"), {{0, 1}, {1, 2}, {2}}},
-      {"groups without a file there keep their first row",
+      {"groups without a file there keep nothing: they are left as they are",
        keep(KeepRule::UnderFolder, "/backup/n"),
-       {{0}, {0}, {0}}},
+       {{}, {0}, {}}},
       {"a name that only begins like the folder is not under it",
        keep(KeepRule::UnderFolder, "/dat"),
-       {{0}, {0}, {0}}},
-      {"no folder picked", keep(KeepRule::UnderFolder, ""), {{0}, {0}, {0}}},
+       {{}, {}, {}}},
+      {"no folder picked", keep(KeepRule::UnderFolder, ""), {{}, {}, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,16 +107,36 @@ TEST(CleanupPlanTest, StepsGroupsAndBytes) {
   EXPECT_TRUE(none.steps.empty());
   EXPECT_EQ(none.groups, 0u);
   EXPECT_EQ(none.bytes, 0);
+  EXPECT_EQ(none.groups_left_out, 0u);
+
+  // Groups without a file under the folder are left as they are and counted; the lone row is no
+  // group of copies and is not counted.
+  const CleanupPlan some = make_plan(groups, keep(KeepRule::UnderFolder, "/backup"));
+  EXPECT_EQ(some.groups, 2u);
+  EXPECT_EQ(some.groups_left_out, 1u);
+  ASSERT_EQ(some.steps.size(), 4u);
+  EXPECT_EQ(some.steps[0].kept.row, 2u);
+  EXPECT_EQ(some.steps[2].kept.row, 3u);
+  const CleanupPlan unchosen = make_plan(groups, keep(KeepRule::UnderFolder, ""));
+  EXPECT_TRUE(unchosen.steps.empty());
+  EXPECT_EQ(unchosen.groups_left_out, 3u);
 }
 
-TEST(CleanupPlanTest, ChoiceNamesRoundTripAndUnknownNamesGiveTheDefault) {
-  for (KeepRule rule : {KeepRule::FirstRow, KeepRule::Oldest, KeepRule::Newest, KeepRule::ShortestPath,
-                        KeepRule::UnderFolder}) {
-    EXPECT_EQ(keep_rule_named(keep_rule_name(rule)), rule);
+// The names come from the tables: each is unique and reads back to its value; nothing else does.
+TEST(CleanupPlanTest, ChoiceNamesRoundTripAndUnknownNamesGiveNone) {
+  std::set<std::string_view> names;
+  for (const auto& rule : kKeepRules) {
+    EXPECT_EQ(keep_rule_named(rule.name), rule.value) << rule.name;
+    EXPECT_EQ(keep_rule_name(rule.value), rule.name);
+    EXPECT_TRUE(names.insert(rule.name).second) << rule.name;
   }
-  for (Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone}) {
-    EXPECT_EQ(disposal_named(disposal_name(act)), act);
+  names.clear();
+  for (const auto& act : kDisposals) {
+    EXPECT_EQ(disposal_named(act.name), act.value) << act.name;
+    EXPECT_EQ(disposal_name(act.value), act.name);
+    EXPECT_TRUE(names.insert(act.name).second) << act.name;
   }
-  EXPECT_EQ(keep_rule_named(""), KeepRule::FirstRow);
-  EXPECT_EQ(disposal_named("shred"), Disposal::Trash);
+  EXPECT_EQ(keep_rule_named(""), std::nullopt);
+  EXPECT_EQ(keep_rule_named("First"), std::nullopt);
+  EXPECT_EQ(disposal_named("shred"), std::nullopt);
 }
