@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <QTimer>
+#include <memory>
 
 #include "app/artwork.h"
 #include "app/main_window.h"
@@ -47,6 +49,22 @@ void write_start_report(const QString& report_path, const MainWindow& window, co
 
 }  // namespace
 
+void start_after_splash(SplashWindow& splash, Program& program, std::function<void()> show_main) {
+  struct Progress {
+    bool steps_done = false;
+    bool splash_done = false;
+  };
+  auto progress = std::make_shared<Progress>();
+  QObject::connect(&splash, &SplashWindow::finished, &program.window(), [progress, show_main] {
+    progress->splash_done = true;
+    if (progress->steps_done) show_main();
+  });
+  program.finish_startup();
+  progress->steps_done = true;
+  // From the event loop, which may not run yet: the program's own loop is entered after this.
+  if (progress->splash_done) QTimer::singleShot(0, &program.window(), show_main);
+}
+
 int run_program(QApplication& app) {
   QApplication::setApplicationName("Vantorel");
   QGuiApplication::setDesktopFileName("org.vantorel.Vantorel");
@@ -69,9 +87,8 @@ int run_program(QApplication& app) {
   Program program(std::move(context));
   MainWindow& main_window = program.window();
   dialogs.set_owner(&main_window);
-  program.finish_startup();
   const QString report_path = qEnvironmentVariable("VANTOREL_START_REPORT");
-  QObject::connect(&splash, &SplashWindow::finished, &main_window, [&] {
+  start_after_splash(splash, program, [&] {
     main_window.show();
     main_window.activateWindow();
     if (report_path.isEmpty()) return;

@@ -40,6 +40,9 @@ void ScriptedDialogs::expect_open(bool opened) {
   script_.push_back({Kind::Open, opened, false, QString(), {}});
 }
 void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString(), {}}); }
+void ScriptedDialogs::expect_error(std::function<void()> while_shown) {
+  script_.push_back({Kind::Error, false, false, QString(), std::move(while_shown)});
+}
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
   if (script_.empty() || script_.front().kind != kind) {
@@ -87,7 +90,8 @@ bool ScriptedDialogs::open_path(const QString& path) {
 
 void ScriptedDialogs::show_error(const QString& text) {
   calls_.push_back({Kind::Error, QString(), text, Icon::Error});
-  next(Kind::Error, text);
+  const auto answer = next(Kind::Error, text);
+  if (answer && answer->while_asked) answer->while_asked();
 }
 
 QStringList ScriptedDialogs::transcript() const {

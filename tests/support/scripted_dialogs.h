@@ -33,6 +33,8 @@ class ScriptedDialogs : public vr::Dialogs {
   // An open that succeeds, or that the desktop refuses (no program for the file).
   void expect_open(bool opened = true);
   void expect_error();
+  // The same, holding the box open (running while_shown) before it is dismissed.
+  void expect_error(std::function<void()> while_shown);
 
   bool ask(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;

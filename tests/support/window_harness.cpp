@@ -24,6 +24,11 @@ WindowHarness::~WindowHarness() {
 }
 
 app::MainWindow& WindowHarness::start() {
+  create().finish_startup();
+  return program_->window();
+}
+
+app::Program& WindowHarness::create() {
   app::Program::Context context;
   context.work_dir = work_dir_;
   context.registry = registry_.get();
@@ -31,8 +36,7 @@ app::MainWindow& WindowHarness::start() {
   context.windows = &windows_;
   context.terminate = [this](int code) { exit_code_ = code; };
   program_ = std::make_unique<app::Program>(std::move(context));
-  program_->finish_startup();
-  return program_->window();
+  return *program_;
 }
 
 QAction* WindowHarness::action(const char* object_name) const {

@@ -34,6 +34,8 @@ class WindowHarness {
 
   // Creates the program with its main window and runs the rest of start-up.
   app::MainWindow& start();
+  // Creates the program with its main window only; the test runs the rest of start-up.
+  app::Program& create();
   app::MainWindow& window() const { return program_->window(); }
   app::Program& program() { return *program_; }
   // Exit code passed to terminate, or -1.
