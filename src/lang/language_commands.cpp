@@ -28,7 +28,7 @@ LanguageCommands::LanguageCommands(CommandEnv env, LanguageTable& table, Languag
       table_(table),
       store_(std::move(store)),
       apply_to_every_window_(std::move(apply_to_every_window)) {
-  use_qt_translations(store_.read().value_or(std::string()));
+  use_qt_translations();
 }
 
 void LanguageCommands::bind() {
@@ -75,7 +75,7 @@ void LanguageCommands::apply(LanguageWindow& window, int index) {
     return;
   }
   table_ = std::move(*loaded);
-  use_qt_translations(path);
+  use_qt_translations();
   apply_to_every_window_();
   window.apply_texts();
   store_.ensure_main_key();
@@ -83,8 +83,8 @@ void LanguageCommands::apply(LanguageWindow& window, int index) {
   window.set_apply_enabled(false);
 }
 
-void LanguageCommands::use_qt_translations(const std::string& language_path) {
-  qt_translations_.use(QString::fromStdString(qt_language_for(language_path, table_.name())));
+void LanguageCommands::use_qt_translations() {
+  qt_translations_.use(QString::fromStdString(qt_language_for(table_)));
 }
 
 // ---- Help and about --------------------------------------------------------------------------

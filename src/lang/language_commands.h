@@ -44,7 +44,7 @@ class LanguageCommands {
   void selection_changed(LanguageWindow& window, int index);
   void apply(LanguageWindow& window, int index);
   void load_topic(HelpWindow& window, const QString& topic_file);
-  void use_qt_translations(const std::string& language_path);
+  void use_qt_translations();
   void set_status(const QString& text) { env_.view.set_status(text); }
 
   CommandEnv env_;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -11,31 +10,23 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "lang/default_language.h"
+#include "lang/own_texts.h"
 #include "language_file.h"
 
 namespace vr::lang {
 namespace {
 
-struct KnownLanguage {
-  std::string_view file_name;  // lower case
-  std::string_view help_folder;
-  std::string_view qt_language;
-  std::string_view name;  // language name, lower case
-};
+// A folder name of the help folder: one name, never a way out of it.
+bool is_folder_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
-constexpr std::array<KnownLanguage, 4> kKnownLanguages = {{
-    {"vr51_rus.lvr", "Russian", "ru", "русский"},
-    {"vr51_eng.lvr", "English", "en", "english"},
-    {"vr51_fra.lvr", "France", "fr", "français"},
-    {"vr51_deu.lvr", "Deutsch", "de", "deutsch"},
-}};
-
-const KnownLanguage* known_by_file(const std::string& language_path) {
-  const std::string name = vr::text::to_lower(vr::paths::file_name(language_path));
-  for (const auto& known : kKnownLanguages) {
-    if (known.file_name == name) return &known;
-  }
-  return nullptr;
+// A language code as Qt's translation files are named after it ("de", "pt_BR").
+bool is_language_code(const std::string& code) {
+  return !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  });
 }
 
 bool has_language_suffix(const std::string& name) {
@@ -96,8 +87,14 @@ std::vector<LanguageFileEntry> list_language_files(const std::vector<std::string
 }
 
 std::optional<std::string> help_folder_for(const std::string& language_value) {
-  if (const KnownLanguage* known = known_by_file(language_value)) return std::string(known->help_folder);
-  return std::nullopt;
+  const std::string file_name = vr::paths::file_name(language_value);
+  if (vr::text::to_lower(file_name) == vr::text::to_lower(std::string(kDefaultLanguageFile)))
+    return own_russian_text(static_cast<int>(T::HelpFolder));
+  const auto table = load_language_file(language_value);
+  if (!table || !table->gives_own(T::HelpFolder)) return std::nullopt;
+  std::string folder = table->text(T::HelpFolder);
+  if (!is_folder_name(folder)) return std::nullopt;
+  return folder;
 }
 
 std::string help_topic_path(const std::string& help_dir, const std::string& folder,
@@ -114,13 +111,15 @@ std::optional<std::vector<std::string>> read_help_text(const std::string& path) 
   return split_lines(decode_language_bytes(std::move(bytes)));
 }
 
-std::string qt_language_for(const std::string& language_path, const std::string& language_name) {
-  const std::string name = vr::text::to_lower(language_name);
-  for (const auto& known : kKnownLanguages) {
-    if (known.name == name) return std::string(known.qt_language);
+std::string qt_language_for(const LanguageTable& table) {
+  static const std::string default_name = default_language_table().name();
+  std::string code;
+  if (table.gives_own(T::QtLanguage)) {
+    code = table.text(T::QtLanguage);
+  } else if (vr::text::to_lower(table.name()) == vr::text::to_lower(default_name)) {
+    code = own_russian_text(static_cast<int>(T::QtLanguage));
   }
-  if (const KnownLanguage* known = known_by_file(language_path)) return std::string(known->qt_language);
-  return {};
+  return is_language_code(code) ? code : std::string();
 }
 
 }  // namespace vr::lang

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lang/language_table.h"
+
 namespace vr::lang {
 
 struct LanguageFileEntry {
@@ -18,8 +20,10 @@ struct LanguageFileEntry {
 // more than one folder is listed once, from the first of them. A missing folder adds nothing.
 std::vector<LanguageFileEntry> list_language_files(const std::vector<std::string>& folders);
 
-// The help language folder for the stored `Language` value: "Russian", "English", "France"
-// or "Deutsch" by the file name in lower case; none for any other name.
+// The help language folder for the stored `Language` value, as the file says: the default file
+// (its name compared in lower case) has the Russian help; another file names its folder in its own
+// entry T::HelpFolder. None for a file that names none (a copy of the default file under another
+// name), cannot be read, or names no single folder ("/", ".", "..").
 std::optional<std::string> help_folder_for(const std::string& language_value);
 
 // help_dir + "/" + folder + "/" + topic.
@@ -29,9 +33,9 @@ std::string help_topic_path(const std::string& help_dir, const std::string& fold
 // none when it is not a readable regular file.
 std::optional<std::vector<std::string>> read_help_text(const std::string& path);
 
-// The language Qt's own texts use for the language table in use ("ru", "en", "fr", "de"): by its
-// language name (a copy of the default file is Russian), else by the file name as for the help;
-// empty when neither is known.
-std::string qt_language_for(const std::string& language_path, const std::string& language_name);
+// The language Qt's own texts use for the language table in use ("ru", "en", "fr", "de"): its own
+// entry T::QtLanguage; for a table without one named as the default file is (the default file, a
+// copy of it), Russian. Empty otherwise or when the entry is not a language code.
+std::string qt_language_for(const LanguageTable& table);
 
 }  // namespace vr::lang

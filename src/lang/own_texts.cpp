@@ -88,6 +88,8 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(ActCloneHint, "Заменить остальные файлы клонами оставленного, с общими блоками (Btrfs, XFS)"),
     VR_OWN(PlanPreviewHint, "Что будет сделано: действие, файл и оставляемый файл"),
     VR_OWN(CleanupStartHint, "Сделать выбранное действие с лишними копиями"),
+    VR_OWN(HelpFolder, "Russian"),
+    VR_OWN(QtLanguage, "ru"),
 }};
 
 #undef VR_OWN

@@ -332,6 +332,40 @@ class LanguageCommandsTest : public QObject {
     }
   }
 
+  void aNewLanguageIsItsFileAndItsHelpFolder() {
+    WindowHarness harness;
+    // A language the program knows nothing of: its file says where its help is and which
+    // language Qt's own texts speak.
+    std::string italian =
+        vr::lang::decode_language_bytes(vr::test::read_file(shipped("Language/VR51_Eng.lvr")));
+    italian.replace(0, italian.find('\r'), "Italiano");
+    for (const auto& [from, to] : {std::pair{"HelpFolder=English", "HelpFolder=Italiano"},
+                                   std::pair{"QtLanguage=en", "QtLanguage=it"}}) {
+      const auto at = italian.find(from);
+      QVERIFY(at != std::string::npos);
+      italian.replace(at, std::string(from).size(), to);
+    }
+    harness.dir().write("work/Language/VR51_Ita.lvr", "\xEF\xBB\xBF" + italian);
+    harness.dir().write("work/Help/Italiano/About.txt", "\xEF\xBB\xBFGuida di Vantorel\r\n");
+    harness.start();
+    harness.windows().expect("LanguageWindow", [](QDialog& dialog) {
+      auto& chooser = static_cast<LanguageWindow&>(dialog);
+      QCOMPARE(names_of(chooser), (QStringList{"Italiano", "Русский"}));
+      QTest::mouseClick(chooser.apply_button(), Qt::LeftButton);
+      chooser.reject();
+    });
+    run_command(harness, Command::Language);
+    QCOMPARE(harness.program().texts().name(), std::string("Italiano"));
+    QCOMPARE(qt_yes_text(), QString("&Sì"));
+    harness.windows().expect("HelpWindow", [](QDialog& dialog) {
+      auto& help = static_cast<HelpWindow&>(dialog);
+      QCOMPARE(help.lines(), QStringList{"Guida di Vantorel"});
+      help.reject();
+    });
+    run_command(harness, Command::Help);
+    QVERIFY(harness.windows().exhausted());
+  }
+
   // ---- Help ------------------------------------------------------------------------------
 
   void helpShowsTheTopicsOfTheLanguageInUse() {

@@ -58,26 +58,56 @@ TEST(ListLanguageFiles, NothingWithoutTheFolder) {
   EXPECT_TRUE(list_language_files({dir / "Language"}).empty());
 }
 
-TEST(HelpFolderFor, ComparesTheFileNameInLowerCase) {
+// A complete language file whose own section holds these lines.
+std::string language_file(const std::string& name, const std::string& own_lines) {
+  std::string text = name + "\r\n";
+  for (int i = 0; i < 324; ++i) text += "&t" + std::to_string(i) + "\r\n";
+  return text + "@Own\r\n" + own_lines;
+}
+
+TEST(HelpFolderFor, TheDefaultFileByItsNameInLowerCaseAnyOtherByItsOwnEntry) {
+  TempDir dir;
+  dir.write("Language/Mine.lvr", language_file("Italiano", "HelpFolder=Italiano\r\n"));
+  dir.write("Language/vr51_eng.LVR", language_file("English", "QtLanguage=en\r\nHelpFolder=English\r\n"));
+  // A copy of the default file under a name of the user's.
+  dir.write("Language/Copy_Rus.lvr", default_language_file_bytes());
+  dir.write("Language/Old.lvr", language_file("Old", "&Cannot create file\r\n"));
+  dir.write("Language/Empty.lvr", language_file("Empty", "HelpFolder=\r\n"));
+  dir.write("Language/Up.lvr", language_file("Up", "HelpFolder=..\r\n"));
+  dir.write("Language/Out.lvr", language_file("Out", "HelpFolder=../../etc\r\n"));
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"/opt/v/Language/VR51_Rus.lvr", "Russian"},
-      {"/opt/v/Language/vr51_eng.LVR", "English"},
-      {"VR51_Fra.lvr", "France"},
-      {"/x/VR51_DEU.lvr", "Deutsch"},
-      {"/opt/v/Language/Copy_Rus.lvr", std::nullopt},
+      {"/opt/v/Language/VR51_Rus.lvr", "Russian"},  // read from no file: the program writes it
+      {"/x/vr51_RUS.LVR", "Russian"},
+      {dir / "Language/vr51_eng.LVR", "English"},
+      {dir / "Language/Mine.lvr", "Italiano"},
+      {dir / "Language/Copy_Rus.lvr", std::nullopt},
+      {dir / "Language/Old.lvr", std::nullopt},
+      {dir / "Language/Empty.lvr", std::nullopt},
+      {dir / "Language/Up.lvr", std::nullopt},
+      {dir / "Language/Out.lvr", std::nullopt},
+      {dir / "Language/Missing.lvr", std::nullopt},
       {"/opt/v/Language/VR51_Rus.lvr.bak", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [value, folder] : cases) EXPECT_EQ(help_folder_for(value), folder) << value;
 }
 
-TEST(QtLanguageFor, ByTheLanguageNameElseByTheFileName) {
-  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Русский"), "ru");
-  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "FRANÇAIS"), "fr");
-  // The start-up fell back to the default table although another file is stored.
-  EXPECT_EQ(qt_language_for("/w/Language/VR51_Deu.lvr", "Русский"), "ru");
-  EXPECT_EQ(qt_language_for("/w/Language/vr51_deu.lvr", "Mein Deutsch"), "de");
-  EXPECT_EQ(qt_language_for("/w/Language/Mine.lvr", "Klingon"), "");
+TEST(QtLanguageFor, ByTheOwnEntryElseRussianForTheDefaultFilesName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // The default file and a copy of it: no own section, the default's name.
+      {vr::text::cp1251_to_utf8(default_language_file_bytes()), "ru"},
+      {language_file("русский", ""), "ru"},
+      {language_file("Français", "QtLanguage=fr\r\n"), "fr"},
+      {language_file("Mein Deutsch", "QtLanguage=de\r\n"), "de"},
+      {language_file("Português", "QtLanguage=pt_BR\r\n"), "pt_BR"},
+      {language_file("Klingon", ""), ""},
+      {language_file("Klingon", "QtLanguage=../tlh\r\n"), ""},
+      {language_file("Русский", "QtLanguage=en\r\n"), "en"},
+  };
+  for (const auto& [text, code] : cases) {
+    const LanguageTable table = LanguageTable::parse(text);
+    EXPECT_EQ(qt_language_for(table), code) << table.name();
+  }
 }
 
 TEST(ReadHelpText, CodePage1251OrUtf8AfterTheMarkWithEitherLineEnd) {
