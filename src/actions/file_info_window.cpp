@@ -118,7 +118,7 @@ void FileInfoWindow::build() {
     return made;
   };
   title_ = label("Title", kTitlePx, true);
-  title_->setText(text(T::FilePropertiesGroup));
+  title_->setText(text(T::FileInfoHeading));
   path_caption_ = label("PathCaption", kLabelPx, true);
   path_caption_->setText(text(T::InfoPathCaption));
   size_caption_ = label("SizeCaption", kLabelPx, true);

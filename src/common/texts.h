@@ -89,7 +89,7 @@ enum class T : int {
   ByteCompareOption,          // #69
   AutoSearchOption,           // #70
   ExcludedMasksCaption,       // #71
-  DeleteJunkOption,           // #72
+  JunkMasksCaption,           // #72, the junk masks' caption in the settings window
   DefaultsButton,             // #73
   MarkAllButton,              // #74
   SaveSettingsButton,         // #75
@@ -100,7 +100,7 @@ enum class T : int {
   AboutTitle,                 // #80
   AboutCloseButton,           // #81
   FileInfoTitle,              // #82
-  FilePropertiesGroup,        // #83
+  FileInfoHeading,            // #83, the file information window's heading
   InfoPathCaption,            // #84
   InfoSizeCaption,            // #85
   InfoDateCaption,            // #86
@@ -288,7 +288,7 @@ enum class T : int {
   RemoveRowButtonHint,        // #268
   JunkReportHint,             // #269
   TotalFiles,                 // #270
-  OpenFileQuestion,           // #271
+  UnusedOpenFileText,         // #271, which no window shows
   FileExistsReplace,          // #272
   OpenFileHint,               // #273
   HelpHint,                   // #274
@@ -296,51 +296,51 @@ enum class T : int {
   ShowLoadingHint,            // #276
   ShowScannedPathsHint,       // #277
   JunkReportOptionHint,       // #278
-  OverwriteJunkReportHint,    // #279
-  AutoSearchHint,             // #280
-  DefaultsHint,               // #281
-  MarkAllHint,                // #282
-  SaveSettingsHint,           // #283
-  CloseSettingsHint,          // #284
-  CopyFolderHint,             // #285
-  ChooseCopyFolderHint,       // #286
-  ByteCompareHint,            // #287
-  RemoveMaskQuestion,         // #288
-  EnterMaskPrompt,            // #289
-  MaskAlreadyAdded,           // #290
-  CloseFileInfoHint,          // #291
-  NextFileHint,               // #292
-  PreviousFileHint,           // #293
-  InfoPathHint,               // #294
-  FileWord,                   // #295
-  ExistsReplace,              // #296
-  RecoveryListHint,           // #297
-  DeleteJunkFileHint,         // #298
-  RestoreJunkFileHint,        // #299
-  JunkFileInfoHint,           // #300
-  RecoveryRemoveRowHint,      // #301
-  DeleteAllJunkHint,          // #302
-  RestoreAllJunkHint,         // #303
-  SavedListReferencesZero,    // #304
-  DeleteSavedListHint,        // #305
-  SavedListsCountHint,        // #306
-  CannotLoadLists,            // #307
-  SavedListBoxHint,           // #308
-  OpenSavedListButtonHint,    // #309
-  DeleteAllSavedListsHint,    // #310
-  PurposeTopicHint,           // #311
-  InterfaceTopicHint,         // #312
-  SettingsTopicHint,          // #313
-  Reserved314,                // #314
-  CloseHelpHint,              // #315
-  EraseReportHint,            // #316
-  SaveListButtonHint,         // #317
-  MaskTip,                    // #318
-  ActionBarTip,               // #319
-  StatisticsTip,              // #320
-  TotalSizeWord,              // #321
-  TotalSize,                  // #322
-  JunkDeletedCount,           // #323
+  ShowContentsHint,         // #279, the hint of the show-contents box (its wording speaks of the junk report)
+  AutoSearchHint,           // #280
+  DefaultsHint,             // #281
+  MarkAllHint,              // #282
+  SaveSettingsHint,         // #283
+  CloseSettingsHint,        // #284
+  CopyFolderHint,           // #285
+  ChooseCopyFolderHint,     // #286
+  ByteCompareHint,          // #287
+  RemoveMaskQuestion,       // #288
+  EnterMaskPrompt,          // #289
+  MaskAlreadyAdded,         // #290
+  CloseFileInfoHint,        // #291
+  NextFileHint,             // #292
+  PreviousFileHint,         // #293
+  InfoPathHint,             // #294
+  FileWord,                 // #295
+  ExistsReplace,            // #296
+  RecoveryListHint,         // #297
+  DeleteJunkFileHint,       // #298
+  RestoreJunkFileHint,      // #299
+  JunkFileInfoHint,         // #300
+  RecoveryRemoveRowHint,    // #301
+  DeleteAllJunkHint,        // #302
+  RestoreAllJunkHint,       // #303
+  SavedListReferencesZero,  // #304
+  DeleteSavedListHintAndQuestion,      // #305, the saved-lists Delete button's hint and its question
+  SavedListsLeftCount,                 // #306, the saved-lists count line after a delete
+  CannotLoadLists,                     // #307
+  SavedListBoxHint,                    // #308
+  OpenSavedListButtonHint,             // #309
+  DeleteAllSavedListsHintAndQuestion,  // #310, the Delete all button's hint and its question
+  PurposeTopicHint,                    // #311
+  InterfaceTopicHint,                  // #312
+  SettingsTopicHint,                   // #313
+  Reserved314,                         // #314
+  CloseHelpHint,                       // #315
+  EraseReportHint,                     // #316
+  SaveListButtonHint,                  // #317
+  MaskTip,                             // #318
+  ActionBarTip,                        // #319
+  StatisticsTip,                       // #320
+  TotalSizeWord,                       // #321
+  TotalSize,                           // #322
+  JunkDeletedCount,                    // #323
 
   // The program's own entries.
   CannotCreateFile = 324,  // the standard error box: the text, a blank, the path

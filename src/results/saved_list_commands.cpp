@@ -211,11 +211,11 @@ void SavedListCommands::delete_entry(SavedListsWindow& window) {
   const std::string entry = entries_[position];
   if (paths::exists(paths::join(saved.folder(), entry)) &&
       env_.dialogs.ask(env_.text(T::QuestionTitle),
-                       env_.text(T::DeleteSavedListHint) + " " + qt_text(entry))) {
+                       env_.text(T::DeleteSavedListHintAndQuestion) + " " + qt_text(entry))) {
     saved.remove(entry);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     window.remove_entry(*chosen);
-    window.set_tally(env_.text(T::SavedListsCountHint) + " " + QString::number(entries_.size()));
+    window.set_tally(env_.text(T::SavedListsLeftCount) + " " + QString::number(entries_.size()));
   }
   view_.open_saved_group(!entries_.empty());
   if (entries_.empty()) {
@@ -226,13 +226,13 @@ void SavedListCommands::delete_entry(SavedListsWindow& window) {
 }
 
 void SavedListCommands::delete_all_entries(SavedListsWindow& window) {
-  if (env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::DeleteAllSavedListsHint) + "?")) {
+  if (env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::DeleteAllSavedListsHintAndQuestion) + "?")) {
     const SavedLists saved(env_.files);
     while (!entries_.empty()) {
       saved.remove(entries_.front());
       entries_.erase(entries_.begin());
       window.remove_entry(0);
-      window.set_tally(env_.text(T::SavedListsCountHint) + " " + QString::number(entries_.size()));
+      window.set_tally(env_.text(T::SavedListsLeftCount) + " " + QString::number(entries_.size()));
     }
     view_.open_saved_group(false);
   }

@@ -71,8 +71,8 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
 
   const QString list_hint = "  " + text(T::SavedListBoxHint);
   const QString open_hint = "  " + text(T::OpenSavedListButtonHint);
-  const QString delete_hint = "  " + text(T::DeleteSavedListHint);
-  const QString delete_all_hint = "  " + text(T::DeleteAllSavedListsHint);
+  const QString delete_hint = "  " + text(T::DeleteSavedListHintAndQuestion);
+  const QString delete_all_hint = "  " + text(T::DeleteAllSavedListsHintAndQuestion);
   hints_.add(list_, [list_hint] { return list_hint; });
   hints_.add(open_, [open_hint] { return open_hint; });
   hints_.add(delete_, [delete_hint] { return delete_hint; });

@@ -55,7 +55,7 @@ constexpr OptionRow kOptionRows[] = {
     {Option::ShowMemoryUse, "ShowMemoryUse", T::ShowLoadingOption, T::ShowLoadingHint, false},
     {Option::ShowScannedPaths, "ShowScannedPaths", T::ShowScannedPathsOption, T::ShowScannedPathsHint, false},
     {Option::CreateJunkReport, "CreateJunkReport", T::JunkReportOption, T::JunkReportOptionHint, true},
-    {Option::ShowFileContent, "ShowFileContent", T::ShowContentsOption, T::OverwriteJunkReportHint, true},
+    {Option::ShowFileContent, "ShowFileContent", T::ShowContentsOption, T::ShowContentsHint, true},
     {Option::ByteCompare, "ByteCompare", T::ByteCompareOption, T::ByteCompareHint, false},
     {Option::AutoStartSearch, "AutoStartSearch", T::AutoSearchOption, T::AutoSearchHint, false},
 };
@@ -165,7 +165,7 @@ void SettingsWindow::build_masks_page(QWidget* page) {
   build_mask_panel(page, excluded_, "Excluded", kMaskGroupLefts[0]);
   build_mask_panel(page, junk_, "Junk", kMaskGroupLefts[1]);
   excluded_.caption->setText(text(T::ExcludedMasksCaption));
-  junk_.caption->setText(text(T::DeleteJunkOption));
+  junk_.caption->setText(text(T::JunkMasksCaption));
   // The frames: red for the files never listed, blue for the junk.
   // An unchecked mask box gets a dark frame, so it stands out plainly on the white list.
   const QString plain_unchecked =

@@ -314,7 +314,7 @@ class EveryWindowLanguageTest : public QObject {
       QCOMPARE(copy_folder->toolTip(), p.en(T::CopyFolderHint));
 
       pages->setCurrentIndex(1);
-      QCOMPARE(named<QLabel>(w, "JunkCaption")->text(), p.en(T::DeleteJunkOption));
+      QCOMPARE(named<QLabel>(w, "JunkCaption")->text(), p.en(T::JunkMasksCaption));
       QCOMPARE(named<QPushButton>(w, "ExcludedAdd")->text(), p.en(T::AddMaskButton));
       QCOMPARE(named<QPushButton>(w, "JunkInvert")->text(), p.en(T::InvertAllButton));
       QCOMPARE(named<QPushButton>(w, "JunkCheckAll")->text(), p.en(T::MarkAllButton));
@@ -328,7 +328,7 @@ class EveryWindowLanguageTest : public QObject {
     p.window().results_view().select_row(0);
     p.open(Command::FileInfo, "FileInfoWindow", [&](QDialog& w) {
       QCOMPARE(w.windowTitle(), p.en(T::FileInfoTitle));
-      QCOMPARE(named<QLabel>(w, "Title")->text(), p.en(T::FilePropertiesGroup));
+      QCOMPARE(named<QLabel>(w, "Title")->text(), p.en(T::FileInfoHeading));
       QCOMPARE(named<QLabel>(w, "PathCaption")->text(), p.en(T::InfoPathCaption));
       QCOMPARE(named<QLabel>(w, "TimeCaption")->text(), p.en(T::InfoTimeCaption));
       auto* previous = named<QPushButton>(w, "PreviousButton");
@@ -360,7 +360,7 @@ class EveryWindowLanguageTest : public QObject {
       QCOMPARE(named<QPushButton>(w, "DeleteAllButton")->text(), p.en(T::SavedListsDeleteAllButton));
       QCOMPARE(named<QPushButton>(w, "CloseButton")->text(), p.en(T::SavedListsCloseButton));
       QCOMPARE(p.hint_over(named<QListWidget>(w, "SavedListBox")), p.hint(T::SavedListBoxHint));
-      QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(T::DeleteSavedListHint));
+      QCOMPARE(p.hint_over(named<QPushButton>(w, "DeleteButton")), p.hint(T::DeleteSavedListHintAndQuestion));
       QCOMPARE(p.hint_over(named<QPushButton>(w, "CloseButton")), QString(kFixedCloseHint));
     });
 
