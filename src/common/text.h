@@ -34,6 +34,10 @@ bool equal_ci(std::string_view a, std::string_view b);
 // Strips a leading UTF-8 byte-order mark; returns whether one was there.
 bool strip_bom(std::string& bytes);
 
+// UTF-16 bytes (little or big endian, no byte-order mark) to UTF-8; a lone surrogate or an odd
+// last byte becomes U+FFFD.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
+
 // One character of a text: its code point and length, or, where the bytes are not valid UTF-8,
 // the first byte alone (length 1, not valid).
 struct Decoded {

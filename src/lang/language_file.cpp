@@ -1,11 +1,17 @@
 #include "language_file.h"
 
+#include <string_view>
+
 #include "common/fd_io.h"
 #include "common/text.h"
 
 namespace vr::lang {
+
 std::string decode_language_bytes(std::string bytes) {
-  if (vr::text::strip_bom(bytes)) return bytes;
+  const std::string_view view(bytes);
+  if (view.starts_with("\xFF\xFE")) return vr::text::utf16_to_utf8(view.substr(2), false);
+  if (view.starts_with("\xFE\xFF")) return vr::text::utf16_to_utf8(view.substr(2), true);
+  if (vr::text::strip_bom(bytes) || vr::text::is_utf8(bytes)) return bytes;
   return vr::text::cp1251_to_utf8(bytes);
 }
 
@@ -19,9 +25,11 @@ std::optional<LanguageTable> load_language_file(const std::string& path) {
 std::optional<std::string> read_language_name(const std::string& path) {
   auto bytes = vr::read_file(path, kMaxLanguageFileBytes);
   if (!bytes) return std::nullopt;
-  std::string line = bytes->substr(0, bytes->find('\n'));
+  // Decoded whole: a line of UTF-16 does not end at a byte.
+  std::string text = decode_language_bytes(std::move(*bytes));
+  std::string line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return decode_language_bytes(std::move(line));
+  return line;
 }
 
 }  // namespace vr::lang

@@ -1,5 +1,6 @@
 #pragma once
-// Language files on disk: code page 1251, or UTF-8 when they begin with the byte-order mark.
+// Language files on disk: code page 1251, UTF-8 (with or without its byte-order mark) or UTF-16
+// after its byte-order mark.
 
 #include <cstddef>
 #include <optional>
@@ -9,8 +10,9 @@
 
 namespace vr::lang {
 
-// The file's bytes as UTF-8: a leading UTF-8 byte-order mark is stripped and the rest kept,
-// otherwise the bytes are read as code page 1251.
+// The file's bytes as UTF-8: after a UTF-16 byte-order mark the rest is read as UTF-16; after a
+// UTF-8 one, or when the bytes are valid UTF-8, they are kept (the mark stripped); any other bytes
+// are read as code page 1251.
 std::string decode_language_bytes(std::string bytes);
 
 // A language file holds some 400 lines; a larger file than this is refused unread.
