@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "common/caption_text.h"
 #include "common/hover_hints.h"
 #include "common/text.h"
 #include "common/window_frame.h"
@@ -159,7 +160,7 @@ void FileInfoWindow::build() {
   browser_->setGeometry(kBrowser);
 
   auto button = [this](const char* name, T caption, int left) {
-    auto* made = new QPushButton(text(caption), this);
+    auto* made = new QPushButton(caption_text(text(caption)), this);
     made->setObjectName(name);
     made->setGeometry(left, kPictureModeHeight - kButtonsFromBottom, kButtonWidth, kButtonHeight);
     made->installEventFilter(this);

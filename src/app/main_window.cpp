@@ -22,6 +22,7 @@
 #include "app/artwork.h"
 #include "app/clock.h"
 #include "app/window_progress.h"
+#include "common/caption_text.h"
 #include "common/file_copy.h"
 #include "common/window_frame.h"
 #include "results/results_view.h"
@@ -488,20 +489,20 @@ void MainWindow::apply_texts_to_every_window() {
 }
 
 void MainWindow::apply_captions() {
-  for (int m = 0; m < 4; ++m) menus_[m]->setTitle(text(kMenuTitles[m]));
+  for (int m = 0; m < 4; ++m) menus_[m]->setTitle(caption_text(text(kMenuTitles[m])));
   for (const CommandRow& row : command_table()) {
     CommandControls& c = commands_[int(row.command)];
-    if (c.menu) c.menu->setText(row.menu_text ? text(*row.menu_text) : QString(kReloadCaption));
+    if (c.menu) c.menu->setText(row.menu_text ? caption_text(text(*row.menu_text)) : QString(kReloadCaption));
     if (row.tool_tip) {
       if (c.tool) c.tool->setToolTip(text(*row.tool_tip));
       if (c.image) c.image->setToolTip(text(*row.tool_tip));
     }
-    if (c.bottom) c.bottom->setText(text(*row.bottom_text));
-    if (c.popup) c.popup->setText(text(*row.popup_text));
+    if (c.bottom) c.bottom->setText(caption_text(text(*row.bottom_text)));
+    if (c.popup) c.popup->setText(caption_text(text(*row.popup_text)));
   }
-  mask_group_->setTitle(text(T::MaskCaption));
-  folder_group_->setTitle(text(T::SearchFolderCaption));
-  statistics_group_->setTitle(text(T::StatisticsCaption));
+  mask_group_->setTitle(caption_text(text(T::MaskCaption)));
+  folder_group_->setTitle(caption_text(text(T::SearchFolderCaption)));
+  statistics_group_->setTitle(caption_text(text(T::StatisticsCaption)));
   folders_label_->setText(text(T::FoldersFoundCaption));
   files_label_->setText(text(T::FilesFoundCaption));
   elapsed_label_->setText(text(T::ElapsedCaption));

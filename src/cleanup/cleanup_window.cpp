@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/caption_text.h"
 #include "common/qt_paths.h"
 
 namespace vr::cleanup {
@@ -34,11 +35,11 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   setWindowTitle(text(T::CleanupTitle));
   resize(kWindowSize);
 
-  auto* keep_box = new QGroupBox(text(T::KeepWhich), this);
+  auto* keep_box = new QGroupBox(caption_text(text(T::KeepWhich)), this);
   auto* keep_layout = new QVBoxLayout(keep_box);
   keep_ = new QButtonGroup(this);
   for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
-    auto* button = new QRadioButton(text(kKeepRules[i].caption), keep_box);
+    auto* button = new QRadioButton(caption_text(text(kKeepRules[i].caption)), keep_box);
     button->setObjectName(object_name("Keep_", kKeepRules[i].name));
     keep_->addButton(button, static_cast<int>(i));
     keep_layout->addWidget(button);
@@ -48,7 +49,7 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   folder_ = new QLineEdit(keep_box);
   folder_->setObjectName("KeepFolder");
   folder_->setReadOnly(true);
-  choose_ = new QPushButton(text(T::ChooseKeepFolder), keep_box);
+  choose_ = new QPushButton(caption_text(text(T::ChooseKeepFolder)), keep_box);
   choose_->setObjectName("ChooseFolderButton");
   choose_->setAutoDefault(false);
   auto* folder_row = new QHBoxLayout;
@@ -56,11 +57,11 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   folder_row->addWidget(choose_);
   keep_layout->addLayout(folder_row);
 
-  auto* act_box = new QGroupBox(text(T::OthersWhat), this);
+  auto* act_box = new QGroupBox(caption_text(text(T::OthersWhat)), this);
   auto* act_layout = new QVBoxLayout(act_box);
   act_ = new QButtonGroup(this);
   for (std::size_t i = 0; i < kDisposals.size(); ++i) {
-    auto* button = new QRadioButton(text(kDisposals[i].caption), act_box);
+    auto* button = new QRadioButton(caption_text(text(kDisposals[i].caption)), act_box);
     button->setObjectName(object_name("Act_", kDisposals[i].name));
     act_->addButton(button, static_cast<int>(i));
     act_layout->addWidget(button);
@@ -82,10 +83,10 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   preview_->header()->resizeSection(0, kActColumnWidth);
   preview_->header()->resizeSection(1, kFileColumnWidth);
 
-  start_ = new QPushButton(text(T::CleanupStart), this);
+  start_ = new QPushButton(caption_text(text(T::CleanupStart)), this);
   start_->setObjectName("StartButton");
   start_->setMinimumWidth(kButtonWidth);
-  close_ = new QPushButton(text(T::CleanupClose), this);
+  close_ = new QPushButton(caption_text(text(T::CleanupClose)), this);
   close_->setObjectName("CloseButton");
   close_->setMinimumWidth(kButtonWidth);
   start_->setDefault(true);

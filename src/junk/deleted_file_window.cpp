@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/hover_hints.h"
 #include "common/window_frame.h"
 
@@ -56,7 +57,7 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
   hints->add_neutral(size_label_);
   place_size_label();
 
-  auto* close = new QPushButton(qt_text(texts.text(T::DeletedFileCloseButton)), this);
+  auto* close = new QPushButton(caption_text(texts.text(T::DeletedFileCloseButton)), this);
   close->setObjectName("CloseButton");
   close->setGeometry(kCloseButton);
   close->setDefault(true);

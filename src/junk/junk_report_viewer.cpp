@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "common/caption_text.h"
 #include "common/hover_hints.h"
 #include "common/window_frame.h"
 
@@ -79,14 +80,14 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   count_label_->setTextFormat(Qt::PlainText);
   hints->add_neutral(count_label_);
 
-  auto* erase = new QPushButton(qt_text(texts.text(T::EraseReportButton)), this);
+  auto* erase = new QPushButton(caption_text(texts.text(T::EraseReportButton)), this);
   erase->setObjectName("EraseButton");
   erase->setGeometry(kEraseButton);
   erase->setAutoDefault(false);
   hints->add_text(erase, texts, T::EraseReportHint);
   connect(erase, &QPushButton::clicked, this, &JunkReportViewer::erase_requested);
 
-  auto* close = new QPushButton(qt_text(texts.text(T::JunkReportCloseButton)), this);
+  auto* close = new QPushButton(caption_text(texts.text(T::JunkReportCloseButton)), this);
   close->setObjectName("CloseButton");
   close->setGeometry(kCloseButton);
   close->setAutoDefault(false);

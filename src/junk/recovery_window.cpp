@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/fit_caption.h"
 #include "common/hover_hints.h"
 #include "common/window_frame.h"
@@ -109,7 +110,7 @@ RecoveryWindow::RecoveryWindow(const Texts& texts, StatusSetter set_status, QWid
 RecoveryWindow::~RecoveryWindow() = default;
 
 QPushButton* RecoveryWindow::add_button(const char* object_name, T text, T hint, int top) {
-  auto* button = new QPushButton(qt_text(texts_.text(text)), this);
+  auto* button = new QPushButton(caption_text(texts_.text(text)), this);
   button->setObjectName(object_name);
   button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
   fit_caption(button);

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/texts.h"
 #include "common/window_frame.h"
 
@@ -42,7 +43,7 @@ AboutWindow::AboutWindow(const vr::Texts& texts, HoverHints::StatusSetter set_st
 void AboutWindow::apply_texts() {
   if (texts_.text(T::AboutTitle).empty() && texts_.text(T::AboutCloseButton).empty()) return;
   setWindowTitle(QString::fromStdString(texts_.text(T::AboutTitle)));
-  close_->setText(QString::fromStdString(texts_.text(T::AboutCloseButton)));
+  close_->setText(caption_text(texts_.text(T::AboutCloseButton)));
 }
 
 void AboutWindow::set_picture(const QPixmap& picture) {

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "common/caption_text.h"
 #include "common/texts.h"
 #include "common/window_frame.h"
 
@@ -140,8 +141,8 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
 void HelpWindow::apply_texts() {
   if (texts_.text(T::HelpTitle).empty() && texts_.text(T::HelpCloseButton).empty()) return;
   setWindowTitle(QString::fromStdString(texts_.text(T::HelpTitle)));
-  for (int k = 0; k < 3; ++k) topics_[k]->setText(QString::fromStdString(texts_.text(kTopicTexts[k])));
-  close_->setText(QString::fromStdString(texts_.text(T::HelpCloseButton)));
+  for (int k = 0; k < 3; ++k) topics_[k]->setText(caption_text(texts_.text(kTopicTexts[k])));
+  close_->setText(caption_text(texts_.text(T::HelpCloseButton)));
 }
 
 void HelpWindow::set_lines(const QStringList& lines) {

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/texts.h"
 #include "common/window_frame.h"
 
@@ -54,8 +55,8 @@ LanguageWindow::LanguageWindow(const vr::Texts& texts, HoverHints::StatusSetter 
 void LanguageWindow::apply_texts() {
   if (texts_.text(T::FileMenu).empty() && texts_.text(T::LanguageTitle).empty()) return;
   setWindowTitle(QString::fromStdString(texts_.text(T::LanguageTitle)));
-  apply_->setText(QString::fromStdString(texts_.text(T::ApplyButton)));
-  close_->setText(QString::fromStdString(texts_.text(T::LanguageCloseButton)));
+  apply_->setText(caption_text(texts_.text(T::ApplyButton)));
+  close_->setText(caption_text(texts_.text(T::LanguageCloseButton)));
 }
 
 void LanguageWindow::set_names(const QStringList& names) {

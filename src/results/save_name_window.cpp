@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/window_frame.h"
 #include "results/saved_lists.h"
 
@@ -38,10 +39,10 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   name_box_->setMaxVisibleItems(kNameBoxLines);
   // The completer would put the first saved name in place of the typed one on Enter.
   name_box_->setCompleter(nullptr);
-  save_ = new QPushButton(text(T::SaveNameSaveButton), this);
+  save_ = new QPushButton(caption_text(text(T::SaveNameSaveButton)), this);
   save_->setObjectName("SaveButton");
   save_->setGeometry(kSaveButton);
-  cancel_ = new QPushButton(text(T::SaveNameCancelButton), this);
+  cancel_ = new QPushButton(caption_text(text(T::SaveNameCancelButton)), this);
   cancel_->setObjectName("CancelButton");
   cancel_->setGeometry(kCancelButton);
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/caption_text.h"
 #include "common/fit_caption.h"
 #include "common/window_frame.h"
 
@@ -49,16 +50,16 @@ SavedListsWindow::SavedListsWindow(const vr::Texts& texts, vr::HoverHints::Statu
   tally_->setTextFormat(Qt::PlainText);
   tally_->setTextInteractionFlags(Qt::NoTextInteraction);  // nothing to highlight on a click
 
-  open_ = new QPushButton(text(T::SavedListsOpenButton), this);
+  open_ = new QPushButton(caption_text(text(T::SavedListsOpenButton)), this);
   open_->setObjectName("OpenButton");
   open_->setGeometry(kOpenButton);
-  delete_ = new QPushButton(text(T::SavedListsDeleteButton), this);
+  delete_ = new QPushButton(caption_text(text(T::SavedListsDeleteButton)), this);
   delete_->setObjectName("DeleteButton");
   delete_->setGeometry(kDeleteButton);
-  delete_all_ = new QPushButton(text(T::SavedListsDeleteAllButton), this);
+  delete_all_ = new QPushButton(caption_text(text(T::SavedListsDeleteAllButton)), this);
   delete_all_->setObjectName("DeleteAllButton");
   delete_all_->setGeometry(kDeleteAllButton);
-  close_ = new QPushButton(text(T::SavedListsCloseButton), this);
+  close_ = new QPushButton(caption_text(text(T::SavedListsCloseButton)), this);
   close_->setObjectName("CloseButton");
   close_->setGeometry(kCloseButton);
   for (QPushButton* button : {open_, delete_, delete_all_, close_}) fit_caption(button);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "common/caption_text.h"
 #include "common/fit_caption.h"
 #include "common/hover_hints.h"
 #include "common/qt_paths.h"
@@ -63,7 +64,7 @@ constexpr OptionRow kOptionRows[] = {
 std::size_t index_of(Option option) { return static_cast<std::size_t>(option); }
 
 QPushButton* push_button(QWidget* parent, const QString& name, QRect geometry, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
+  auto* button = new QPushButton(caption_text(caption), parent);
   // No button is the window's default: Enter belongs to the focused control.
   button->setAutoDefault(false);
   button->setObjectName(name);
@@ -109,8 +110,8 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   tabs_->setGeometry(kTabs);
   auto* options_page = new QWidget;
   auto* masks_page = new QWidget;
-  tabs_->addTab(options_page, text(T::MainPage));
-  tabs_->addTab(masks_page, text(T::OtherPage));
+  tabs_->addTab(options_page, caption_text(text(T::MainPage)));
+  tabs_->addTab(masks_page, caption_text(text(T::OtherPage)));
   build_options_page(options_page);
   build_masks_page(masks_page);
   build_bottom_buttons();
@@ -127,7 +128,7 @@ QString SettingsWindow::text(T n) const { return env_.text(n); }
 // ---- Building the window -------------------------------------------------------------------
 
 void SettingsWindow::build_options_page(QWidget* page) {
-  options_group_ = new QGroupBox(text(T::MiscellaneousGroup), page);
+  options_group_ = new QGroupBox(caption_text(text(T::MiscellaneousGroup)), page);
   options_group_->setGeometry(kOptionsGroup);
   int top = kOptionTop;
   for (const OptionRow& row : kOptionRows) {
@@ -135,7 +136,7 @@ void SettingsWindow::build_options_page(QWidget* page) {
     box->setObjectName(row.object_name);
     const int text_width = kOptionWidth - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
                            box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) - 4;
-    box->setText(wrapped(text(row.text), box->fontMetrics(), text_width));
+    box->setText(wrapped(caption_text(text(row.text)), box->fontMetrics(), text_width));
     const int height = static_cast<int>(box->text().count('\n') + 1) * kOptionLineHeight;
     box->setGeometry(kOptionLeft, top, kOptionWidth, height);
     top += height;
@@ -144,7 +145,7 @@ void SettingsWindow::build_options_page(QWidget* page) {
     connect(box, &QCheckBox::toggled, this, [this, option](bool on) { option_toggled(option, on); });
   }
 
-  copy_group_ = new QGroupBox(text(T::CopyFolderCaption), page);
+  copy_group_ = new QGroupBox(caption_text(text(T::CopyFolderCaption)), page);
   copy_group_->setGeometry(kCopyGroup);
   copy_folder_ = new QLineEdit(copy_group_);
   copy_folder_->setObjectName("CopyFolder");

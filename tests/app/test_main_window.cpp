@@ -15,7 +15,10 @@
 #include "actions/program_icon.h"
 #include "app/main_window.h"
 #include "common/paths.h"
+#include "common/text.h"
+#include "lang/default_language.h"
 #include "results/results_view.h"
+#include "settings/settings_store.h"
 #include "temp_dir.h"
 #include "window_harness.h"
 
@@ -229,6 +232,33 @@ class MainWindowTest : public QObject {
     for (auto* b : buttons) bottom << b->text();
     QCOMPARE(bottom, (QStringList{"Очистить окно (F7)", "Копировать файл (F5)", "Удалить файл (Del)",
                                   "Загрузить файл (Enter)", "Свойства файла (Пробел)"}));
+  }
+
+  // A text of "&" (or with an ampersand that marks no letter) is shown as it stands, not taken for
+  // the mark of a shortcut.
+  void ampersandsThatMarkNoLetterAreShown() {
+    WindowHarness harness;
+    std::string file = vr::lang::default_language_file_bytes();
+    const auto replace = [&file](const std::string& line, const std::string& by) {
+      const std::string from = "\r\n" + vr::text::utf8_to_cp1251(line) + "\r\n";
+      const std::size_t at = file.find(from);
+      QVERIFY(at != std::string::npos);
+      file.replace(at, from.size(), "\r\n" + vr::text::utf8_to_cp1251(by) + "\r\n");
+    };
+    replace("|Файл", "&");
+    replace("%Выход", "%Выход & конец");
+    replace("#Очистить окно (F7)", "#&Очистить окно (F7)");
+    harness.dir().write("work/Language/Mine.lvr", file);
+    harness.registry().write_string(vr::settings::kMainKey, vr::settings::kLanguageValue,
+                                    harness.work("Language/Mine.lvr"));
+    auto& window = harness.start();
+    // What Qt shows of a caption is its text stripped of the shortcut marks.
+    QAction* file_menu = window.menuBar()->actions()[0];
+    QCOMPARE(file_menu->iconText(), QString("&"));
+    QCOMPARE(harness.action("Action14")->iconText(), QString("Выход & конец"));
+    QAbstractButton* clear = window.controls(Command::Clear).bottom;
+    QVERIFY(clear);
+    QCOMPARE(QKeySequence::mnemonic(clear->text()), QKeySequence(Qt::ALT | Qt::Key(U'О')));
   }
 
   void leftoverBackupGoesAndJunkReportStays() {
