@@ -23,14 +23,17 @@ class CaptionTextTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("alone") << "&" << "&" << QKeySequence();
-    QTest::newRow("between blanks") << "Save & exit" << "Save & exit" << QKeySequence();
-    QTest::newRow("at the end") << "R&" << "R&" << QKeySequence();
-    QTest::newRow("before a sign") << "&-1" << "&-1" << QKeySequence();
-    QTest::newRow("two in a row") << "a && b" << "a & b" << QKeySequence();
-    QTest::newRow("before a letter") << "&Файл" << "Файл" << QKeySequence(Qt::ALT | Qt::Key(U'Ф'));
-    QTest::newRow("before a digit") << "x &2" << "x 2" << QKeySequence(Qt::ALT | Qt::Key_2);
-    QTest::newRow("none") << "Файл" << "Файл" << QKeySequence();
+    const auto row = [](const char* name, const char* text, const char* shown, QKeySequence shortcut) {
+      QTest::newRow(name) << QString(text) << QString(shown) << shortcut;
+    };
+    row("alone", "&", "&", {});
+    row("between blanks", "Save & exit", "Save & exit", {});
+    row("at the end", "R&", "R&", {});
+    row("before a sign", "&-1", "&-1", {});
+    row("two in a row", "a && b", "a & b", {});
+    row("before a letter", "&Файл", "Файл", QKeySequence(Qt::ALT | Qt::Key(U'Ф')));
+    row("before a digit", "x &2", "x 2", QKeySequence(Qt::ALT | Qt::Key_2));
+    row("none", "Файл", "Файл", {});
   }
   void anAmpersandThatMarksNoLetterIsShown() {
     QFETCH(QString, text);
