@@ -43,13 +43,14 @@ RowRemoval remove_rows(std::size_t first, std::size_t count, std::size_t view_ro
 }  // namespace
 
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
-  return {texts.text(T::DriveColumn),
-          std::string(29, ' ') + texts.text(T::FolderColumn),
-          std::string(27, ' ') + texts.text(T::FileNameColumn),
-          std::string(5, ' ') + texts.text(T::SizeColumn),
-          texts.text(T::CreationDateColumn),
-          texts.text(T::CreationTimeColumn),
-          std::string()};
+  std::array<std::string, kColumnCount> captions;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    const Column& column = kColumns[c];
+    if (column.caption)
+      captions[c] =
+          std::string(static_cast<std::size_t>(column.caption_blanks), ' ') + texts.text(*column.caption);
+  }
+  return captions;
 }
 
 namespace {
@@ -98,26 +99,37 @@ RowSource row_source(const std::string& path, std::string_view mark) {
   return {vr::paths::entry_stat(path), mark == "1", false};
 }
 
+std::string drive_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
+  return source.bare_drive ? mount_point(path) : "   " + mount_point(path);
+}
+
+std::string folder_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
+  return (source.indented ? kIndent : std::string()) + vr::paths::folder_name(path);
+}
+
+std::string name_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
+  return (source.indented ? kIndent : std::string()) + vr::paths::file_name(path);
+}
+
+std::string size_cell(const std::string&, const RowSource& source, const vr::Texts& texts) {
+  return (source.indented ? kIndent : std::string()) + vr::size_text(source.entry.size, size_units(texts));
+}
+
+// The date-time text is cut after its eighth character, so the time column starts with the blank
+// between the two.
+std::string date_cell(const std::string&, const RowSource& source, const vr::Texts&) {
+  return kIndent + vr::text::left(stamp_of(source), 8);
+}
+
+std::string time_cell(const std::string&, const RowSource& source, const vr::Texts&) {
+  return kIndent + vr::text::mid(stamp_of(source), 8);
+}
+
+std::string empty_cell(const std::string&, const RowSource&, const vr::Texts&) { return {}; }
+
 std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts) {
-  const std::string indent = source.indented ? kIndent : std::string();
-  switch (column) {
-    case 0:
-      return source.bare_drive ? mount_point(path) : "   " + mount_point(path);
-    case 1:
-      return indent + vr::paths::folder_name(path);
-    case 2:
-      return indent + vr::paths::file_name(path);
-    case 3:
-      return indent + vr::size_text(source.entry.size, size_units(texts));
-    // The date-time text is cut after its eighth character, so the time column starts with the
-    // blank between the two.
-    case 4:
-      return kIndent + vr::text::left(stamp_of(source), 8);
-    case 5:
-      return kIndent + vr::text::mid(stamp_of(source), 8);
-    default:
-      return {};
-  }
+  if (column < 0 || column >= kColumnCount) return {};
+  return kColumns[static_cast<std::size_t>(column)].text(path, source, texts);
 }
 
 RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts) {

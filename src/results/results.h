@@ -31,12 +31,45 @@ struct ResultsState {
   std::size_t recorded_rows = 0;  // rows when the last search or reload ended or the list was saved
 };
 
-inline constexpr int kColumnCount = 7;
+// What a row's texts are made from: its file's entry when the row was added and how they lie.
+struct RowSource {
+  vr::paths::EntryStat entry;  // size -1: a missing file
+  bool indented = false;       // mark "1": columns 1-3 indented by six blanks
+  bool bare_drive = false;     // a single confirmed pair's row: the drive column without blanks
+};
 
-// Column widths in pixels as the reset sets them; column 6 stays hidden.
-inline constexpr std::array<int, kColumnCount> kColumnWidths = {40, 233, 233, 80, 90, 100, 0};
+// The cells of a row, one per column; out of range of nothing.
+std::string drive_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string folder_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string name_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string size_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string date_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string time_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+std::string empty_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
 
-// Column captions T::DriveColumn to T::CreationTimeColumn with their leading blanks; column 6 has none.
+// A column of the results view: what the reset gives it, what its cells show.
+struct Column {
+  std::optional<vr::T> caption;  // none: the column has no caption
+  int caption_blanks = 0;        // blanks before the caption
+  int width = 0;                 // pixels, as the reset sets them and a header click restores them
+  bool hidden = false;           // kept out of sight (and out of the header click)
+  bool sheds_blanks = false;     // a text that does not fit loses its leading blanks, not its end
+  std::string (*text)(const std::string& path, const RowSource& source, const vr::Texts& texts) = nullptr;
+};
+
+// The columns from left to right; a new column is a row here and its caption's entry.
+inline constexpr std::array kColumns = {
+    Column{vr::T::DriveColumn, 0, 40, false, false, drive_cell},
+    Column{vr::T::FolderColumn, 29, 233, false, false, folder_cell},
+    Column{vr::T::FileNameColumn, 27, 233, false, false, name_cell},
+    Column{vr::T::SizeColumn, 5, 80, false, true, size_cell},
+    Column{vr::T::CreationDateColumn, 0, 90, false, false, date_cell},
+    Column{vr::T::CreationTimeColumn, 0, 100, false, false, time_cell},
+    Column{std::nullopt, 0, 0, true, false, empty_cell},
+};
+inline constexpr int kColumnCount = static_cast<int>(kColumns.size());
+
+// The column captions in the language of texts, with their leading blanks; empty for none.
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts);
 
 // What one row shows, and the entry size of its file.
@@ -45,17 +78,10 @@ struct RowTexts {
   std::int64_t size = -1;
 };
 
-// What a row's texts are made from: its file's entry when the row was added and how they lie.
-struct RowSource {
-  vr::paths::EntryStat entry;  // size -1: a missing file
-  bool indented = false;       // mark "1": columns 1-3 indented by six blanks
-  bool bare_drive = false;     // a single confirmed pair's row: the drive column without blanks
-};
-
 // The source of a row for path with group mark: a stat of the file now.
 RowSource row_source(const std::string& path, std::string_view mark);
-// Text of one column of the row: mount point, folder and name as on disk, size, date and time
-// of the exact modification time; empty out of range. Makes no stat.
+// Text of one column of the row (kColumns' text): mount point, folder and name as on disk, size,
+// date and time of the exact modification time; empty out of range. Makes no stat.
 std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts);
 // Every column of the row, as cell_text gives them.
 RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts);

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kFontPx = 11;
 constexpr int kCellMargin = 4;  // the style's text margin on each side of a cell
-constexpr int kSizeColumn = 3;
 
 const QColor kBackground(255, 247, 234);
 
@@ -28,7 +27,8 @@ QString qt_text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The size column: an indented size that does not fit loses its leading blanks, not its unit.
+// A column that sheds blanks (the size): an indented text that does not fit loses its leading
+// blanks, not its unit.
 class SizeCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -113,17 +113,18 @@ class RowsModel : public QAbstractTableModel {
     sources_.clear();
     endResetModel();
   }
-  // Columns 1-5 of the row anew from a stat of its file now; the drive column stays.
+  // The row anew from a stat of its file now; the drive column stays as it was drawn.
   void redraw(std::size_t row, std::string_view mark) {
     const bool bare_drive = sources_[row].bare_drive;
     sources_[row] = row_source(paths_[row], mark);
     sources_[row].bare_drive = bare_drive;
-    emit dataChanged(index(static_cast<int>(row), 1), index(static_cast<int>(row), 5));
+    emit dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), kColumnCount - 1));
   }
   // The texts in the given language: the size column in its units.
   void set_texts(const vr::Texts& texts) {
     texts_ = &texts;
-    if (!paths_.empty()) emit dataChanged(index(0, 3), index(static_cast<int>(paths_.size()) - 1, 3));
+    if (!paths_.empty())
+      emit dataChanged(index(0, 0), index(static_cast<int>(paths_.size()) - 1, kColumnCount - 1));
   }
 
  private:
@@ -173,7 +174,10 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsMod
   setFont(small);
   head->setFont(small);
 
-  setItemDelegateForColumn(kSizeColumn, new SizeCellDelegate(this));
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (kColumns[static_cast<std::size_t>(c)].sheds_blanks)
+      setItemDelegateForColumn(c, new SizeCellDelegate(this));
+  }
 
   connect(head, &QHeaderView::sectionClicked, this, [this](int) { restore_widths(); });
   connect(this, &QWidget::customContextMenuRequested, this,
@@ -196,14 +200,17 @@ void ResultsView::set_headers(const vr::Texts& texts) {
   QStringList captions;
   for (const auto& caption : column_captions(texts)) captions << qt_text(caption);
   rows_->set_captions(captions);
-  for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, kColumnWidths[static_cast<std::size_t>(c)]);
-  setColumnHidden(kColumnCount - 1, true);
+  for (int c = 0; c < kColumnCount; ++c) {
+    const Column& column = kColumns[static_cast<std::size_t>(c)];
+    setColumnWidth(c, column.width);
+    setColumnHidden(c, column.hidden);
+  }
 }
 
 void ResultsView::restore_widths() {
-  for (int c = 0; c < kColumnCount - 1; ++c) {
-    const int width = kColumnWidths[static_cast<std::size_t>(c)];
-    if (columnWidth(c) != width) setColumnWidth(c, width);
+  for (int c = 0; c < kColumnCount; ++c) {
+    const Column& column = kColumns[static_cast<std::size_t>(c)];
+    if (!column.hidden && columnWidth(c) != column.width) setColumnWidth(c, column.width);
   }
 }
 
@@ -322,7 +329,7 @@ std::string ResultsView::cell_text(std::size_t row, int column) const {
   return rows_->text(row, column).toStdString();
 }
 
-// Draws columns 1-5 of the row again for its (new) mark; the drive column stays.
+// Draws the row again for its (new) mark; the drive column stays as it was drawn.
 void ResultsView::redraw(std::size_t row, std::string_view mark) { rows_->redraw(row, mark); }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {

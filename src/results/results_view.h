@@ -38,7 +38,7 @@ class ResultsView : public QTreeView {
   void reset_view(const vr::Texts& texts);
   // Sets the captions and widths in the given language; the rows stay, their sizes in its units.
   void set_headers(const vr::Texts& texts);
-  // Sets the widths of columns 0-5 back to the reset's; the header click does this.
+  // Sets the widths of the columns in sight back to the reset's; the header click does this.
   void restore_widths();
 
   // Row display: appends a row for path with group mark and adds its entry size to the copies
