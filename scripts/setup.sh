@@ -4,7 +4,8 @@ set -euo pipefail
 # The fourth line: the icon's SVG, the package (cpack -G DEB runs dpkg-shlibdeps and file) and the
 # checks of the desktop entry, the AppStream file and the manual page. The fifth: a btrfs image for
 # the test of clones, and io_uring for the search's reading of small files. The last: clang with
-# libFuzzer for the fuzz targets, clang-tidy with its parallel runner, and ccache.
+# libFuzzer for the fuzz targets and the engine's second build, clang-tidy with its parallel runner,
+# and ccache.
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6test6 qt6-qpa-plugins libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core python3 clang-format git qt6-translations-l10n
           adwaita-icon-theme hicolor-icon-theme tango-icon-theme

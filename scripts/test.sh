@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks the habits and runs every test in the normal build (warnings
-# are errors), again under AddressSanitizer and UndefinedBehaviorSanitizer and again under
-# ThreadSanitizer; then fuzzes the parsers for a bounded count and runs clang-tidy over src/.
+# are errors), the engine's tests built with clang, every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and again under ThreadSanitizer; then fuzzes the parsers for a bounded
+# count and runs clang-tidy over src/.
 # ccache, where installed, lets the builds share what they compiled before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,15 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_WERROR=ON -DCMA
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The engine again with clang, warnings as errors too, so code that only one compiler accepts shows
+# at once; the windows need Qt's GCC build and stay with GCC.
+echo "== engine with clang"
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANTOREL_GUI=OFF \
+  -DVANTOREL_WERROR=ON "${launcher[@]}"
+cmake --build build-clang -j"$jobs"
+echo "== engine tests with clang"
+ctest --test-dir build-clang --output-on-failure -j"$jobs"
 
 echo "== build with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_WERROR=ON -DVANTOREL_SANITIZE=ON "${launcher[@]}"
