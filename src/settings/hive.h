@@ -1,14 +1,15 @@
 #pragma once
-// The current user's registry hive held in memory, and its text form in the registry file.
-// Key paths are written like "\Software\Vantorel\Options" (the leading "\" may be left out);
-// key names and value names are compared without regard to letter case. A key keeps the spelling
-// it was created with, a value the spelling and place of its first write. Keys and values are
-// indexed by their lower-cased names, so a look-up costs the same in a key of any size.
+// The current user's registry hive held in memory, and its text form in the registry file. A key
+// keeps the spelling it was created with, a value the spelling and place of its first write. Keys
+// and values are indexed by their lower-cased names, so a look-up costs the same in a key of any
+// size.
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "settings/registry_keys.h"
 
 namespace vr::settings {
 
@@ -21,7 +22,7 @@ struct RegistryValue {
   bool operator==(const RegistryValue&) const = default;
 };
 
-class Hive {
+class Hive final : public RegistryKeys {
  public:
   // Reads the text form; lines that cannot be parsed, and sections of other roots, are skipped.
   static Hive parse(std::string_view text);
@@ -29,25 +30,15 @@ class Hive {
   // line, the bracketed key line and one "name"="data" line per value; lines end with CR LF.
   std::string render() const;
 
-  // The root itself always exists.
-  bool key_exists(std::string_view key) const;
-  // Creates the key and its missing parents; true when it exists afterwards (false for a name
-  // holding a line break).
-  bool create_key(std::string_view key);
-  // Deletes the key with its values and all keys below it; true when something was deleted.
-  // The root cannot be deleted.
-  bool delete_key(std::string_view key);
-
-  bool value_exists(std::string_view key, std::string_view name) const;
-  // The value's data; "" when the key or the value is missing.
-  std::string read_string(std::string_view key, std::string_view name) const;
-  // Creates the key where missing, then creates or replaces the value; an existing value keeps
-  // its place and name spelling. False when the key cannot exist (the root, a line break).
-  bool write_string(std::string_view key, std::string_view name, std::string_view data);
-  // True when the value existed and was deleted.
-  bool delete_value(std::string_view key, std::string_view name);
-  // Value names in enumeration (creation) order; empty for a missing key.
-  std::vector<std::string> value_names(std::string_view key) const;
+  // RegistryKeys.
+  bool key_exists(std::string_view key) const override;
+  bool create_key(std::string_view key) override;
+  bool delete_key(std::string_view key) override;
+  bool value_exists(std::string_view key, std::string_view name) const override;
+  std::string read_string(std::string_view key, std::string_view name) const override;
+  bool write_string(std::string_view key, std::string_view name, std::string_view data) override;
+  bool delete_value(std::string_view key, std::string_view name) override;
+  std::vector<std::string> value_names(std::string_view key) const override;
 
  private:
   struct Key {

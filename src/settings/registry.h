@@ -32,26 +32,22 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-class Registry {
+class Registry final : public RegistryKeys {
  public:
   explicit Registry(std::string file_path);
 
   const std::string& file_path() const { return file_path_; }
 
-  bool key_exists(std::string_view key) const;
-  // Creates the key with its missing parents; true when it exists and is stored.
-  bool create_key(std::string_view key);
-  // Deletes the key with its values and subkeys; true when nothing of it remains stored.
-  bool delete_key(std::string_view key);
-  bool value_exists(std::string_view key, std::string_view name) const;
-  // "" when the key or the value is missing.
-  std::string read_string(std::string_view key, std::string_view name) const;
-  // Creates the key where missing and creates or replaces the value; true when stored.
-  bool write_string(std::string_view key, std::string_view name, std::string_view data);
-  // True when the value is not stored afterwards.
-  bool delete_value(std::string_view key, std::string_view name);
-  // Value names of the key in enumeration (creation) order.
-  std::vector<std::string> value_names(std::string_view key) const;
+  // RegistryKeys: each call reads the file (parsed again only when it changed), a change writes
+  // it back.
+  bool key_exists(std::string_view key) const override;
+  bool create_key(std::string_view key) override;
+  bool delete_key(std::string_view key) override;
+  bool value_exists(std::string_view key, std::string_view name) const override;
+  std::string read_string(std::string_view key, std::string_view name) const override;
+  bool write_string(std::string_view key, std::string_view name, std::string_view data) override;
+  bool delete_value(std::string_view key, std::string_view name) override;
+  std::vector<std::string> value_names(std::string_view key) const override;
 
   // The hive as the file holds it now (empty when the file is missing or unreadable).
   Hive snapshot() const;
