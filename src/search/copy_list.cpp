@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kFileName = vr::work_names::kCopyList;
 
+// Line 2 (from 0: 1), the search folder.
+constexpr std::size_t kFolderLine = 1;
 // Character positions (from 0) where the counts of lines 5 and 6 begin.
 constexpr std::size_t kFolderCountFrom = 17;
 constexpr std::size_t kFileCountFrom = 18;
@@ -77,8 +79,11 @@ bool CopyList::write_fallback_header(const vr::Texts& texts) {
 CopyHeader CopyList::reset_to_header() {
   std::vector<std::string> header =
       vr::lines::read_first(path_, kHeaderLines).value_or(std::vector<std::string>{});
-  for (auto& line : header) line = vr::text::left(line, kHeaderLineLimit);
   header.resize(kHeaderLines);
+  // The label lines are cut; the folder, a path, never is.
+  for (std::size_t i = 0; i < kHeaderLines; ++i) {
+    if (i != kFolderLine) header[i] = vr::text::left(header[i], kHeaderLineLimit);
+  }
   // A header that cannot be written is seen as missing by the next check.
   (void)vr::lines::write(path_, header);
   return header_of(header);

@@ -16,7 +16,7 @@ namespace vr::search {
 inline constexpr const char* kFolderCountPrefix = "Проверено папок: ";
 inline constexpr const char* kFileCountPrefix = "Проверено файлов: ";
 inline constexpr std::size_t kHeaderLines = 8;
-// Header lines come back cut to this many characters when a search starts.
+// Header lines but the folder come back cut to this many characters when a search starts.
 inline constexpr std::size_t kHeaderLineLimit = 255;
 // The reload keeps at most this many rows.
 inline constexpr std::size_t kMaxReloadRows = 32736;
@@ -83,9 +83,9 @@ class CopyList {
   // Search over a missing list: the whole header with T::Unknown for the folder, "*.*", "?" counts.
   [[nodiscard]] bool write_fallback_header(const vr::Texts& texts);
 
-  // Search start: rewrites the file as its first eight lines, each cut to 255 characters and
-  // missing ones empty, and returns what that header tells. A missing file becomes eight empty
-  // lines, so the search writes the fallback header first when exists() is false.
+  // Search start: rewrites the file as its first eight lines, each but the folder (line 2) cut to
+  // 255 characters and missing ones empty, and returns what that header tells. A missing file becomes eight
+  // empty lines, so the search writes the fallback header first when exists() is false.
   CopyHeader reset_to_header();
 
   // Search end: appends mark "|" path for each row (marks and paths run parallel); rows whose

@@ -1,6 +1,7 @@
 // Start search through the real main window: checks, rows, marks, copy list and command states.
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 #include "app/main_window.h"
 #include "common/lines.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "results/results_view.h"
 #include "test_texts.h"
 #include "window_harness.h"
@@ -225,6 +227,45 @@ class SearchCommandTest : public QObject {
     QCOMPARE(copy_list.size(), std::size_t{15});
     QCOMPARE(copy_list[4], std::string("Проверено папок: 1"));
     QCOMPARE(copy_list[5], std::string("Проверено файлов: 9"));
+  }
+
+  // Paths are never cut: a folder of 320 characters stays whole in the copy list's header, in
+  // the search folder field and in the name the save window proposes from it.
+  void aLongFolderIsNeverCut() {
+    WindowHarness harness;
+    set_options(harness, "11111001");
+    // Parts of at most 101 two-byte letters, each within the name limit of 255 bytes.
+    std::string folder = harness.dir() / "long";
+    std::string last;
+    while (vr::text::length(folder) < 320) {
+      const std::size_t left = 320 - vr::text::length(folder);
+      if (left == 1) {
+        folder += "ж";
+        last += "ж";
+        break;
+      }
+      last.clear();
+      for (std::size_t k = 0; k < std::min<std::size_t>(100, left - 1); ++k) last += "ж";
+      folder += "/" + last;
+    }
+    QCOMPARE(vr::text::length(folder), std::size_t{320});
+    const std::string inside = folder.substr(harness.dir().path().size() + 1);
+    harness.dir().write(inside + "/a.txt", "same");
+    harness.dir().write(inside + "/b.txt", "same");
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(folder));
+    QVERIFY(harness.trigger("Action1"));
+    QCOMPARE(window.results_view().rowCount(), 2);
+    QCOMPARE(lines_of(harness.work("Report.txt")).at(1), folder);
+    QCOMPARE(window.search_folder(), QString::fromStdString(folder));
+    QString proposed;
+    harness.windows().expect("SaveNameWindow", [&](QDialog& w) {
+      proposed = w.findChild<QComboBox*>("NameBox")->currentText();
+      w.reject();
+    });
+    QVERIFY(harness.trigger("Action4"));
+    QVERIFY(harness.windows().exhausted());
+    QCOMPARE(proposed, QString::fromStdString(last));
   }
 };
 

@@ -68,11 +68,15 @@ TEST(CopyList, FallbackHeaderGivesUnknownFolderAndQuestionMarks) {
   EXPECT_EQ(list.read_for_reload().check, ReloadCheck::not_vantorel);
 }
 
-TEST(CopyList, ResetKeepsEightHeaderLinesCutTo255Characters) {
+// Paths are never cut: the folder stays whole, the other lines are cut.
+TEST(CopyList, ResetKeepsEightHeaderLinesCutTo255CharactersButTheFolder) {
   std::string folder300 = "/";
   for (int i = 0; i < 299; ++i) folder300 += "ж";  // two bytes each: the cut counts characters
   ASSERT_EQ(vr::text::length(folder300), 300u);
-  const std::string folder255 = vr::text::left(folder300, 255);
+  const std::string label300 = folder300.substr(1) + "ж";
+  const std::string label255 = vr::text::left(label300, 255);
+  const std::string mask300 = "*." + std::string(298, 'm');
+  const std::string mask255 = vr::text::left(mask300, 255);
 
   struct Case {
     const char* what;
@@ -81,12 +85,12 @@ TEST(CopyList, ResetKeepsEightHeaderLinesCutTo255Characters) {
     CopyHeader header;
   };
   const std::vector<Case> cases = {
-      {"long line cut, copy lines dropped",
-       crlf_lines(with_header(
-           {"T186", folder300, "T187", "*.*", "Проверено папок: 17", "Проверено файлов: 250", "", "T191"},
-           {"0|/a/b", "0|/a/c"})),
-       {"T186", folder255, "T187", "*.*", "Проверено папок: 17", "Проверено файлов: 250", "", "T191"},
-       {folder255, "*.*", "17", "250"}},
+      {"long lines cut but the folder, copy lines dropped",
+       crlf_lines(with_header({label300, folder300, "T187", mask300, "Проверено папок: 17",
+                               "Проверено файлов: 250", "", label300},
+                              {"0|/a/b", "0|/a/c"})),
+       {label255, folder300, "T187", mask255, "Проверено папок: 17", "Проверено файлов: 250", "", label255},
+       {folder300, mask255, "17", "250"}},
       {"short header completed with empty lines",
        "T186\r\n/x\r\nT187\r\n",
        {"T186", "/x", "T187", "", "", "", "", ""},
