@@ -196,6 +196,10 @@ void ScanCommands::search_when_asked() {
   if (settings_.settings().auto_start_search && !env_.session.closing) {
     view_.focus(Command::StartSearch, kImageButton);
     view_.run(Command::StartSearch);
+    // The search's lines took the place of the walk's: the junk moved into the store is told again.
+    const int deleted = env_.session.deleted_junk;
+    if (!env_.session.closing && deleted > 0 && junk::JunkStore(env_.files.work_dir).holds_files())
+      view_.set_detail(env_.text(T::JunkDeletedCount) + " " + QString::number(deleted) + ".");
   }
   if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
 }

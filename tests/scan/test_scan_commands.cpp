@@ -416,6 +416,45 @@ class ScanCommandsTest : public QObject {
     QVERIFY(!vr::paths::exists(harness.work("File.dll")));
     QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
   }
+
+  // The search that a walk starts by itself writes its own lines over the walk's: afterwards the
+  // detail line still tells how many junk files went into the store.
+  void theJunkMovedIsToldAfterTheSearchThatFollows_data() {
+    QTest::addColumn<bool>("addition");
+    QTest::addColumn<bool>("copies");
+    QTest::addColumn<bool>("junk");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("create list, copies") << false << true << true << "Найдено копий: 2  ";
+    QTest::newRow("create list, no copies") << false << false << true << "Найдено копий: 0";
+    QTest::newRow("add folder, copies") << true << true << true << "Найдено копий: 2  ";
+    QTest::newRow("create list, no junk") << false << true << false << "Найдено копий: 2  ";
+  }
+  void theJunkMovedIsToldAfterTheSearchThatFollows() {
+    QFETCH(bool, addition);
+    QFETCH(bool, copies);
+    QFETCH(bool, junk);
+    QFETCH(QString, action);
+    WindowHarness harness;
+    harness.registry().write_string("\\Software\\Vantorel\\Options", "MainOptions", "11111001");
+    harness.registry().write_string("\\Software\\Vantorel\\Options", "Dirforcopy", harness.dir() / "copies");
+    const std::string root = harness.dir().mkdir("tree");
+    harness.dir().write("tree/a.txt", "alpha");
+    harness.dir().write("tree/b.txt", copies ? "alpha" : "omega");
+    if (junk) harness.dir().write("tree/config.old", "old settings");
+    if (addition) {
+      const std::string listed = harness.dir().write("listed/c.txt", "gamma");
+      QVERIFY(vr::lines::write(harness.work("Report.vrl"), {listed}));
+    }
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(QString::fromStdString(root));
+    QVERIFY(harness.trigger(addition ? "Action5" : "Action1"));
+    QVERIFY(harness.dialogs().exhausted());
+    QVERIFY(window.action_line().startsWith(action));
+    QCOMPARE(window.results_view().rowCount(), copies ? 2 : 0);
+    QCOMPARE(window.detail_line(),
+             junk ? QString("При сканировании удалено мусорных файлов: 1.") : QString());
+    QCOMPARE(vr::paths::exists(root + "/config.old"), false);
+  }
 };
 
 QTEST_MAIN(ScanCommandsTest)
