@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/fd_io.h"
+#include "common/journal.h"
 #include "common/paths.h"
 #include "common/temporary_files.h"
 #include "junk/junk_store.h"
@@ -54,7 +55,9 @@ std::optional<std::string> create_work_folders(const WorkFiles& files) {
 
 void prepare_work_files(const WorkFiles& files) {
   paths::remove_file(files.backup);
-  // Temporary files of an instance that was killed while it wrote them.
+  // What an instance killed in the middle of an act left beside a user's files, then the
+  // temporary files of one killed while it wrote its own.
+  settle_journal(files.journal);
   for (const std::string* folder : {&files.work_dir, &files.saved, &files.restored}) {
     remove_leftover_temporaries(*folder);
   }

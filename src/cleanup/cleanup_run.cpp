@@ -118,9 +118,11 @@ std::string log_line(const std::string& path, std::int64_t size, std::int64_t wh
          "\t" + act + "\t" + kept + "\r\n";
 }
 
-CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const CleanupPlan& plan, Disposal act,
+CleanupOutcome run_cleanup(const vr::results::ResultsState& seen, const CleanupPlan& plan, Disposal act,
                            const CleanupHooks& hooks, Progress& progress, const std::string& log_path) {
   CleanupOutcome outcome;
+  // A link or an exchange moves the kept file's change time: what the run did to it is seen anew.
+  vr::results::ResultsState state = seen;
   Fd log = open_for_append(log_path);
   bool asked = false, for_good = false;
 
@@ -153,6 +155,15 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const Cleanup
       return StepResult::skipped;
     if (write_protected(copy.value())) return StepResult::skipped;
     if (!act_on(step, copy.value(), kept.value())) return StepResult::skipped;
+    struct stat now {};
+    if (::fstat(kept.value().file.get(), &now) == 0) {
+      FileIdentity after = identity_of(now);
+      const FileIdentity before = kept.value().identity();
+      if (after.same_file(before) && after.size == before.size && after.modified_ns == before.modified_ns &&
+          step.kept.row < state.identities.size()) {
+        state.identities[step.kept.row] = after;
+      }
+    }
     outcome.freed += copy.value().st.st_size;
     if (log) {
       const std::string word = hooks.act_word ? hooks.act_word(act) : std::string(disposal_name(act));

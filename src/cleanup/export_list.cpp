@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 #include "common/text.h"
 
 namespace vr::cleanup {

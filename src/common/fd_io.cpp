@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "common/temporary_files.h"
-
 namespace vr {
 
 void Fd::reset(int fd) {
@@ -73,41 +71,6 @@ bool write_all(int fd, std::string_view bytes) {
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-namespace {
-
-mode_t default_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
-Fd make_temporary_beside(const std::string& path, std::string& temp) {
-  temp = temporary_pattern_beside(path);
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd) ::fchmod(fd.get(), default_mode());
-  return fd;
-}
-
-bool replace_file(const std::string& path, std::string_view bytes) {
-  return replace_file_with(path, [bytes](int fd) { return write_all(fd, bytes); });
-}
-
-bool replace_file_with(const std::string& path, const std::function<bool(int fd)>& write) {
-  std::string temp;
-  Fd fd = make_temporary_beside(path, temp);
-  if (!fd) return false;
-  struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
-  const bool written = write(fd.get()) && (::fsync(fd.get()) == 0 || errno == EINVAL);
-  if (!fd.close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// File descriptors and the few ways the program opens, reads and writes its files.
+// File descriptors and the few ways the program opens, reads and appends to its files (whole
+// files are written by common/file_writer.h).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,18 +66,6 @@ std::optional<std::string> read_file(const std::string& path, std::size_t cap = 
 
 // Writes all the bytes, retrying short writes and interruptions; false on any error.
 bool write_all(int fd, std::string_view bytes);
-
-// Replaces the file with the bytes: a synced temporary file beside it, then a rename over it.
-// A symbolic link at the path is replaced, its target untouched; on any failure the old file
-// stays as it was and the temporary is removed. New files get mode 0666 less the umask.
-bool replace_file(const std::string& path, std::string_view bytes);
-// The same with the content written by write(fd), which returns false on a failed write.
-bool replace_file_with(const std::string& path, const std::function<bool(int fd)>& write);
-
-// Creates an empty file with a fresh name (".vr-<pid>-XXXXXX", common/temporary_files.h) in
-// the folder of path, mode 0666 less the umask; temp receives its path. Invalid Fd when it
-// cannot be created.
-Fd make_temporary_beside(const std::string& path, std::string& temp);
 
 // Appends the bytes to a regular file, creating it when missing. A symbolic link (or anything
 // but a regular file that can be unlinked) at the path is replaced by a new regular file, its

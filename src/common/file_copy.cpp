@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "fd_io.h"
+#include "file_writer.h"
 #include "paths.h"
-#include "temporary_files.h"
 
 namespace vr {
 
@@ -26,22 +25,6 @@ std::string absolute(const std::string& path) {
   return paths::join(cwd, path);
 }
 
-enum class Transfer { done, unreadable, unwritable };
-
-// Copies the rest of in to out, and syncs out when asked.
-Transfer transfer(int in, int out, bool sync) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Transfer::unreadable;
-    if (n == 0) break;
-    if (!write_all(out, std::string_view(buffer, static_cast<std::size_t>(n)))) return Transfer::unwritable;
-  }
-  if (sync && ::fsync(out) != 0 && errno != EINVAL) return Transfer::unwritable;
-  return Transfer::done;
-}
-
 }  // namespace
 
 bool copy_file(const std::string& source, const std::string& destination) {
@@ -52,64 +35,37 @@ bool copy_file(const std::string& source, const std::string& destination) {
   struct stat in_st {};
   Fd in = open_regular(source, Links::follow, AT_FDCWD, &in_st);
   if (!in) return false;
-  return copy_open_file(in.get(), in_st, target);
+  return copy_open_file(in.get(), in_st, target) == Written::done;
 }
 
-bool copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination) {
+Written copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination,
+                       const WriteRules& rules) {
   const std::string target = absolute(destination);
-  if (::lseek(source_fd, 0, SEEK_SET) != 0) return false;
+  if (::lseek(source_fd, 0, SEEK_SET) != 0) return Written::unreadable;
   // A copy onto the source itself (the same file under this or another name) would lose it.
   struct stat out_st {};
   if (::stat(target.c_str(), &out_st) == 0 && out_st.st_dev == source_st.st_dev &&
       out_st.st_ino == source_st.st_ino) {
     throw CopyError(target);
   }
-
-  // The copy is built beside the destination and renamed over it once complete, so a failure
-  // keeps the old destination, and a link at the destination is replaced, never followed.
-  std::string temp;
-  Fd out = make_temporary_beside(target, temp);
-  if (!out) throw CopyError(target);
-  const Transfer result = transfer(source_fd, out.get(), true);
-  const bool closed = out.close();
-  if (result == Transfer::unreadable) {  // "not copied", and no partial copy left behind
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (result != Transfer::done || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw CopyError(target);
-  }
-  return true;
+  WriteRules copy_rules = rules;
+  copy_rules.mode = rules.mode.value_or(default_file_mode());  // a new file: no mode carried over
+  const Written written = write_file(
+      target, [source_fd](int out) { return copy_rest(source_fd, out); }, copy_rules);
+  if (written == Written::failed) throw CopyError(target);
+  return written;
 }
 
-bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown) {
+bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown,
+                      const WriteRules& rules) {
   if (::lseek(source_fd, 0, SEEK_SET) != 0) return false;
-  // Names of this process's own pattern, tried until one is free.
-  const std::string pattern = temporary_pattern_beside(name);
-  const std::string stem = pattern.substr(0, pattern.size() - 6);
-  std::string temp;
-  Fd out;
-  for (unsigned k = 0; k < 1000000 && !out; ++k) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06u", k);
-    temp = stem + digits;
-    out.reset(::openat(folder_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out && errno != EEXIST) break;
-  }
-  if (!out) throw CopyError(shown);
-  const Transfer result = transfer(source_fd, out.get(), true);
-  const bool closed = out.close();
-  if (result == Transfer::unreadable) {
-    ::unlinkat(folder_fd, temp.c_str(), 0);
-    return false;
-  }
-  if (result != Transfer::done || !closed ||
-      ::renameat(folder_fd, temp.c_str(), folder_fd, name.c_str()) != 0) {
-    ::unlinkat(folder_fd, temp.c_str(), 0);
-    throw CopyError(shown);
-  }
-  return true;
+  WriteRules copy_rules = rules;
+  copy_rules.mode = rules.mode.value_or(default_file_mode());
+  const Written written = write_file_in(
+      folder_fd, paths::parent(shown), name, [source_fd](int out) { return copy_rest(source_fd, out); },
+      copy_rules);
+  if (written == Written::failed) throw CopyError(shown);
+  return written == Written::done;
 }
 
 NewCopy copy_into_new(int source_fd, const std::string& destination) {
@@ -118,11 +74,11 @@ NewCopy copy_into_new(int source_fd, const std::string& destination) {
     if (errno == EEXIST) return NewCopy::exists;
     throw CopyError(destination);
   }
-  const Transfer result = transfer(source_fd, out.get(), false);
+  const Fill result = copy_rest(source_fd, out.get());
   const bool closed = out.close();
-  if (result == Transfer::done && closed) return NewCopy::done;
+  if (result == Fill::done && closed) return NewCopy::done;
   ::unlink(destination.c_str());
-  if (result == Transfer::unreadable) return NewCopy::unreadable;
+  if (result == Fill::unreadable) return NewCopy::unreadable;
   throw CopyError(destination);
 }
 

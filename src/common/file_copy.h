@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/file_writer.h"
+
 namespace vr {
 
 // Raised when a destination cannot be created or written; its text is "Cannot create file <path>".
@@ -33,15 +35,19 @@ inline void require_written(bool written, const std::string& path) {
 // The copy is a new file: no time stamps or modes carried over.
 bool copy_file(const std::string& source, const std::string& destination);
 // The same from a regular file already opened for reading (source_st its fstat), read from its
-// start: false when a read fails. For a source reached without links (common/safe_path.h).
-bool copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination);
+// start, written by the rules (common/file_writer.h): unreadable when a read fails, taken when
+// the rules keep a name that something took, even during the copy. For a source reached without
+// links (common/safe_path.h).
+Written copy_open_file(int source_fd, const struct stat& source_st, const std::string& destination,
+                       const WriteRules& rules = {});
 
-// Copies the open regular source (from its start) to the entry `name` of the folder folder_fd:
-// a temporary file beside it, synced and renamed over the name once complete (relative to the
-// descriptor, so the folder is never reached by its path again). shown names the destination in
-// a CopyError, raised when it cannot be created or written; false when a read fails. A link at
-// the name is replaced, never followed.
-bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown);
+// Copies the open regular source (from its start) to the entry `name` of the folder folder_fd
+// through the one writer (relative to the descriptor, so the folder is never reached by its path
+// again). shown names the destination (its folder in the journal and in a CopyError, raised when
+// it cannot be created or written); false when a read fails. A link at the name is replaced,
+// never followed.
+bool copy_into_folder(int source_fd, int folder_fd, const std::string& name, const std::string& shown,
+                      const WriteRules& rules = {});
 
 enum class NewCopy { done, exists, unreadable };
 // Copies the rest of the open source into a new file created at destination with O_EXCL (never

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 
 namespace vr::lines {
 namespace {

@@ -5,8 +5,8 @@
 //   the last folder's descriptor and the file's name in it; every act is then relative to that
 //   descriptor (openat, fstatat, unlinkat, renameat), so a folder swapped for a link meanwhile is
 //   never followed;
-// - a FileIdentity is what was seen of a file (device, inode, size, modification time); an act
-//   goes on only while the opened file still has it (open_unchanged, unlink_unchanged).
+// - a FileIdentity is what was seen of a file (device, inode, size, modification and change
+//   time); an act goes on only while the opened file still has it (open_unchanged).
 // Errors are values that tell a link on the way from a file that is gone or changed.
 
 #include <sys/stat.h>
@@ -20,12 +20,15 @@
 
 namespace vr {
 
-// What was seen of a file: it is the same file while all four still agree.
+// What was seen of a file: it is the same file, unchanged, while all five still agree. The change
+// time moves with any write, rename, link or mode change, also one that puts the modification
+// time back.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t modified_ns = 0;  // st_mtim in nanoseconds
+  std::int64_t changed_ns = 0;   // st_ctim in nanoseconds
   bool operator==(const FileIdentity&) const = default;
   // The same file (device and inode), changed or not.
   bool same_file(const FileIdentity& other) const { return device == other.device && inode == other.inode; }

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "common/fd_io.h"
@@ -74,6 +76,16 @@ std::string temporary_pattern_beside(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   return folder + std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+std::string next_temporary_name() {
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  // From a random start, so two runs of one process id seldom meet each other's leftovers.
+  static std::atomic<std::uint64_t> counter{std::random_device{}()};
+  std::uint64_t n = counter++;
+  std::string name = std::string(kPrefix) + std::to_string(::getpid()) + "-";
+  for (std::size_t i = 0; i < kRandomPart; ++i, n /= 62) name += digits[n % 62];
+  return name;
 }
 
 std::string unused_temporary_beside(const std::string& path) {

@@ -14,6 +14,10 @@ namespace vr {
 // The mkostemp() pattern of a temporary file beside path, carrying this process's id.
 std::string temporary_pattern_beside(const std::string& path);
 
+// A fresh name of the pattern for this process, never given out before by it; a name taken by a
+// file of an earlier process with the same id is met by the caller's O_EXCL and it asks again.
+std::string next_temporary_name();
+
 // A temporary file's name beside path that nothing has yet. Only this process makes names with
 // its id, so no other one can take it before the caller does.
 std::string unused_temporary_beside(const std::string& path);

@@ -25,7 +25,8 @@ WorkFiles::WorkFiles(std::string dir, std::string data)
       copy_list(join(work_dir, work_names::kCopyList)),
       junk_report(join(work_dir, work_names::kJunkReport)),
       junk_index(join(restored, work_names::kJunkIndex)),
-      cleanup_log(join(work_dir, work_names::kCleanupLog)) {}
+      cleanup_log(join(work_dir, work_names::kCleanupLog)),
+      journal(join(work_dir, work_names::kJournal)) {}
 
 std::vector<std::string> WorkFiles::language_folders() const {
   if (!installed()) return {language};

@@ -20,6 +20,7 @@ inline constexpr const char* kCopyList = "Report.txt";
 inline constexpr const char* kJunkReport = "Restored.txt";
 inline constexpr const char* kCleanupLog = "Cleanup.txt";  // every act of the removal of extra copies
 inline constexpr const char* kJunkIndex = "Restored.dll";  // inside kRestored
+inline constexpr const char* kJournal = "Journal.txt";     // what acts beside a user's files may leave
 }  // namespace work_names
 
 // Full paths of those files and folders for one work directory.
@@ -35,7 +36,8 @@ struct WorkFiles {
   std::string work_dir;
   std::string data_dir;
   std::string saved, restored, help, language, pictures, shipped_language;                   // folders
-  std::string file_list, backup, leftover, copy_list, junk_report, junk_index, cleanup_log;  // files
+  std::string file_list, backup, leftover, copy_list, junk_report, junk_index, cleanup_log,  // files
+      journal;
 };
 
 }  // namespace vr

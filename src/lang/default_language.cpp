@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 #include "common/paths.h"
 #include "common/text.h"
 

@@ -146,30 +146,29 @@ void SavedListCommands::save_under_name(SaveNameWindow& window, const QString& n
 void SavedListCommands::save_edited(const SavedLists& saved, const std::string& name) {
   ResultsState& state = results_.state();
   const auto rows = static_cast<std::size_t>(results_.rowCount());
-  if (paths::exists(env_.files.file_list)) saved.save_file_list(name);
+  SaveParts parts;
+  parts.file_list = paths::exists(env_.files.file_list);
   // Without the copy list there is no header, and rows alone would not make a copy list.
   if (paths::exists(env_.files.copy_list)) {
-    const std::vector<std::string> marks(
-        state.marks.begin(),
-        state.marks.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.marks.size())));
-    const std::vector<std::string> row_paths(
-        state.paths.begin(),
-        state.paths.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.paths.size())));
-    saved.save_edited_copy_list(name, marks, row_paths);
+    parts.copies = SaveParts::Copies::rows;
+    parts.marks.assign(state.marks.begin(),
+                       state.marks.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.marks.size())));
+    parts.paths.assign(state.paths.begin(),
+                       state.paths.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.paths.size())));
   }
+  saved.save(name, parts);
   view_.open_saved_group(true);
   state.recorded_rows = rows;  // the edits count as saved
 }
 
 void SavedListCommands::save_unedited(const SavedLists& saved, const std::string& name) {
+  SaveParts parts;
   if (paths::exists(env_.files.file_list)) {
-    if (!paths::exists(saved.list_path(name)) ||
-        env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::FileExistsReplace))) {
-      saved.save_file_list(name);
-      view_.open_saved_group(true);
-    }
+    parts.file_list = !paths::exists(saved.list_path(name)) ||
+                      env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::FileExistsReplace));
   }
-  if (paths::exists(env_.files.copy_list)) saved.save_copy_list(name);
+  if (paths::exists(env_.files.copy_list)) parts.copies = SaveParts::Copies::copy_list;
+  if (saved.save(name, parts).file_list) view_.open_saved_group(true);
 }
 
 // ---- Open saved list -------------------------------------------------------------------------

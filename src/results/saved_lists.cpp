@@ -3,15 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "common/fd_io.h"
 #include "common/file_copy.h"
+#include "common/file_writer.h"
 #include "common/lines.h"
 #include "common/paths.h"
-#include "common/temporary_files.h"
 #include "common/text.h"
 #include "search/copy_list.h"
 
@@ -20,40 +22,53 @@ namespace {
 
 constexpr const char* kDefaultName = "Report";
 
-// Copies source to a temporary name beside target; empty when the source cannot be read.
-std::string stage_copy(const std::string& source, const std::string& target) {
-  std::string staged = vr::unused_temporary_beside(target);
-  try {
-    if (!vr::copy_file(source, staged)) return {};
-  } catch (const vr::CopyError&) {
-    throw vr::CopyError(target);
-  }
+// A file written completely under a temporary name in the folder of its target, put in place
+// later, so two files can take their names together.
+struct Staged {
+  Fd folder;
+  std::string target, name;
+  std::optional<TemporaryFile> temp;
+};
+
+// Stages what fill writes for target; none when fill cannot read its source. Throws CopyError
+// when it cannot be written.
+std::optional<Staged> stage(const std::string& target, const std::function<Fill(int fd)>& fill) {
+  Staged staged;
+  staged.target = target;
+  staged.name = paths::file_name(target);
+  const std::string folder = paths::parent(target);
+  staged.folder = open_folder(folder);
+  if (!staged.folder) throw CopyError(target);
+  auto temp = TemporaryFile::create(staged.folder.get(), folder, nullptr);
+  if (!temp) throw CopyError(target);
+  staged.temp.emplace(std::move(temp.value()));
+  const Fill filled = fill(staged.temp->fd());
+  if (filled == Fill::unreadable) return std::nullopt;
+  if (filled == Fill::unwritable) throw CopyError(target);
   return staged;
 }
 
-// Writes the lines to a temporary name beside target.
-std::string stage_lines(const std::vector<std::string>& lines, const std::string& target) {
-  std::string staged = vr::unused_temporary_beside(target);
-  if (!vr::lines::write(staged, lines)) {
-    paths::remove_file(staged);
-    throw vr::CopyError(target);
-  }
-  return staged;
+std::optional<Staged> stage_copy(const std::string& source, const std::string& target) {
+  const Fd in = open_regular(source);
+  if (!in) return std::nullopt;
+  return stage(target, [&in](int fd) { return copy_rest(in.get(), fd); });
 }
 
-// Replaces target by the complete staged file.
-void put_in_place(const std::string& staged, const std::string& target) {
-  if (std::rename(staged.c_str(), target.c_str()) != 0) {
-    paths::remove_file(staged);
-    throw vr::CopyError(target);
-  }
+Staged stage_lines(const std::vector<std::string>& lines, const std::string& target) {
+  auto staged = stage(target, [&lines](int fd) {
+    for (const std::string& line : lines) {
+      if (!write_all(fd, line) || !write_all(fd, "\r\n")) return Fill::unwritable;
+    }
+    return Fill::done;
+  });
+  return std::move(*staged);  // writing lines reads nothing
 }
 
-bool replace_by_copy(const std::string& source, const std::string& target) {
-  const std::string staged = stage_copy(source, target);
-  if (staged.empty()) return false;
-  put_in_place(staged, target);
-  return true;
+// Gives the staged file its name, replacing what is there.
+void put_in_place(Staged& staged) {
+  WriteRules rules;
+  rules.mode = default_file_mode();
+  if (staged.temp->publish(staged.name, rules) != Written::done) throw CopyError(staged.target);
 }
 
 bool ends_with(std::string_view text, std::string_view end) {
@@ -130,23 +145,42 @@ std::vector<std::string> SavedLists::openable_entries() const {
   return entries;
 }
 
+SaveEnd SavedLists::save(std::string_view name, const SaveParts& parts) const {
+  SaveEnd end;
+  std::optional<Staged> list, copies;
+  if (parts.file_list) {
+    list = stage_copy(files_.file_list, list_path(name));
+    end.file_list = list.has_value();
+  }
+  if (parts.copies == SaveParts::Copies::copy_list) {
+    copies = stage_copy(files_.copy_list, copies_path(name));
+    end.copies = copies.has_value();
+  } else if (parts.copies == SaveParts::Copies::rows) {
+    std::vector<std::string> lines =
+        vr::lines::read_first(files_.copy_list, search::kHeaderLines).value_or(std::vector<std::string>{});
+    lines.resize(search::kHeaderLines);
+    const std::vector<std::string> rows = search::copy_lines(parts.marks, parts.paths);
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    copies = stage_lines(lines, copies_path(name));
+    end.copies = true;
+  }
+  // The copy list first: a list is offered by its file list, which then finds its companion.
+  if (copies) put_in_place(*copies);
+  if (list) put_in_place(*list);
+  return end;
+}
+
 bool SavedLists::save_file_list(std::string_view name) const {
-  return replace_by_copy(files_.file_list, list_path(name));
+  return save(name, {true, SaveParts::Copies::none, {}, {}}).file_list;
 }
 
 bool SavedLists::save_copy_list(std::string_view name) const {
-  return replace_by_copy(files_.copy_list, copies_path(name));
+  return save(name, {false, SaveParts::Copies::copy_list, {}, {}}).copies;
 }
 
 void SavedLists::save_edited_copy_list(std::string_view name, const std::vector<std::string>& marks,
                                        const std::vector<std::string>& paths) const {
-  std::vector<std::string> lines =
-      vr::lines::read_first(files_.copy_list, search::kHeaderLines).value_or(std::vector<std::string>{});
-  lines.resize(search::kHeaderLines);
-  const std::vector<std::string> rows = search::copy_lines(marks, paths);
-  lines.insert(lines.end(), rows.begin(), rows.end());
-  const std::string target = copies_path(name);
-  put_in_place(stage_lines(lines, target), target);
+  save(name, {false, SaveParts::Copies::rows, marks, paths});
 }
 
 OpenOutcome SavedLists::open(std::string_view entry) const {
@@ -154,39 +188,18 @@ OpenOutcome SavedLists::open(std::string_view entry) const {
   const std::string companion = in_folder(companion_of(entry));
   const bool with_list = paths::exists(list);
   const bool with_companion = paths::exists(companion);
-  std::string staged_list, staged_copies;
-  const auto drop_staged = [&] {
-    if (!staged_list.empty()) paths::remove_file(staged_list);
-    if (!staged_copies.empty()) paths::remove_file(staged_copies);
-  };
-
+  std::optional<Staged> staged_list, staged_copies;
   if (with_list) {
     staged_list = stage_copy(list, files_.file_list);
-    if (staged_list.empty()) return {OpenEnd::unreadable, list};
+    if (!staged_list) return {OpenEnd::unreadable, list};
   }
   if (with_companion) {
-    try {
-      staged_copies = stage_copy(companion, files_.copy_list);
-    } catch (const vr::CopyError&) {
-      drop_staged();
-      throw;
-    }
-    if (staged_copies.empty()) {
-      drop_staged();
-      return {OpenEnd::unreadable, companion};
-    }
-    if (!paths::remove_file(files_.copy_list)) {
-      drop_staged();
-      return {OpenEnd::copy_list_kept, {}};
-    }
+    staged_copies = stage_copy(companion, files_.copy_list);
+    if (!staged_copies) return {OpenEnd::unreadable, companion};
+    if (!paths::remove_file(files_.copy_list)) return {OpenEnd::copy_list_kept, {}};
   }
-  try {
-    if (with_list) put_in_place(std::exchange(staged_list, {}), files_.file_list);
-    if (with_companion) put_in_place(std::exchange(staged_copies, {}), files_.copy_list);
-  } catch (const vr::CopyError&) {
-    drop_staged();
-    throw;
-  }
+  if (staged_list) put_in_place(*staged_list);
+  if (staged_copies) put_in_place(*staged_copies);
   return {with_companion ? OpenEnd::opened : OpenEnd::file_list_only, {}};
 }
 

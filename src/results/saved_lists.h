@@ -39,6 +39,18 @@ struct OpenOutcome {
   std::string unreadable;  // the saved file that could not be read
 };
 
+// What one save writes: the file list and the copies, each where asked.
+struct SaveParts {
+  enum class Copies { none, copy_list, rows };
+  bool file_list = false;                 // the file list to name.vrl
+  Copies copies = Copies::none;           // the copy list to name.txt, or its header and the rows anew
+  std::vector<std::string> marks, paths;  // the rows
+};
+struct SaveEnd {
+  bool file_list = false;  // name.vrl was written
+  bool copies = false;     // name.txt was written
+};
+
 class SavedLists {
  public:
   explicit SavedLists(const vr::WorkFiles& files);
@@ -60,6 +72,11 @@ class SavedLists {
   std::vector<std::string> names() const;
   // The entries of the saved-lists window: list_files() whose companion exists.
   std::vector<std::string> openable_entries() const;
+
+  // Writes the parts asked for together: both complete under temporary names before either takes
+  // its name, so a killed save leaves the old pair or the new one. A part whose source cannot be
+  // read is not written. Throws vr::CopyError when a file cannot be written.
+  SaveEnd save(std::string_view name, const SaveParts& parts) const;
 
   // Copies the file list to name.vrl, replacing it. False when the file list cannot be read.
   // Throws vr::CopyError when the copy cannot be written.

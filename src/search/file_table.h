@@ -51,7 +51,7 @@ struct FileTable {
   // What stat() told of the file, for acts on its row later.
   FileIdentity identity(FileId id) const {
     const FileEntry& f = files[id];
-    return {device(id), f.inode, f.size, f.modified};
+    return {device(id), f.inode, f.size, f.modified, f.changed};
   }
   bool same_file(FileId a, FileId b) const {
     return files[a].device == files[b].device && files[a].inode == files[b].inode;

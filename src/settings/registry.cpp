@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 #include "common/paths.h"
 #include "settings/folders.h"
 
@@ -52,32 +53,12 @@ std::string replaced_path(const std::string& path) {
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// Makes a completed rename durable; a folder that cannot be synced is not an error.
-void sync_folder(const std::string& folder) {
-  const Fd fd = open_folder(folder.empty() ? "." : folder);
-  if (fd) ::fsync(fd.get());
-}
-
-// Replaces the file with the bytes through a synced temporary file beside it and a rename, so
+// Replaces the file with the bytes through the one writer, the folder synced after the rename, so
 // the file is always either the old or the new text. Keeps the old file's permissions.
 std::optional<Error> replace_file(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd) return system_error(temp);
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
-
-  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
-    const Error error = system_error(temp);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const Error error = system_error(path);
-    ::unlink(temp.c_str());
-    return error;
-  }
-  sync_folder(paths::parent(path));
+  WriteRules rules;
+  rules.sync_folder = true;
+  if (!vr::replace_file(path, bytes, rules)) return system_error(path);
   return std::nullopt;
 }
 

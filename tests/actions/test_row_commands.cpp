@@ -363,10 +363,11 @@ class RowCommandsTest : public QObject {
     WindowHarness harness;
     vr::test::set_options(harness, true, copies(harness));
     const Tree tree = make_tree(harness.dir());
-    auto& window = vr::test::start_with_results(harness, tree.files());
+    // Made immutable before the search: a change of attributes after it is a change of the file.
     if (std::system(("chattr +i '" + tree.photo_a + "' 2>/dev/null").c_str()) != 0) {
       QSKIP("chattr +i is not available here");
     }
+    auto& window = vr::test::start_with_results(harness, tree.files());
     vr::test::select(window, tree.photo_a);
     const auto row = window.results_view().current_row();
     harness.dialogs().expect_ask(true);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 #include "real_faults.h"
 #include "temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 #include "common/paths.h"
 #include "common/temporary_files.h"
 #include "real_faults.h"
@@ -27,10 +28,14 @@ TEST(TemporaryFiles, OnlyTheProgramsOwnNamesCarryAnOwner) {
   for (const auto& c : cases) EXPECT_EQ(vr::temporary_owner(c.name).value_or(0), c.owner) << c.name;
 
   vr::test::TempDir dir;
-  std::string temp;
-  ASSERT_TRUE(vr::make_temporary_beside(dir / "Report.vrl", temp));
-  EXPECT_EQ(vr::paths::parent(temp), dir.path());
-  EXPECT_EQ(vr::temporary_owner(vr::paths::file_name(temp)), ::getpid());
+  const vr::Fd folder = vr::open_folder(dir.path());
+  auto temp = vr::TemporaryFile::create(folder.get(), dir.path(), nullptr);
+  ASSERT_TRUE(temp);
+  EXPECT_EQ(vr::paths::parent(temp.value().path()), dir.path());
+  EXPECT_TRUE(vr::paths::is_regular_file(temp.value().path()));
+  EXPECT_EQ(vr::temporary_owner(temp.value().name()), ::getpid());
+  // Names are never given out twice by one process.
+  EXPECT_NE(vr::next_temporary_name(), vr::next_temporary_name());
   const std::string unused = vr::unused_temporary_beside(dir / "Report.vrl");
   EXPECT_EQ(vr::temporary_owner(vr::paths::file_name(unused)), ::getpid());
   EXPECT_FALSE(vr::paths::exists(unused));
@@ -43,8 +48,10 @@ TEST(TemporaryFiles, OnlyThoseOfKilledProcessesAreRemoved) {
   vr::test::TemporaryWriter zombie({target}, "z");
   vr::test::TemporaryWriter alive({target}, "a");
   ASSERT_TRUE(killed.ready(1) && zombie.ready(1) && alive.ready(1));
-  std::string own;
-  ASSERT_TRUE(vr::make_temporary_beside(target, own));
+  const vr::Fd held = vr::open_folder(dir.path());
+  auto own_file = vr::TemporaryFile::create(held.get(), dir.path(), nullptr);
+  ASSERT_TRUE(own_file);
+  const std::string own = own_file.value().path();
   killed.kill(true);
   zombie.kill(false);
 

@@ -180,7 +180,8 @@ TEST(RowFiles, DeleteLeavesAFolderAndAnImmutableFileAndPassesAGoneFile) {
   if (std::system(("chattr +i '" + t.b + "' 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "chattr +i is not available here (needs root and ext4 or alike)";
   }
-  const auto deleted = delete_row_file(state, 1);
+  // Seen after the attribute changed: a change since the search would refuse it as changed.
+  const auto deleted = delete_row_file(rows_of({t.a, t.b}, {"0", "0"}), 1);
   std::system(("chattr -i '" + t.b + "'").c_str());
   ASSERT_FALSE(deleted);
   EXPECT_EQ(deleted.error().fault, RowFault::write_protected);

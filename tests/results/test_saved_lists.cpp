@@ -115,6 +115,28 @@ TEST(SavedLists, EditedCopyListIsTheHeaderAndTheRows) {
             "L1\r\n/data\r\n\r\n\r\n\r\n\r\n\r\n\r\n0|/data/a\r\n0|/data/b\r\n");
 }
 
+// The two files of a save appear together: where the second cannot be written, the first is not
+// put in place either.
+TEST(SavedLists, BothFilesOfASaveOrNeither) {
+  Work work;
+  const std::string saved = work.files.saved;
+  vr::test::SmallDisk disk(saved, "64k");
+  if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+  const std::vector<std::string> many(1000, "/data/" + std::string(100, 'p'));
+  vr::results::SaveParts parts{true, vr::results::SaveParts::Copies::rows,
+                               std::vector<std::string>(1000, "0"), many};
+  EXPECT_THROW(work.saved.save("new", parts), vr::CopyError);
+  EXPECT_EQ(vr::paths::count_files(saved), 0u) << "neither file, nor a temporary";
+
+  parts.marks = {"0", "0"};
+  parts.paths = {"/data/a", "/data/b"};
+  const auto end = work.saved.save("new", parts);
+  EXPECT_TRUE(end.file_list && end.copies);
+  EXPECT_EQ(read_file(work.saved_file("new.vrl")), read_file(work.files.file_list));
+  EXPECT_EQ(read_file(work.saved_file("new.txt")), kHeader + "0|/data/a\r\n0|/data/b\r\n");
+  EXPECT_EQ(vr::paths::count_files(saved), 2u);
+}
+
 TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
   Work work;
   work.lay("x.vrl", "old list\r\n");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fd_io.h"
+#include "common/file_writer.h"
 
 namespace vr::test {
 
@@ -77,14 +78,15 @@ class TemporaryWriter {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(channel[0]);
-      std::vector<vr::Fd> open;
+      std::vector<vr::Fd> folders;
+      std::vector<vr::TemporaryFile> open;
       for (const std::string& path : beside) {
-        std::string temp;
-        vr::Fd fd = vr::make_temporary_beside(path, temp);
-        if (!fd || !vr::write_all(fd.get(), bytes)) ::_exit(1);
-        temp += '\n';
-        if (!vr::write_all(channel[1], temp)) ::_exit(1);
-        open.push_back(std::move(fd));
+        const std::string folder = path.substr(0, path.rfind('/'));
+        folders.push_back(vr::open_folder(folder));
+        auto temp = vr::TemporaryFile::create(folders.back().get(), folder, nullptr);
+        if (!temp || !vr::write_all(temp.value().fd(), bytes)) ::_exit(1);
+        if (!vr::write_all(channel[1], temp.value().path() + '\n')) ::_exit(1);
+        open.push_back(std::move(temp.value()));
       }
       ::close(channel[1]);
       ::raise(SIGSTOP);
@@ -126,5 +128,19 @@ class TemporaryWriter {
   bool stopped_ = false, reaped_ = false;
   std::vector<std::string> temporaries_;
 };
+
+// Runs work in a child process that ends without any clean-up of its own (_exit, as after a
+// kill -9 at the end of work) and is reaped; its process id, now free. -1 when no child ran.
+template <typename Work>
+pid_t run_in_dead_process(Work work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return pid;
+}
 
 }  // namespace vr::test
