@@ -1,116 +1,23 @@
 #include "cleanup/cleanup_run.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <random>
 
 #include "common/date_text.h"
 #include "common/fd_io.h"
+#include "common/file_acts.h"
 #include "results/row_files.h"
 
 namespace vr::cleanup {
 namespace {
 
-constexpr int kNameAttempts = 100;
-
-std::string temporary_name() {
-  static std::mt19937_64 random{std::random_device{}()};
-  static const char* const digits = "0123456789abcdef";
-  std::string name = ".vr-";
-  std::uint64_t bits = random();
-  for (int i = 0; i < 12; ++i, bits >>= 4) name += digits[bits & 15];
-  return name;
-}
-
-// The copy's name still holds the copy as it was opened.
-bool still_there(const OpenedFile& copy) {
-  struct stat st {};
-  return ::fstatat(copy.place.folder.get(), copy.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(st.st_mode) && identity_of(st) == copy.identity();
-}
-
-// Renames temp over the copy's name while that name still holds the copy unchanged; temp is
-// removed otherwise, so the copy stays whole.
-bool rename_over(const OpenedFile& copy, const std::string& temp) {
-  const int folder = copy.place.folder.get();
-  int error = ESTALE;
-  if (still_there(copy)) {
-    if (::renameat(folder, temp.c_str(), folder, copy.place.name.c_str()) == 0) return true;
-    error = errno;
-  }
-  ::unlinkat(folder, temp.c_str(), 0);
-  errno = error;
-  return false;
-}
-
-// A new name in the copy's folder for the opened kept file itself, not for what its path names.
-int link_kept(const OpenedFile& kept, int folder, const std::string& temp) {
-  if (::linkat(kept.file.get(), "", folder, temp.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  if (errno != ENOENT && errno != EPERM) return -1;
-  // Without the right to link a descriptor, its /proc name links the same file.
-  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(kept.file.get());
-  return ::linkat(AT_FDCWD, by_descriptor.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW);
-}
-
 enum class StepResult { done, skipped };
 
 }  // namespace
-
-bool replace_by_link(const OpenedFile& copy, const OpenedFile& kept) {
-  if (copy.st.st_dev != kept.st.st_dev) {
-    errno = EXDEV;
-    return false;
-  }
-  const int folder = copy.place.folder.get();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temp = temporary_name();
-    if (link_kept(kept, folder, temp) == 0) return rename_over(copy, temp);
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-
-bool replace_by_clone(const OpenedFile& copy, const OpenedFile& kept) {
-  if (!kept.readable) {
-    errno = EACCES;
-    return false;
-  }
-  const int folder = copy.place.folder.get();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temp = temporary_name();
-    Fd clone(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!clone) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    // The clone looks like the copy it replaces: its mode, owner and times.
-    const timespec times[2] = {copy.st.st_atim, copy.st.st_mtim};
-    bool made = ::ioctl(clone.get(), FICLONE, kept.file.get()) == 0;
-    int error = errno;
-    if (made) {
-      ::fchmod(clone.get(), copy.st.st_mode & 07777);
-      if (::fchown(clone.get(), copy.st.st_uid, copy.st.st_gid) != 0) {
-        // Only the owner's own files keep their owner; the mode and times still hold.
-      }
-      made = ::futimens(clone.get(), times) == 0 && ::fsync(clone.get()) == 0;
-      error = errno;
-      made = clone.close() && made;
-    }
-    if (!made) {
-      ::unlinkat(folder, temp.c_str(), 0);
-      errno = error;
-      return false;
-    }
-    return rename_over(copy, temp);
-  }
-  return false;
-}
 
 std::string log_line(const std::string& path, std::int64_t size, std::int64_t when, const std::string& act,
                      const std::string& kept) {
@@ -134,13 +41,13 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& seen, const CleanupP
           asked = true;
           for_good = hooks.delete_instead && hooks.delete_instead(step.file.path);
         }
-        return for_good && unlink_unchanged(copy).ok();
+        return for_good && remove_for_good(copy, nullptr).ok();
       case Disposal::Delete:
-        return unlink_unchanged(copy).ok();
+        return remove_for_good(copy, nullptr).ok();
       case Disposal::HardLink:
-        return replace_by_link(copy, kept);
+        return replace_by_link(copy, kept, nullptr).ok();
       case Disposal::Clone:
-        return replace_by_clone(copy, kept);
+        return replace_by_clone(copy, kept, nullptr).ok();
     }
     return false;
   };

@@ -47,11 +47,4 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const Cleanup
 std::string log_line(const std::string& path, std::int64_t size, std::int64_t when, const std::string& act,
                      const std::string& kept);
 
-// The hard link and the clone: the copy's name is given to a new name of the kept file, or a
-// clone of its blocks, made under a temporary name in the copy's folder and renamed over it.
-// The copy stays whole on any failure. False and errno when it could not be done (EXDEV: the
-// two files are on different file systems; EOPNOTSUPP: no block sharing there).
-bool replace_by_link(const OpenedFile& copy, const OpenedFile& kept);
-bool replace_by_clone(const OpenedFile& copy, const OpenedFile& kept);
-
 }  // namespace vr::cleanup

@@ -48,12 +48,6 @@ PathResult<Fd> open_folders(std::string_view path, std::size_t end) {
   return folder;
 }
 
-bool same_identity(int folder, const std::string& name, const FileIdentity& seen) {
-  struct stat st {};
-  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-         identity_of(st) == seen;
-}
-
 }  // namespace
 
 FileIdentity identity_of(const struct stat& st) {
@@ -149,14 +143,6 @@ bool write_protected(const OpenedFile& opened) {
     return true;
   }
   return ::faccessat(opened.place.folder.get(), opened.place.name.c_str(), W_OK, 0) != 0;
-}
-
-PathResult<Done> unlink_unchanged(const OpenedFile& opened) {
-  const int dir = opened.place.folder.get();
-  const std::string& name = opened.place.name;
-  if (!same_identity(dir, name, opened.identity())) return fault(PathFault::changed, opened.place.path);
-  if (::unlinkat(dir, name.c_str(), 0) != 0) return fault(PathFault::failed, opened.place.path, errno);
-  return Done{};
 }
 
 }  // namespace vr

@@ -97,8 +97,4 @@ PathResult<Done> check_unchanged(const std::string& path, const FileIdentity& se
 // append-only (chattr), or the user may not write it. The same rule for root as for any user.
 bool write_protected(const OpenedFile& opened);
 
-// Removes the opened file's name from its folder, only while the name still names the opened
-// file unchanged (checked just before, relative to the folder's descriptor).
-PathResult<Done> unlink_unchanged(const OpenedFile& opened);
-
 }  // namespace vr

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/file_acts.h"
+
 namespace vr::results {
 namespace {
 
@@ -80,8 +82,12 @@ RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row) {
   const std::string& path = state.paths[row];
   if (write_protected(opened.value())) return RowError{RowFault::write_protected, path, 0};
   if (!kept_copy(state, row)) return RowError{RowFault::last_copy, path, 0};
-  const auto removed = unlink_unchanged(opened.value());
-  if (!removed) return row_error(removed.error());
+  const auto removed = remove_for_good(opened.value(), nullptr);
+  if (!removed) {
+    if (removed.error().fault == ActFault::gone) return Done{};
+    if (removed.error().fault == ActFault::changed) return RowError{RowFault::changed, path, 0};
+    return RowError{RowFault::failed, path, removed.error().error};
+  }
   return Done{};
 }
 

@@ -6,7 +6,7 @@
 // 2. An act that takes a file away also needs kept_copy(): another row of the same group whose
 //    file is another file, still unchanged, so no act leaves a group without one unchanged copy.
 //    Rows that leave in the same act are named in `leaving`.
-// 3. The act itself is relative to the opened file's folder descriptor (unlink_unchanged, openat),
+// 3. The act itself is relative to the opened file's folder descriptor (common/file_acts.h),
 //    never through the path again.
 // delete_row_file() is the whole delete of one row's file in that order.
 

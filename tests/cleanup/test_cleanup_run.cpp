@@ -12,6 +12,7 @@
 
 #include "cleanup/cleanup_run.h"
 #include "cleanup/row_groups.h"
+#include "common/file_acts.h"
 #include "common/lines.h"
 #include "real_faults.h"
 #include "temp_dir.h"
@@ -168,7 +169,7 @@ TEST(CleanupRun, AFailedRenameLeavesTheCopyWhole) {
   auto opened_copy = vr::open_reached(copy);
   auto opened_kept = vr::open_reached(kept);
   ASSERT_TRUE(opened_copy && opened_kept);
-  EXPECT_FALSE(replace_by_link(opened_copy.value(), opened_kept.value()));
+  EXPECT_FALSE(vr::replace_by_link(opened_copy.value(), opened_kept.value(), nullptr));
   std::system(("chattr -i '" + copy + "'").c_str());
   EXPECT_EQ(inode_of(copy), copy_inode);
   EXPECT_EQ(read_file(copy), "same\n");

@@ -105,7 +105,7 @@ TEST(SafePath, AFolderSwappedForALinkAfterItWasSeenIsNotFollowed) {
   EXPECT_EQ(read_file(out), "other");
 }
 
-TEST(SafePath, AReplacedFileIsChangedAndIsNotUnlinked) {
+TEST(SafePath, AReplacedFileIsChanged) {
   vr::test::TempDir dir;
   const std::string path = dir.write("t/f.txt", "copy");
   const vr::FileIdentity seen = identity_at(path);
@@ -116,23 +116,6 @@ TEST(SafePath, AReplacedFileIsChangedAndIsNotUnlinked) {
   dir.write("t/f.txt", "other");
   EXPECT_EQ(vr::open_unchanged(path, seen).error().fault, PathFault::changed);
   EXPECT_EQ(vr::check_unchanged(path, seen).error().fault, PathFault::changed);
-
-  // Opened unchanged, then replaced before the unlink: the new file stays.
-  const vr::FileIdentity now = identity_at(path);
-  auto opened = vr::open_unchanged(path, now);
-  ASSERT_TRUE(opened);
-  ASSERT_EQ(std::rename((dir / "t/f.txt").c_str(), (dir / "t/moved.txt").c_str()), 0);
-  dir.write("t/f.txt", "newest");
-  const auto removed = vr::unlink_unchanged(opened.value());
-  ASSERT_FALSE(removed);
-  EXPECT_EQ(removed.error().fault, PathFault::changed);
-  EXPECT_EQ(read_file(path), "newest");
-
-  // Unchanged: the name goes.
-  auto again = vr::open_unchanged(path, identity_at(path));
-  ASSERT_TRUE(again);
-  EXPECT_TRUE(vr::unlink_unchanged(again.value()));
-  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(SafePath, ChangedContentsOfTheSameFileAreChanged) {
