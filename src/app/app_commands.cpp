@@ -1,6 +1,7 @@
 #include "app/app_commands.h"
 
 #include "common/paths.h"
+#include "common/progress.h"
 #include "junk/junk_store.h"
 #include "search/copy_list.h"
 
@@ -29,8 +30,14 @@ void AppCommands::stop() {
   view_.stop_clock();
   view_.set_on(Command::Stop, kImageButton, false);
   env_.session.byte_compare_asked = false;
-  view_.set_gauge(100);
-  view_.set_file_bar(100);
+  // A run the user stopped keeps the bars where it reached (its last figure shown now, had it not
+  // been yet); one that ended fills them.
+  if (view_.stop_requested()) {
+    view_.set_gauge(view_.progress().gauge());
+  } else {
+    view_.set_gauge(100);
+    view_.set_file_bar(100);
+  }
   view_.set_action(env_.text(T::StoppedByUser));
   view_.exit_and_help_on();
   view_.create_group(true);

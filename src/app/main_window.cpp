@@ -767,7 +767,12 @@ void MainWindow::start_clock() {
   clock_timer_.start();
 }
 
-void MainWindow::stop_clock() { clock_timer_.stop(); }
+void MainWindow::stop_clock() {
+  if (!clock_timer_.isActive()) return;
+  clock_timer_.stop();
+  // The time taken, however long ago the last tick was.
+  elapsed_->setText(QString::fromStdString(clock_text(clock_started_.elapsed() / 1000)));
+}
 
 void MainWindow::clock_tick() {
   clock_timer_.setInterval(kClockTickMs);

@@ -162,6 +162,8 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
   // The copy list keeps every row; the view was edited, as by remove row.
   if (rows_left < rows_before) results_.state().recorded_rows = std::max(recorded, rows_before);
   end_busy_state(rows_left > 0);
+  // A stopped cleanup keeps the gauge where it reached (the stop command follows).
+  if (!outcome.stopped) view_.set_gauge(100);
   if (rows_left > 0) {
     view_.set_on(Command::Reload, kMenuEntry, reload_menu);
     view_.set_on(Command::Reload, kToolButton, reload_tool);
@@ -200,7 +202,6 @@ void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
 
 void CleanupCommands::end_busy_state(bool rows_shown) {
   view_.set_on(Command::Stop, kImageButton, false);
-  view_.set_gauge(100);
   view_.create_group(true);
   view_.exit_and_help_on();
   view_.settings_group(true);

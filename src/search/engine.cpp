@@ -53,9 +53,8 @@ SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions
   out.lines = file_list_lines.size();
   if (file_list_lines.empty() || file_list_lines.back().empty()) return out;  // no candidates
   SearchContext context(progress, texts, options);
-  // A stop ends with the gauge full, whatever the stage last showed.
+  // A stop leaves the gauge where the stage reached.
   const auto stopped = [&](SearchEnd end) {
-    progress.set_gauge(100);
     out.end = end;
     return out;
   };

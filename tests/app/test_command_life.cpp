@@ -130,11 +130,14 @@ class CommandLifeTest : public QObject {
       QVERIFY2(!harness.action(held)->isEnabled(), held);
     QVERIFY(!window.mask_box()->isEnabled() || command == "addition");
 
+    const int reached = window.gauge();
     QTest::mouseRelease(stop_button(window), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QCOMPARE(window.action_line(), kStopped);
-    QCOMPARE(window.gauge(), 100);
+    // The gauge shows how far the run got, not a full run.
+    QCOMPARE(window.gauge(), reached);
+    if (command != "search") QVERIFY(reached < 100);
     QVERIFY(!stop_button(window)->isEnabled());
     QVERIFY(harness.action("Action1")->isEnabled());
     QVERIFY(harness.action("Action14")->isEnabled());

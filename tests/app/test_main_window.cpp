@@ -261,6 +261,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(QKeySequence::mnemonic(clear->text()), QKeySequence(Qt::ALT | Qt::Key(U'О')));
   }
 
+  // The clock stops at the time taken, however long ago it last ticked; a clock that does not run
+  // keeps its text.
+  void theClockStopsAtTheTimeTaken() {
+    WindowHarness harness;
+    auto& window = harness.start();
+    window.start_clock();
+    QCOMPARE(window.elapsed_text(), QString("00:00:00"));
+    QTest::qSleep(2100);  // no event runs: the timer cannot tick
+    window.stop_clock();
+    QCOMPARE(window.elapsed_text(), QString("00:00:02"));
+    QTest::qWait(1100);
+    QCOMPARE(window.elapsed_text(), QString("00:00:02"));
+    window.reset_clock();
+    window.stop_clock();
+    QCOMPARE(window.elapsed_text(), QString("Нет счета"));
+  }
+
   void leftoverBackupGoesAndJunkReportStays() {
     WindowHarness harness;
     harness.dir().write("work/File.dll", "/a/x\r\n");

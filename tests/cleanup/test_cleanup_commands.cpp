@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "../actions/rows_fixture.h"
+#include "app/window_progress.h"
 #include "cleanup/cleanup_window.h"
 #include "common/lines.h"
 #include "read_back.h"
@@ -239,6 +240,52 @@ class CleanupCommandsTest : public QObject {
     QCOMPARE(log->size(), std::size_t{3});
     QVERIFY2(qs(log->front()).startsWith(qs(others.front()) + "\t"), log->front().c_str());
     QVERIFY2(qs(log->front()).endsWith("\tв корзину\t" + qs(firsts.front())), log->front().c_str());
+  }
+
+  // The figures show what happened: a cleanup that took two seconds ends with them on the clock,
+  // however long ago the clock last ticked, and the gauge full; a stopped one keeps the gauge where
+  // it reached.
+  void theClockAndTheGaugeAfterACleanup_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("to its end") << false;
+    QTest::newRow("stopped at its second file") << true;
+  }
+  void theClockAndTheGaugeAfterACleanup() {
+    QFETCH(bool, stopped);
+    WindowHarness harness;
+    const OwnDataFolder data(harness);
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    int yields = 0;
+    int reached = -1;
+    auto* stop = window.controls(vr::app::Command::Stop).image;
+    window.window_progress().on_yield([&](const std::string&) {
+      ++yields;
+      if (stopped && yields == 2) {
+        reached = window.window_progress().gauge();
+        QTest::mousePress(stop, Qt::LeftButton);
+        QTest::mouseRelease(stop, Qt::LeftButton);
+      } else if (!stopped) {
+        // Held without letting events run: the clock's timer cannot tick meanwhile.
+        QTest::qSleep(700);
+      }
+    });
+    harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QCoreApplication::processEvents();
+    window.window_progress().on_yield({});
+    QVERIFY(harness.windows().exhausted());
+    if (stopped) {
+      QCOMPARE(window.action_line(), QString("Прервано пользователем."));
+      QVERIFY(reached >= 0 && reached < 100);
+      QCOMPARE(window.gauge(), reached);
+    } else {
+      QCOMPARE(yields, 3);
+      const QStringList clock = window.elapsed_text().split(':');
+      QCOMPARE(clock.size(), 3);
+      QVERIFY2(clock[2].toInt() >= 2, qPrintable(window.elapsed_text()));
+      QCOMPARE(window.gauge(), 100);
+    }
   }
 
   // Hard links keep every path: each copy becomes another name of the file kept.

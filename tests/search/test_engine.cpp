@@ -486,13 +486,19 @@ TEST(Engine, AStopEndsEachStage) {
     RecordingProgress progress;
     const std::string prefix = russian_texts().text(k.action);
     ASSERT_FALSE(prefix.empty());
-    progress.stop_when = [&](const RecordingProgress& p) { return p.action_begins_with(prefix); };
+    int at_stop = -1;
+    progress.stop_when = [&](const RecordingProgress& p) {
+      if (!p.action_begins_with(prefix)) return false;
+      at_stop = p.gauge();
+      return true;
+    };
     SearchOptions options;
     options.byte_mode = k.byte_mode;
     const SearchOutcome out = run_search(PackedLines(k.lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, k.end);
     EXPECT_TRUE(out.rows.empty());
-    EXPECT_EQ(progress.gauge(), 100);
+    // The gauge stays where the stage had brought it.
+    EXPECT_EQ(progress.gauge(), at_stop);
   }
 }
 
