@@ -3,7 +3,8 @@
 #   metadata DESKTOP METAINFO MANUAL     the desktop entry, the AppStream file and the manual page
 #   destdir CMAKE BUILD SOURCE           an install into a temporary DESTDIR, and a portable copy, start
 #   package CPACK CMAKE BUILD OUT        the .deb holds what the install lays out, with its dependencies
-#   apt OUT                              (root) apt-get installs the .deb, it starts, apt-get removes it
+#   apt OUT                              (root, where CI or VANTOREL_THROWAWAY_ROOT is set) apt-get
+#                                        installs the .deb, it starts, apt-get removes it
 # A start runs on the offscreen platform with a fresh HOME; VANTOREL_START_REPORT makes the program
 # write what it found once the main window is shown, and end.
 set -euo pipefail
@@ -137,7 +138,7 @@ check_package() {
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "depends: $depends"
-  for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-translations-l10n hicolor-icon-theme \
+  for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-translations-l10n qt6-wayland hicolor-icon-theme \
     adwaita-icon-theme fonts-dejavu-core; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "$needed is not a dependency"
   done
@@ -148,6 +149,11 @@ check_package() {
 
 check_apt() {
   local out=$1
+  # On a user's own machine the package would replace or remove one the user installed.
+  if [ -z "${CI:-}" ] && [ -z "${VANTOREL_THROWAWAY_ROOT:-}" ]; then
+    echo "SKIP: installs system-wide only where CI or VANTOREL_THROWAWAY_ROOT is set"
+    exit 77
+  fi
   if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
