@@ -16,6 +16,7 @@
 
 #include "common/caption_text.h"
 #include "common/hover_hints.h"
+#include "common/sharp_pictures.h"
 #include "common/text.h"
 #include "common/window_frame.h"
 
@@ -272,8 +273,7 @@ std::optional<QString> FileInfoWindow::load_picture(const std::string& path) {
   QImageReader reader(&buffer);
   const QImage image = reader.read();
   if (image.isNull()) return cannot_load(reader.errorString());
-  picture_->setPixmap(
-      QPixmap::fromImage(image.scaled(kPictureBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  picture_->setPixmap(fitted_picture(image, kPictureBox.size(), pixel_ratio(this), Qt::KeepAspectRatio));
   return std::nullopt;
 }
 

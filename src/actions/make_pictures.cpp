@@ -18,8 +18,13 @@
 
 namespace {
 
+// Drawn at twice the size they are shown at, so a scaled desktop shows them sharp.
+constexpr int kScale = 2;
 constexpr QSize kTypeSize(96, 136);
-constexpr QSize kAboutSize(240, 340);
+// The about window's client area, which the picture fills.
+constexpr QSize kAboutSize(359, 503);
+// The drawing of the about picture, in its own units, scaled to fill the window.
+constexpr QSizeF kAboutDrawing(240, 340);
 constexpr int kJpegQuality = 90;
 
 struct Family {
@@ -66,10 +71,11 @@ void draw_sheet(QPainter& painter, QRectF area, qreal fold, QColor colour) {
 }
 
 QImage type_picture(std::string_view type) {
-  QImage image(kTypeSize, QImage::Format_RGB32);
+  QImage image(kTypeSize * kScale, QImage::Format_RGB32);
   image.fill(QColor(255, 247, 234));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(kScale, kScale);
   const QColor colour = colour_of(type);
   const QRectF page(10, 8, 76, 104);
   draw_sheet(painter, page, 18, colour);
@@ -99,13 +105,14 @@ QImage type_picture(std::string_view type) {
 }
 
 QImage about_picture() {
-  QImage image(kAboutSize, QImage::Format_RGB32);
+  QImage image(kAboutSize * kScale, QImage::Format_RGB32);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient sky(0, 0, 0, kAboutSize.height());
+  painter.scale(image.width() / kAboutDrawing.width(), image.height() / kAboutDrawing.height());
+  QLinearGradient sky(0, 0, 0, kAboutDrawing.height());
   sky.setColorAt(0, QColor(40, 70, 140));
   sky.setColorAt(1, QColor(255, 247, 234));
-  painter.fillRect(image.rect(), sky);
+  painter.fillRect(QRectF(QPointF(0, 0), kAboutDrawing), sky);
 
   // Two equal sheets, one behind the other: a file and its copy.
   draw_sheet(painter, QRectF(52, 60, 100, 136), 24, QColor(30, 80, 170));
@@ -120,11 +127,12 @@ QImage about_picture() {
   font.setPixelSize(30);
   painter.setFont(font);
   painter.setPen(Qt::white);
-  painter.drawText(QRectF(0, 10, kAboutSize.width(), 40), Qt::AlignCenter, "Vantorel");
+  painter.drawText(QRectF(0, 10, kAboutDrawing.width(), 40), Qt::AlignCenter, "Vantorel");
+  // The version above the window's close button, with a gap (the button stands at the foot).
   font.setPixelSize(16);
   painter.setFont(font);
   painter.setPen(QColor(40, 70, 140));
-  painter.drawText(QRectF(0, 290, kAboutSize.width(), 30), Qt::AlignCenter, "5.1");
+  painter.drawText(QRectF(0, 252, kAboutDrawing.width(), 30), Qt::AlignCenter, "5.1");
   return image;
 }
 

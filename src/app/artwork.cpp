@@ -7,9 +7,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <vector>
 
 #include "actions/program_icon.h"
+#include "common/sharp_pictures.h"
 
 namespace vr::app {
 namespace {
@@ -207,12 +209,8 @@ class DrawnWhenAsked : public QIconEngine {
   QIcon drawn_;
 };
 
-QPixmap draw_icon(Art art, int size) {
+void draw_icon_on(QPainter& p, Art art, int size) {
   const Look look = look_of(art);
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
   const QRectF box(1, 1, size - 2, size - 2);
   QLinearGradient shade(box.topLeft(), box.bottomRight());
   shade.setColorAt(0, look.fill.lighter(140));
@@ -226,41 +224,45 @@ QPixmap draw_icon(Art art, int size) {
   p.setFont(font);
   p.setPen(Qt::white);
   p.drawText(box, Qt::AlignCenter, QString::fromUtf8(look.glyph));
-  return pixmap;
 }
 
-}  // namespace
+// The picture of the given logical side at the device pixel ratio.
+QPixmap draw_icon(Art art, int size, qreal ratio) {
+  return drawn_picture(QSize(size, size), ratio, [art, size](QPainter& p) { draw_icon_on(p, art, size); });
+}
 
-QIcon icon(Art art, int size) {
-  choose_icon_theme();
-  for (const char* name : theme_names(art)) {
-    if (QIcon::hasThemeIcon(name)) return QIcon(new FaintWhenDisabled(QIcon::fromTheme(name)));
+// The program's own picture, drawn at whatever size and scale it is asked for; its disabled form
+// drawn faint.
+class DrawnIcon : public QIconEngine {
+ public:
+  DrawnIcon(Art art, int size) : art_(art), size_(size) {}
+  QIconEngine* clone() const override { return new DrawnIcon(art_, size_); }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size_, size_)}; }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
   }
-  return drawn_icon(art, size);
-}
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    // Asked in device pixels at a scale: drawn at the logical side so the lines keep their weight.
+    const int side = std::max(1, int(std::min(size.width(), size.height()) / scale));
+    const QPixmap picture = draw_icon(art_, side, scale);
+    return mode == QIcon::Disabled ? faint(picture) : picture;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+  }
 
-QIcon drawn_icon(Art art, int size) {
-  const QPixmap picture = draw_icon(art, size);
-  QIcon result;
-  result.addPixmap(picture);
-  result.addPixmap(faint(picture), QIcon::Disabled);
-  return result;
-}
+ private:
+  Art art_;
+  int size_;
+};
 
-QIcon program_icon() {
-  choose_icon_theme();
-  if (QIcon::hasThemeIcon("vantorel")) return QIcon::fromTheme("vantorel");
-  return QIcon(new DrawnWhenAsked);
-}
-
-QPixmap splash_picture(int width, int height) {
-  QPixmap pixmap(width, height);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
+void draw_splash(QPainter& p, int width, int height) {
   QLinearGradient sky(0, 0, 0, height);
   sky.setColorAt(0, QColor(18, 42, 88));
   sky.setColorAt(1, QColor(64, 120, 180));
-  p.fillRect(pixmap.rect(), sky);
+  p.fillRect(QRect(0, 0, width, height), sky);
 
   // Two overlapping sheets: a file and its copy.
   auto sheet = [&](QPointF at, QColor color) {
@@ -296,8 +298,30 @@ QPixmap splash_picture(int width, int height) {
   p.drawText(QRect(0, 372, width, 24), Qt::AlignCenter, "5.1 - Final Version");
   p.setPen(QPen(QColor(255, 255, 255, 120), 1));
   p.setBrush(Qt::NoBrush);
-  p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
-  return pixmap;
+  p.drawRect(QRect(0, 0, width, height).adjusted(0, 0, -1, -1));
+}
+
+}  // namespace
+
+QIcon icon(Art art, int size) {
+  choose_icon_theme();
+  for (const char* name : theme_names(art)) {
+    if (QIcon::hasThemeIcon(name)) return QIcon(new FaintWhenDisabled(QIcon::fromTheme(name)));
+  }
+  return drawn_icon(art, size);
+}
+
+QIcon drawn_icon(Art art, int size) { return QIcon(new DrawnIcon(art, size)); }
+
+QIcon program_icon() {
+  choose_icon_theme();
+  if (QIcon::hasThemeIcon("vantorel")) return QIcon::fromTheme("vantorel");
+  return QIcon(new DrawnWhenAsked);
+}
+
+QPixmap splash_picture(int width, int height, qreal ratio) {
+  return drawn_picture(QSize(width, height), ratio,
+                       [width, height](QPainter& p) { draw_splash(p, width, height); });
 }
 
 }  // namespace vr::app

@@ -34,7 +34,8 @@ enum class Art {
 QIcon icon(Art art, int size = 20);
 // The program's own drawing.
 QIcon drawn_icon(Art art, int size = 20);
-QPixmap splash_picture(int width, int height);
+// The splash picture of the logical size at the device pixel ratio.
+QPixmap splash_picture(int width, int height, qreal ratio = 1.0);
 // The program's icon for its windows: the installed icon theme's, else the program's own drawing
 // (the one the theme's pictures are drawn from).
 QIcon program_icon();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +15,10 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
@@ -22,8 +26,10 @@
 #include "app/artwork.h"
 #include "app/clock.h"
 #include "app/window_progress.h"
+#include "common/accessible_names.h"
 #include "common/caption_text.h"
 #include "common/file_copy.h"
+#include "common/own_colours.h"
 #include "common/window_frame.h"
 #include "results/results_view.h"
 
@@ -40,6 +46,9 @@ constexpr QRect kStatisticsGroup(5, 104, 790, 81);
 constexpr QRect kResultsView(2, 192, 796, 289);
 constexpr int kBottomLeft = 6, kBottomRight = 794, kBottomTop = 484, kBottomHeight = 23, kBottomGap = 2;
 constexpr QRect kStatusBar(0, 523, 804, 22);
+// On a screen too low for the window (a high scale factor), the results view gives up height
+// down to this, and what stands below it moves up.
+constexpr int kLeastResultsHeight = 120;
 constexpr double kBottomFontPt = 8.0;
 
 // Inside the groups.
@@ -72,30 +81,36 @@ QFont counter_font() {
   return font;
 }
 
-QLabel* counter_field(QWidget* parent, QRect geometry, QColor colour, bool underline) {
+// The program's own colours, with their dark forms. The red texts are a deeper red than pure red,
+// which reads at only 4:1 on white.
+const Shade kFieldPaper{QColor(Qt::white), QColor(24, 24, 24)};
+const Shade kBlueText{QColor(Qt::blue), QColor(120, 176, 255)};
+const Shade kRedText{QColor(204, 0, 0), QColor(255, 128, 128)};
+const Shade kGaugePaper{QColor(255, 246, 234), QColor(44, 40, 34)};
+const Shade kGaugeText{QColor(Qt::black), QColor(236, 230, 220)};
+const Shade kGaugeFill{QColor(0, 0, 128), QColor(70, 110, 200)};
+const Shade kGaugeFillText{QColor(Qt::white), QColor(Qt::white)};
+
+QLabel* counter_field(QWidget* parent, QRect geometry, Shade colour, bool underline) {
   auto* field = new QLabel(parent);
   field->setGeometry(geometry);
   QFont font = counter_font();
   font.setUnderline(underline);
   field->setFont(font);
   field->setAutoFillBackground(true);
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  palette.setColor(QPalette::WindowText, colour);
-  field->setPalette(palette);
+  set_own_colours(*field, {{QPalette::Window, kFieldPaper}, {QPalette::WindowText, colour}});
   field->setIndent(3);
   return field;
 }
 
-QLabel* strip(QWidget* parent, QRect geometry, bool bold, QColor colour) {
+// A text strip; without a colour of its own it writes in the palette's text colour.
+QLabel* strip(QWidget* parent, QRect geometry, bool bold, std::optional<Shade> colour) {
   auto* line = new QLabel(parent);
   line->setGeometry(geometry);
   QFont font = line->font();
   font.setBold(bold);
   line->setFont(font);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  line->setPalette(palette);
+  if (colour) set_own_colours(*line, {{QPalette::WindowText, *colour}});
   line->setTextFormat(Qt::PlainText);
   return line;
 }
@@ -140,12 +155,22 @@ class MainWindow::ProgramDialogs : public Dialogs {
 };
 
 // Returning from a window of the program re-activates the main window, which forgets the
-// recorded row count; done here too, so that it holds where no activation is seen.
+// recorded row count; done here too, so that it holds where no activation is seen. Every window
+// opens over the one it was opened from (transient to it, which a Wayland compositor needs to
+// place it), named for screen readers.
 class MainWindow::ProgramWindows : public WindowHost {
  public:
   ProgramWindows(MainWindow& window, WindowHost& inner) : window_(window), inner_(inner) {}
   int run(QDialog& dialog) override {
+    if (!dialog.parentWidget()) {
+      QWidget* owner = open_.empty() ? static_cast<QWidget*>(&window_) : open_.back();
+      dialog.setParent(owner, dialog.windowFlags());
+    }
+    name_controls(dialog);
+    fit_on_screen(dialog);
+    open_.push_back(&dialog);
     const int result = inner_.run(dialog);
+    open_.pop_back();
     window_.results().recorded_rows = 0;
     return result;
   }
@@ -153,6 +178,7 @@ class MainWindow::ProgramWindows : public WindowHost {
  private:
   MainWindow& window_;
   WindowHost& inner_;
+  std::vector<QDialog*> open_;  // the windows open now, the last one in front
 };
 
 // One command: its object name, texts, shortcut, where its controls stand and its first state.
@@ -273,8 +299,45 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
   qApp->installEventFilter(this);
 
   // A fixed window that follows its contents.
-  setFixedSize(sizeHint());
+  fit_screen();
   center_on_screen(*this);
+}
+
+// The window's height on the screen, title and frame counted, is at most the screen's.
+void MainWindow::fit_screen() {
+  int squeeze = 0;
+  if (const QScreen* shown_on = screen()) {
+    const int frame = isVisible() ? frameGeometry().height() - height()
+                                  : style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    squeeze_ = 0;
+    place_lower_areas();
+    const int over = sizeHint().height() + frame - shown_on->availableGeometry().height();
+    squeeze = std::clamp(over, 0, kResultsView.height() - kLeastResultsHeight);
+  }
+  squeeze_ = squeeze;
+  place_lower_areas();
+  setFixedSize(sizeHint());
+}
+
+void MainWindow::place_lower_areas() {
+  centralWidget()->setFixedSize(kClientSize.width(), kClientSize.height() - squeeze_);
+  results_view_->setGeometry(kResultsView.adjusted(0, 0, 0, -squeeze_));
+  status_bar_->setGeometry(kStatusBar.translated(0, -squeeze_));
+  for (const CommandControls& c : commands_) {
+    if (c.bottom) c.bottom->move(c.bottom->x(), kBottomTop - squeeze_);
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The real frame is known once shown.
+  if (!event->spontaneous()) {
+    const int before = squeeze_;
+    fit_screen();
+    if (squeeze_ != before || frameGeometry().bottom() > screen()->availableGeometry().bottom()) {
+      center_on_screen(*this);
+    }
+  }
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -338,21 +401,31 @@ void MainWindow::build_statistics(QWidget* central) {
   files_label_->setGeometry(kFilesLabel);
   elapsed_label_ = new QLabel(statistics_group_);
   elapsed_label_->setGeometry(kElapsedLabel);
-  folder_count_ = counter_field(statistics_group_, kFolderCount, Qt::blue, false);
-  file_count_ = counter_field(statistics_group_, kFileCount, Qt::blue, false);
-  elapsed_ = counter_field(statistics_group_, kElapsed, Qt::red, true);
-  action_line_ = strip(statistics_group_, kActionLine, true, palette().color(QPalette::WindowText));
-  detail_line_ = strip(statistics_group_, kDetailLine, false, Qt::red);
+  folder_count_ = counter_field(statistics_group_, kFolderCount, kBlueText, false);
+  file_count_ = counter_field(statistics_group_, kFileCount, kBlueText, false);
+  elapsed_ = counter_field(statistics_group_, kElapsed, kRedText, true);
+  // Screen readers read each figure under its caption.
+  const std::pair<QLabel*, QLabel*> figures[] = {
+      {folders_label_, folder_count_}, {files_label_, file_count_}, {elapsed_label_, elapsed_}};
+  for (const auto& [caption, figure] : figures) {
+    caption->setBuddy(figure);
+    read_as_value(*figure);
+  }
+  folder_count_->setObjectName("FolderCount");
+  file_count_->setObjectName("FileCount");
+  elapsed_->setObjectName("ElapsedTime");
+  action_line_ = strip(statistics_group_, kActionLine, true, std::nullopt);
+  detail_line_ = strip(statistics_group_, kDetailLine, false, kRedText);
 
   gauge_ = new QProgressBar(statistics_group_);
   gauge_->setGeometry(kGauge);
   gauge_->setRange(0, 100);
   gauge_->setValue(0);
   gauge_->setAlignment(Qt::AlignCenter);
-  QPalette gauge_palette = gauge_->palette();
-  gauge_palette.setColor(QPalette::Base, QColor(255, 246, 234));
-  gauge_palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
-  gauge_->setPalette(gauge_palette);
+  set_own_colours(*gauge_, {{QPalette::Base, kGaugePaper},
+                            {QPalette::Text, kGaugeText},
+                            {QPalette::Highlight, kGaugeFill},
+                            {QPalette::HighlightedText, kGaugeFillText}});
 
   file_bar_ = new QProgressBar(statistics_group_);
   file_bar_->setGeometry(kFileBar);
@@ -369,6 +442,7 @@ void MainWindow::build_results(QWidget* central) {
           [this](const QPoint& at) { popup_menu_->popup(at); });
 
   auto* status_bar = new QStatusBar(central);
+  status_bar_ = status_bar;
   status_bar->setGeometry(kStatusBar);
   status_bar->setSizeGripEnabled(false);
   status_ = new QLabel(status_bar);
@@ -475,12 +549,14 @@ void MainWindow::set_first_state() {
 void MainWindow::apply_texts() {
   apply_captions();
   apply_title();
+  name_controls(*this);
 }
 
 void MainWindow::apply_texts_to_every_window() {
   apply_captions();
   results_view_->set_headers(texts_);
   apply_title();
+  name_controls(*this);
   // The action line tells of the rows shown in the new language.
   const auto rows = static_cast<std::size_t>(results_view_->rowCount());
   set_action(QString::fromStdString(rows == 0
@@ -515,7 +591,7 @@ void MainWindow::apply_captions() {
 // The menu bar's height follows its titles, so the fixed window size is taken again.
 void MainWindow::apply_title() {
   setWindowTitle("Vantorel [" + text(T::Version) + kVersion + text(T::ProgramPurpose));
-  setFixedSize(sizeHint());
+  fit_screen();
 }
 
 void MainWindow::add_status_hints() {

@@ -123,6 +123,7 @@ class MainWindow : public QMainWindow, public MainView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -147,6 +148,9 @@ class MainWindow : public QMainWindow, public MainView {
   void add_status_hints();
   void apply_captions();
   void apply_title();
+  // The height fitted to the screen: the results view gives up what the screen lacks.
+  void fit_screen();
+  void place_lower_areas();
 
   QString text(T n) const;
   // The stop button: the request rises on its press, the stop command runs on its release.
@@ -188,6 +192,8 @@ class MainWindow : public QMainWindow, public MainView {
   QProgressBar* file_bar_ = nullptr;
   vr::results::ResultsView* results_view_ = nullptr;
   QLabel* status_ = nullptr;
+  QWidget* status_bar_ = nullptr;
+  int squeeze_ = 0;  // height the results view gave up to fit the screen
 
   bool stop_requested_ = false;
   bool stop_press_pending_ = false;

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include "app/artwork.h"
+#include "common/sharp_pictures.h"
 #include "common/window_frame.h"
 
 namespace vr::app {
@@ -17,7 +18,7 @@ constexpr QRect kBar(72, 413, 217, 16);
 
 SplashWindow::SplashWindow(std::chrono::milliseconds tick, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      picture_(splash_picture(kSize.width(), kSize.height())) {
+      picture_(splash_picture(kSize.width(), kSize.height(), pixel_ratio(nullptr))) {
   setObjectName("SplashWindow");
   setFixedSize(kSize);
   bar_ = new QProgressBar(this);
@@ -25,6 +26,9 @@ SplashWindow::SplashWindow(std::chrono::milliseconds tick, QWidget* parent)
   bar_->setRange(0, 100);
   bar_->setValue(0);
   bar_->setTextVisible(false);
+  // The program's name, which the picture shows, for screen readers.
+  bar_->setAccessibleName("Vantorel 5.1");
+  bar_->setAccessibleDescription("Vantorel 5.1 - Final Version");
   center_on_screen(*this);
   timer_.setInterval(tick);
   connect(&timer_, &QTimer::timeout, this, &SplashWindow::tick);

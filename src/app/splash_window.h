@@ -17,6 +17,7 @@ class SplashWindow : public QWidget {
   explicit SplashWindow(std::chrono::milliseconds tick = std::chrono::seconds(1), QWidget* parent = nullptr);
   int progress() const;
   int ticks() const { return ticks_; }
+  const QPixmap& picture() const { return picture_; }
 
  signals:
   // The fourth tick: the main window is due.

@@ -10,12 +10,16 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
 
 #include "common/texts.h"
 
 namespace vr {
 namespace {
+
+// The hint set a control belongs to.
+const char* const kHintsProperty = "vr_hover_hints";
 
 // A part that Qt builds inside a control: hovering it is hovering the control.
 bool is_inner_part(const QWidget* widget) {
@@ -50,10 +54,19 @@ void HoverHints::add(QWidget* control, Hint hint) {
   if (!control) return;
   const bool added = !hints_.count(control);
   hints_[control] = std::move(hint);
+  control->setProperty(kHintsProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   if (added) {
     control->installEventFilter(this);
     connect(control, &QObject::destroyed, this, [this](QObject* gone) { hints_.erase(gone); });
   }
+}
+
+QString HoverHints::hint_of(const QWidget* control) {
+  if (!control) return {};
+  const auto* hints = qobject_cast<const HoverHints*>(control->property(kHintsProperty).value<QObject*>());
+  if (!hints) return {};
+  const auto found = hints->hints_.find(const_cast<QWidget*>(control));
+  return found == hints->hints_.end() ? QString() : found->second();
 }
 
 void HoverHints::add_text(QWidget* control, const Texts& texts, T n) {

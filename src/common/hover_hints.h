@@ -19,6 +19,8 @@ class QWidget;
 namespace vr {
 
 class HoverHints : public QObject {
+  Q_OBJECT
+
  public:
   using StatusSetter = std::function<void(const QString&)>;
   using Hint = std::function<QString()>;
@@ -36,6 +38,9 @@ class HoverHints : public QObject {
   void add_entry(QAction* entry, const Texts& texts, T n);
   // The control becomes silent.
   void remove(QWidget* control);
+
+  // The status hint of the control, as its movement would show it; empty for a neutral or a silent one.
+  static QString hint_of(const QWidget* control);
 
   // Two blanks and the entry n: the form of every status hint.
   static QString hint_text(const Texts& texts, T n);

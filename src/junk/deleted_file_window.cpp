@@ -42,6 +42,7 @@ DeletedFileWindow::DeletedFileWindow(const Texts& texts, StatusSetter set_status
 
   path_box_ = new QPlainTextEdit(this);
   path_box_->setObjectName("PathBox");
+  path_caption->setBuddy(path_box_);
   path_box_->setGeometry(kPathBox);
   path_box_->setReadOnly(true);
   path_box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

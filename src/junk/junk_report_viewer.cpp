@@ -8,6 +8,7 @@
 
 #include "common/caption_text.h"
 #include "common/hover_hints.h"
+#include "common/own_colours.h"
 #include "common/window_frame.h"
 
 namespace vr::junk {
@@ -25,7 +26,9 @@ constexpr int kColumns = 5;
 constexpr int kGridWidth = 720, kMinPathWidth = 200;
 constexpr int kRowHeight = 17;
 constexpr int kFontPx = 11;
-const QColor kSkyBlue(166, 202, 240);
+// The grid's own sky blue, with its text, in the light and the dark palette.
+const Shade kSkyBlue{QColor(166, 202, 240), QColor(28, 52, 82)};
+const Shade kGridText{QColor(Qt::black), QColor(232, 238, 248)};
 
 QString qt_text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -46,6 +49,8 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   hints->add_neutral(this);
 
   grid_ = new QTableWidget(1, kColumns, this);
+  // Tab leaves the grid for the buttons instead of walking its cells.
+  grid_->setTabKeyNavigation(false);
   grid_->setObjectName("ReportGrid");
   grid_->setGeometry(kGrid);
   QFont small = grid_->font();
@@ -67,9 +72,7 @@ JunkReportViewer::JunkReportViewer(const Texts& texts, StatusSetter set_status, 
   head->setMinimumSectionSize(kColumnWidths[0]);
   for (int c = 0; c < kColumns; ++c) grid_->setColumnWidth(c, kColumnWidths[c]);
   grid_->setHorizontalHeaderLabels(header_texts(texts));
-  QPalette colours = grid_->palette();
-  colours.setColor(QPalette::Base, kSkyBlue);
-  grid_->setPalette(colours);
+  set_own_colours(*grid_, {{QPalette::Base, kSkyBlue}, {QPalette::Text, kGridText}});
   hints->add_neutral(grid_);
   set_row(0, {});
   fit_columns();

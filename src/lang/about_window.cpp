@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "common/caption_text.h"
+#include "common/sharp_pictures.h"
 #include "common/texts.h"
 #include "common/window_frame.h"
 
@@ -12,7 +13,8 @@ namespace vr::lang {
 namespace {
 
 constexpr QSize kClientSize(359, 503);
-constexpr QRect kCloseButton(120, 410, 120, 28);
+// At the foot, below the picture's version with a gap, as the other windows keep theirs.
+constexpr QRect kCloseButton(120, 465, 120, 28);
 constexpr int kCloseFontPixels = 13;
 
 }  // namespace
@@ -47,7 +49,8 @@ void AboutWindow::apply_texts() {
 }
 
 void AboutWindow::set_picture(const QPixmap& picture) {
-  picture_->setPixmap(picture.scaled(kClientSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+  picture_->setPixmap(
+      fitted_picture(picture.toImage(), kClientSize, pixel_ratio(this), Qt::KeepAspectRatioByExpanding));
 }
 
 }  // namespace vr::lang

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/caption_text.h"
+#include "common/sharp_pictures.h"
 #include "common/texts.h"
 #include "common/window_frame.h"
 
@@ -23,21 +24,19 @@ constexpr int kButtonPanelLeft = 529, kButtonPanelWidth = 152;
 constexpr int kButtonLeft = 3, kButtonWidth = 146, kButtonHeight = 28;
 constexpr int kTopicTops[3] = {10, 44, 78};
 constexpr int kCloseTop = 398;
-// Fonts of the topic buttons, the second one smaller; sized so the texts fit the panel.
-constexpr int kTextPixels = 13, kRowPixels = 16, kButtonPixels = 11, kSmallButtonPixels = 10;
+// One font for every button of the panel, sized so the texts fit it.
+constexpr int kTextPixels = 13, kRowPixels = 16, kButtonPixels = 11;
 
 const char* const kTopicFiles[3] = {"About.txt", "Interface.txt", "Options.txt"};
+const char* const kTopicNames[3] = {"HelpTopic1", "HelpTopic2", "HelpTopic3"};
 constexpr T kTopicTexts[3] = {T::PurposeTopic, T::InterfaceTopic, T::SettingsTopic};
 constexpr T kTopicHints[3] = {T::PurposeTopicHint, T::InterfaceTopicHint, T::SettingsTopicHint};
 
-QPixmap banner_picture() {
-  QPixmap pixmap(kBanner);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
+void draw_banner(QPainter& p) {
   QLinearGradient sky(0, 0, kBanner.width(), kBanner.height());
   sky.setColorAt(0, QColor(18, 42, 88));
   sky.setColorAt(1, QColor(64, 120, 180));
-  p.fillRect(pixmap.rect(), sky);
+  p.fillRect(QRect(QPoint(0, 0), kBanner), sky);
   // A page and its copy.
   for (int k = 0; k < 2; ++k) {
     const QRectF page(28 + k * 36, 28 + k * 24, 84, 108);
@@ -61,7 +60,6 @@ QPixmap banner_picture() {
   p.setFont(version);
   p.setPen(QColor(220, 230, 245));
   p.drawText(QRect(182, 100, 330, 24), Qt::AlignLeft | Qt::AlignVCenter, "5.1 - Final Version");
-  return pixmap;
 }
 
 QFont text_font() {
@@ -91,7 +89,7 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
   banner_ = new QLabel(banner_panel);
   banner_->setObjectName("HelpBanner");
   banner_->setGeometry(banner_panel->rect());
-  banner_->setPixmap(banner_picture());
+  banner_->setPixmap(drawn_picture(kBanner, pixel_ratio(this), draw_banner));
 
   text_panel_ = new QWidget(this);
   text_panel_->setObjectName("HelpTextPanel");
@@ -111,23 +109,25 @@ HelpWindow::HelpWindow(const vr::Texts& texts, HoverHints::StatusSetter set_stat
   QPalette panel_palette = button_panel_->palette();
   panel_palette.setColor(QPalette::Window, panel_palette.color(QPalette::ToolTipBase));
   button_panel_->setPalette(panel_palette);
+  // The four buttons alike: one font, one height, one padding.
+  const auto panel_button = [this](const char* name, int top) {
+    auto* button = new QPushButton(button_panel_);
+    button->setObjectName(name);
+    button->setGeometry(kButtonLeft, top, kButtonWidth, kButtonHeight);
+    button->setAutoDefault(false);
+    button->setStyleSheet("padding: 0px 2px;");
+    QFont font = button->font();
+    font.setPixelSize(kButtonPixels);
+    button->setFont(font);
+    return button;
+  };
   for (int k = 0; k < 3; ++k) {
-    topics_[k] = new QPushButton(button_panel_);
-    topics_[k]->setObjectName(QString("HelpTopic%1").arg(k + 1));
-    topics_[k]->setGeometry(kButtonLeft, kTopicTops[k], kButtonWidth, kButtonHeight);
-    topics_[k]->setAutoDefault(false);
-    topics_[k]->setStyleSheet("padding: 0px 2px;");
-    QFont font = topics_[k]->font();
-    font.setPixelSize(k == 1 ? kSmallButtonPixels : kButtonPixels);
-    topics_[k]->setFont(font);
+    topics_[k] = panel_button(kTopicNames[k], kTopicTops[k]);
     const QString topic = kTopicFiles[k];
     connect(topics_[k], &QPushButton::clicked, this, [this, topic] { emit topic_requested(topic); });
     hints_.add_text(topics_[k], texts_, kTopicHints[k]);
   }
-  close_ = new QPushButton(button_panel_);
-  close_->setObjectName("HelpClose");
-  close_->setGeometry(kButtonLeft, kCloseTop, kButtonWidth, kButtonHeight);
-  close_->setAutoDefault(false);
+  close_ = panel_button("HelpClose", kCloseTop);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   hints_.add_text(close_, texts_, T::CloseHelpHint);
   for (QWidget* neutral : std::initializer_list<QWidget*>{banner_panel, banner_, text_list_, button_panel_}) {

@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/own_colours.h"
+
 namespace vr::results {
 namespace {
 
 constexpr int kFontPx = 11;
 constexpr int kCellMargin = 4;  // the style's text margin on each side of a cell
 
-const QColor kBackground(255, 247, 234);
+// The list's own paper, with its text, in the light and the dark palette.
+const vr::Shade kBackground{QColor(255, 247, 234), QColor(43, 38, 32)};
+const vr::Shade kText{QColor(Qt::black), QColor(236, 230, 220)};
 
 // Stands in until the first reset gives the language table: every text empty.
 class NoTexts : public vr::Texts {
@@ -158,9 +162,7 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsMod
   setAllColumnsShowFocus(true);
   setContextMenuPolicy(Qt::CustomContextMenu);
 
-  QPalette colours = palette();
-  colours.setColor(QPalette::Base, kBackground);
-  setPalette(colours);
+  vr::set_own_colours(*this, {{QPalette::Base, kBackground}, {QPalette::Text, kText}});
 
   QHeaderView* head = header();
   head->setStretchLastSection(false);

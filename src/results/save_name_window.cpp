@@ -32,6 +32,7 @@ SaveNameWindow::SaveNameWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   prompt_ = new QLabel(text(T::SaveNamePrompt), this);
   prompt_->setGeometry(kPrompt);
   name_box_ = new QComboBox(this);
+  prompt_->setBuddy(name_box_);
   name_box_->setObjectName("NameBox");
   name_box_->setGeometry(kNameBox);
   name_box_->setEditable(true);
