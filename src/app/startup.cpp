@@ -49,7 +49,7 @@ void write_start_report(const QString& report_path, const MainWindow& window, co
 
 }  // namespace
 
-void start_after_splash(SplashWindow& splash, Program& program, std::function<void()> show_main) {
+void start_after_splash(SplashWindow& splash, Program& program, const std::function<void()>& show_main) {
   struct Progress {
     bool steps_done = false;
     bool splash_done = false;

@@ -12,7 +12,7 @@ class SplashWindow;
 // Runs the start-up steps that follow the main window's creation, then calls show_main (from the
 // event loop) once they are done and the splash has finished, whichever comes last. A box held
 // open during the steps runs its own event loop, in which the splash may finish long before.
-void start_after_splash(SplashWindow& splash, Program& program, std::function<void()> show_main);
+void start_after_splash(SplashWindow& splash, Program& program, const std::function<void()>& show_main);
 
 // Creates the windows in their order, shows the splash, then the main window, and runs the
 // message loop; returns the process exit code.
