@@ -7,6 +7,13 @@ differ from another file only in their last bytes; there are empty files and fil
 and different contents. The same seed gives the same tree.
 
     make_tree.py --files 50000 --total-size 3G --seed 1 /work/bench-trees/big
+
+A preset names a tree of the benchmark's figures: the mixed trees (big, many, ...) by their
+options, and trees of many files of one size in one folder, the case where a finder must not
+compare every file with every other: files of 64 KiB that share all but their last 8 bytes
+(one-size-5k, -20k, -50k) or are all equal (equal-5k, -10k).
+
+    make_tree.py --preset one-size-20k /work/bench-trees/one-size-20k
 """
 
 import argparse
@@ -16,6 +23,21 @@ import random
 import sys
 
 MIB = 1 << 20
+ONE_SIZE = 64 << 10
+
+# name: (files, total size, seed) of a mixed tree, or ("different" | "equal", files) of a one-size tree.
+PRESETS = {
+    "ten": (10000, "100M", 4),
+    "big": (50000, "3G", 1),
+    "hundred": (100000, "400M", 5),
+    "many": (200000, "400M", 2),
+    "million": (1000000, "1G", 3),
+    "one-size-5k": ("different", 5000),
+    "one-size-20k": ("different", 20000),
+    "one-size-50k": ("different", 50000),
+    "equal-5k": ("equal", 5000),
+    "equal-10k": ("equal", 10000),
+}
 POOL_SIZE = 64 * MIB
 MAX_FILE = 40 * MIB
 
@@ -80,6 +102,18 @@ def plan(rng, count, total):
     return files
 
 
+def make_one_size(folder, kind, count, seed):
+    """`count` files of ONE_SIZE bytes in one folder: equal, or alike but for their last 8 bytes."""
+    os.makedirs(folder)
+    head = random.Random(seed).randbytes(ONE_SIZE - 8)
+    for index in range(count):
+        tail = (0 if kind == "equal" else index).to_bytes(8, "little")
+        with open(os.path.join(folder, f"x{index:05d}"), "wb") as out:
+            out.write(head + tail)
+    alike = "equal" if kind == "equal" else "differing only in their last 8 bytes"
+    print(f"{count} files of {ONE_SIZE >> 10} KiB, {alike}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("folder", help="folder to create (must not exist)")
@@ -87,10 +121,17 @@ def main():
     parser.add_argument("--total-size", default="500M", help="approximate total size, e.g. 3G")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--depth", type=int, default=5, help="deepest folder level")
+    parser.add_argument("--preset", choices=sorted(PRESETS), help="a tree of the benchmark's figures")
     args = parser.parse_args()
 
     if os.path.exists(args.folder):
         sys.exit(f"{args.folder} exists already")
+    if args.preset:
+        preset = PRESETS[args.preset]
+        if isinstance(preset[0], str):
+            make_one_size(args.folder, preset[0], preset[1], args.seed)
+            return
+        args.files, args.total_size, args.seed = preset
     rng = random.Random(args.seed)
     pool = random.Random(args.seed + 1).randbytes(POOL_SIZE)
     folders = make_folders(rng, max(1, args.files // 40), args.depth)

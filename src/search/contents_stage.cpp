@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -18,7 +19,9 @@
 #include <utility>
 
 #include "common/size_text.h"
+#include "search/block_parts.h"
 #include "search/folders.h"
+#include "search/signature_book.h"
 #include "search/whole_reads.h"
 
 namespace vr::search {
@@ -42,78 +45,30 @@ constexpr std::int64_t kBytesPerJob = 1 << 20;
 // difference is compared again in lockstep rounds, which split the files.
 constexpr std::int64_t kStretchRange = 8 << 20;
 constexpr std::int64_t kStretchPiece = 128 << 10;
-// Files kept open between rounds over all workers; beyond this, a file is opened for each read.
-constexpr int kMaxOpenFiles = 256;
+// Many files of equal bytes so far are compared in passes, file by file: each file's block is
+// compared with the first block of its part, so only one block per part is held, not one per file,
+// and the blocks are long. A first pass reads the head (at least kPassHead, and as far as the
+// text signature needs while it matters) and the last kPassTail bytes, where files of one format
+// that share their head mostly differ; the passes after it read the rest, kPassBlock at a time.
+constexpr std::int64_t kPassHead = 4 << 10;
+constexpr std::int64_t kPassTail = 4 << 10;
+constexpr std::int64_t kPassBlock = 1 << 20;
+constexpr std::int64_t kProbeBlock = 64 << 10;
+// Files one job of a pass reads: at most so many, or about so many bytes.
+constexpr std::size_t kPassJobFiles = 256;
+constexpr std::int64_t kPassJobBytes = 8 << 20;
+// First blocks of parts held to compare with: by one job, and by the pass for all its jobs. Beyond
+// them a part keeps only its hash, and a block of equal hash has the part's block read again.
+constexpr std::size_t kJobKeptBytes = 1 << 20;
+constexpr std::size_t kPassKeptBytes = 1 << 20;
+// Files read whole in a pass are read many at a time up to this size.
+constexpr std::int64_t kBatchedFile = 64 << 10;
 // The file bar follows the comparison of files from this size on (byte mode).
 constexpr std::int64_t kFileBarFrom = 4096;
 
-// A hash of a block for telling blocks apart (equal hashes are compared byte for byte): four
-// words at a time in four independent lanes, so the multiplications overlap.
-std::uint64_t hash_bytes(const unsigned char* data, std::size_t length) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  const auto mix = [](std::uint64_t h, std::uint64_t word) {
-    h = (h ^ word) * kMul;
-    return h ^ (h >> 29);
-  };
-  const auto word_at = [&](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    return word;
-  };
-  std::uint64_t lanes[4] = {length * kMul, kMul, ~kMul, kMul << 1};
-  std::size_t i = 0;
-  for (; i + 32 <= length; i += 32) {
-    for (std::size_t l = 0; l < 4; ++l) lanes[l] = mix(lanes[l], word_at(i + 8 * l));
-  }
-  std::uint64_t h = lanes[0];
-  for (std::size_t l = 1; l < 4; ++l) h = mix(h, lanes[l]);
-  for (; i + 8 <= length; i += 8) h = mix(h, word_at(i));
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, data + i, length - i);
-  h = (h ^ tail) * kMul;
-  return h ^ (h >> 32);
-}
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 std::uint64_t pairs_of(std::uint64_t n) { return n < 2 ? 0 : n * (n - 1) / 2; }
-
-// The distinct blocks of one round: slot k of the buffer holds the block of member k. Two blocks
-// are compared directly; more go through their hash, so a round costs about one pass over them.
-class BlockIndex {
- public:
-  BlockIndex(const unsigned char* buffer, std::size_t block) : buffer_(buffer), block_(block) {}
-
-  // Part of the block in slot k: the part of an equal earlier block, or a new part (the count so far).
-  std::size_t part_of(std::size_t k) {
-    if (firsts_.size() < 2) {
-      for (std::size_t p = 0; p < firsts_.size(); ++p) {
-        if (equal(firsts_[p], k)) return p;
-      }
-      if (firsts_.size() == 1) {
-        by_hash_.emplace(hash_of(firsts_[0]), 0);
-        by_hash_.emplace(hash_of(k), 1);
-      }
-    } else {
-      const std::uint64_t h = hash_of(k);
-      auto [from, to] = by_hash_.equal_range(h);
-      for (auto it = from; it != to; ++it) {
-        if (equal(firsts_[it->second], k)) return it->second;
-      }
-      by_hash_.emplace(h, firsts_.size());
-    }
-    firsts_.push_back(k);
-    return firsts_.size() - 1;
-  }
-
- private:
-  const unsigned char* slot(std::size_t k) const { return buffer_ + k * block_; }
-  bool equal(std::size_t a, std::size_t b) const { return std::memcmp(slot(a), slot(b), block_) == 0; }
-  std::uint64_t hash_of(std::size_t k) const { return hash_bytes(slot(k), block_); }
-
-  const unsigned char* buffer_;
-  std::size_t block_;
-  std::vector<std::size_t> firsts_;  // slot of each part's first block
-  std::unordered_multimap<std::uint64_t, std::size_t> by_hash_;
-};
 
 // Round buffers kept for reuse while the stage runs (every byte used is read, none is cleared).
 class BufferPool {
@@ -155,7 +110,7 @@ std::int64_t nanoseconds(const struct timespec& t) {
 // One file of a group being compared.
 struct Member {
   FileId id = 0;
-  int fd = -1;  // kept open between rounds, or -1
+  int fd = -1;  // kept open between reads, or -1
   bool opened = false;
   bool reopened = false;  // opened again for a later block
 };
@@ -192,15 +147,30 @@ struct GroupWork {
   SizeContents result;
   std::vector<std::pair<FileId, FileId>> aliases;  // (alias, the member it names)
   std::atomic<int> live{0};                        // subgroups not yet done
+  std::atomic<std::uint64_t> shared{0};            // most files seen to share a signature
 };
 
-// Files of a group with equal bytes so far, `offset` bytes compared.
+// Files of a group with equal bytes so far: the first `offset` bytes and the bytes from
+// `tail_from` on compared.
 struct Subgroup {
   std::shared_ptr<GroupWork> group;
   std::vector<Member> members;
   std::int64_t offset = 0;
+  std::int64_t tail_from = 0;
   SignatureReader reader;         // fed with the first `offset` bytes
   std::int64_t lockstep_end = 0;  // rounds in lockstep up to here (a stretch found a difference)
+};
+
+// What one step (a round or a pass) found of a subgroup.
+struct Split {
+  Parts parts;
+  // Per part, its reader fed through the step's bytes, while signatures matter (else empty).
+  std::vector<SignatureReader> readers;
+  std::vector<FileId> unopenable;
+  std::vector<std::uint32_t> changed;  // members
+  std::int64_t offset = 0;             // bytes compared from the start after the step
+  std::int64_t tail_from = 0;
+  bool at_end = false;  // every byte is compared
 };
 
 // A stretch of a subgroup read side by side: bytes [sub->offset, end) of every member.
@@ -225,6 +195,35 @@ struct Round {
   std::atomic<std::size_t> chunks_left{0};
 };
 
+// One pass of a subgroup: bytes [from, to) and [tail, tail_end) of every member, file by file.
+struct Pass {
+  std::shared_ptr<Subgroup> sub;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::int64_t tail = 0;
+  std::int64_t tail_end = 0;  // no tail when equal to tail
+  bool last = false;          // every byte is compared after it
+  std::size_t head() const { return static_cast<std::size_t>(to - from); }
+  std::size_t length() const { return head() + static_cast<std::size_t>(tail_end - tail); }
+  bool whole() const { return from == 0 && tail_end == tail && to == sub->group->size; }
+
+  // The first member's bytes [from, from + probe.size()) when its text signature ends within them:
+  // every member whose bytes are the same there has that signature.
+  std::vector<unsigned char> probe;
+  std::atomic<std::uint64_t> sharing{0};  // members whose head begins with the probe
+
+  std::vector<Read> status;
+  std::vector<std::uint32_t> part_of;  // per member: its part in `parts`
+  std::atomic<std::size_t> jobs_left{0};
+  // The parts over all jobs, joined under the mutex as each job ends.
+  std::mutex mutex;
+  std::unique_ptr<PartIndex> parts;
+  std::vector<std::uint32_t> firsts;  // per part: its first member
+  std::vector<SignatureReader> readers;
+  std::vector<std::unique_ptr<unsigned char[]>> kept;
+  std::size_t kept_bytes = 0;
+};
+
 // What the workers tell the window thread in byte mode, in order.
 struct ByteModeEvent {
   std::int64_t size = 0;  // >= 0: a group of this size begins; < 0: a file bar value or group end
@@ -242,6 +241,10 @@ class Comparison {
         after_block_(context.options().after_block),
         side_by_side_from_(context.options().side_by_side_from),
         whole_reads_(context.options().whole_reads),
+        passes_from_(std::max<std::size_t>(2, context.options().passes_from)),
+        max_open_(context.options().open_files > 0 ? context.options().open_files : descriptor_room()),
+        pass_kept_bytes_(context.options().pass_kept_bytes > 0 ? context.options().pass_kept_bytes
+                                                               : kPassKeptBytes),
         folders_(table),
         results_(groups.size()) {}
 
@@ -296,8 +299,15 @@ class Comparison {
     events_.push_back(e);
   }
 
+  void bar_event(const GroupWork& group, std::int64_t compared) {
+    if (byte_mode_ && group.size >= kFileBarFrom) {
+      event({-1, SearchContext::percent(static_cast<std::uint64_t>(compared),
+                                        static_cast<std::uint64_t>(group.size))});
+    }
+  }
+
   // Sets aside paths that name a file already in the group (aliases, not read) and starts the
-  // lockstep reading of the others.
+  // comparison of the others.
   void start_group(std::size_t g) {
     // After a stop the groups still queued end at once.
     if (workers_.cancelled()) return;
@@ -309,6 +319,7 @@ class Comparison {
     if (byte_mode_) event({group->size, 0});
     auto sub = std::make_shared<Subgroup>();
     sub->group = group;
+    sub->tail_from = group->size;
     std::vector<std::size_t> order(files.size());
     std::iota(order.begin(), order.end(), 0);
     const auto file_key = [&](std::size_t k) {
@@ -339,11 +350,19 @@ class Comparison {
     run_subgroup(std::move(sub));
   }
 
+  // Takes the subgroup step by step on this thread, until a step is shared out among the
+  // workers (it goes on from the step's end) or the subgroup is done.
   void run_subgroup(std::shared_ptr<Subgroup> sub) {
     while (sub) {
       if (workers_.cancelled()) {
         close_all(sub->members);
         return;
+      }
+      // Members that share bytes up to where their signature ends share that signature.
+      if (book_.needed() && sub->reader.done()) note_shared(*sub->group, sub->members.size());
+      if (sub->members.size() >= passes_from_ && sub->group->size > 0) {
+        sub = start_pass(std::move(sub));
+        continue;
       }
       if (const std::int64_t end = stretch_end(*sub); end > 0) {
         start_stretch(std::move(sub), end);
@@ -352,6 +371,100 @@ class Comparison {
       sub = round(std::move(sub));
     }
   }
+
+  // ---- Scheduling: what becomes of the parts a step found ---------------------------------
+
+  // Files of a group seen to share one signature (their bytes agree as far as it goes).
+  void note_shared(GroupWork& group, std::uint64_t files) {
+    if (files < 3) return;
+    book_.count_shared(files);
+    std::uint64_t seen = group.shared.load(std::memory_order_relaxed);
+    while (seen < files && !group.shared.compare_exchange_weak(seen, files)) {
+    }
+  }
+
+  // Parts of one file, and parts whose bytes are all compared, are classes of the group; the
+  // others go on as subgroups: the first is returned (to go on with on this thread), the rest
+  // are queued. Parts of one file are dropped once signatures no longer matter.
+  std::shared_ptr<Subgroup> settle(Subgroup& sub, Split split) {
+    GroupWork& group = *sub.group;
+    if (workers_.cancelled()) {
+      close_all(sub.members);
+      return nullptr;
+    }
+    // Pairs of copies found in this step count first: they may make the signatures moot.
+    if (split.at_end) {
+      std::uint64_t pairs = 0;
+      for (std::size_t p = 0; p < split.parts.size(); ++p) pairs += pairs_of(split.parts[p].size());
+      book_.count_copies(pairs);
+    }
+    const bool signatures = book_.needed();
+    bool dropped = false;  // a class of one file left out
+    std::vector<Group> classes;
+    std::vector<ClassSignature> class_signatures;
+    for (std::uint32_t k : split.changed) {
+      if (signatures) {
+        classes.push_back({sub.members[k].id});
+        class_signatures.push_back({nullptr, 0});
+      } else {
+        dropped = true;
+      }
+    }
+    std::vector<std::shared_ptr<Subgroup>> going_on;
+    for (std::size_t p = 0; p < split.parts.size(); ++p) {
+      const std::span<const std::uint32_t> part = split.parts[p];
+      if (part.size() == 1 && !signatures) {
+        close(sub.members[part[0]]);
+        dropped = true;
+        continue;
+      }
+      SignatureReader reader;
+      if (signatures) reader = p < split.readers.size() ? std::move(split.readers[p]) : sub.reader;
+      if (part.size() == 1 || split.at_end) {
+        Group ids;
+        ids.reserve(part.size());
+        for (std::uint32_t k : part) {
+          close(sub.members[k]);
+          ids.push_back(sub.members[k].id);
+        }
+        classes.push_back(std::move(ids));
+        if (signatures) {
+          class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), split.offset});
+        }
+        continue;
+      }
+      auto next = std::make_shared<Subgroup>();
+      next->group = sub.group;
+      next->offset = split.offset;
+      next->tail_from = split.tail_from;
+      next->reader = std::move(reader);
+      next->lockstep_end = sub.lockstep_end;
+      next->members.reserve(part.size());
+      for (std::uint32_t k : part) next->members.push_back(sub.members[k]);
+      going_on.push_back(std::move(next));
+    }
+    // Other workers may have made the signatures moot meanwhile.
+    if (signatures && !book_.needed()) class_signatures.clear();
+    {
+      std::lock_guard lock(group.mutex);
+      SizeContents& result = group.result;
+      result.unopenable.insert(result.unopenable.end(), split.unopenable.begin(), split.unopenable.end());
+      result.singletons_dropped = result.singletons_dropped || dropped;
+      for (Group& c : classes) result.classes.push_back(std::move(c));
+      for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
+    }
+    std::shared_ptr<GroupWork> keep = sub.group;
+    const int live =
+        group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
+    if (live == 0) finish_group(group);
+    for (std::size_t p = 1; p < going_on.size(); ++p) {
+      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); },
+                      true);
+    }
+    return going_on.empty() ? nullptr : std::move(going_on[0]);
+  }
+
+  // ---- Large files side by side -----------------------------------------------------------
 
   // Where a stretch read side by side would end, or 0 when the subgroup goes on in lockstep: a
   // large file, past its first round and any lockstep range, every member held open, and the
@@ -367,14 +480,12 @@ class Comparison {
       if (m.fd < 0) return 0;
     }
     const std::int64_t ranges = follows_signature(sub) ? 1 : workers_.size();
-    const std::int64_t last = size - kMaxBlock;
+    const std::int64_t last = sub.tail_from - kMaxBlock;
     const std::int64_t end = std::min(last, sub.offset + kStretchRange * ranges);
     return end - sub.offset >= kStretchPiece ? end : 0;
   }
 
-  bool follows_signature(const Subgroup& sub) const {
-    return !sub.reader.done() && signatures_needed_.load(std::memory_order_relaxed);
-  }
+  bool follows_signature(const Subgroup& sub) const { return !sub.reader.done() && book_.needed(); }
 
   void start_stretch(std::shared_ptr<Subgroup> sub, std::int64_t end) {
     auto stretch = std::make_shared<Stretch>();
@@ -432,13 +543,12 @@ class Comparison {
     } else {
       sub->offset = stretch.end;
       if (stretch.feeds) sub->reader = std::move(stretch.reader);
-      if (byte_mode_) {
-        event({-1, SearchContext::percent(static_cast<std::uint64_t>(sub->offset),
-                                          static_cast<std::uint64_t>(sub->group->size))});
-      }
+      bar_event(*sub->group, sub->offset + sub->group->size - sub->tail_from);
     }
     run_subgroup(std::move(sub));
   }
+
+  // ---- Rounds in lockstep -----------------------------------------------------------------
 
   std::size_t round_length(const Subgroup& sub) const {
     const std::int64_t size = sub.group->size;
@@ -447,7 +557,8 @@ class Comparison {
                  kRoundBudget / static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size())));
     const std::int64_t files = static_cast<std::int64_t>(std::max<std::size_t>(1, sub.members.size()));
     const std::int64_t longest = std::max(kMaxBlock, kPairBlocks / files);
-    return static_cast<std::size_t>(std::min({block_length(size), longest, share, size - sub.offset}));
+    return static_cast<std::size_t>(
+        std::min({block_length(size), longest, share, sub.tail_from - sub.offset}));
   }
 
   // Reads the round's blocks; returns the subgroup to go on with on this thread, if any.
@@ -490,6 +601,7 @@ class Comparison {
 
   void read_members(Round& r, std::size_t from, std::size_t to) {
     Subgroup& sub = *r.sub;
+    const bool last = sub.offset + static_cast<std::int64_t>(r.length) >= sub.tail_from;
     for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
       if (whole_reads_ && read_whole_now(sub, r.length, k)) {
         k = read_batch(r, k, to) - 1;
@@ -498,9 +610,290 @@ class Comparison {
       // The members lie all over the list: fetch the next paths while this file is read.
       if (k + 2 < to) prefetch_line(sub.members[k + 2].id);
       if (k + 1 < to) prefetch_path(sub.members[k + 1].id);
-      r.status[k] = read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
+      r.status[k] =
+          read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length, last);
     }
   }
+
+  // The round's blocks split the subgroup.
+  std::shared_ptr<Subgroup> after_round(Round& r) {
+    Subgroup& sub = *r.sub;
+    if (workers_.cancelled()) {
+      close_all(sub.members);
+      return nullptr;
+    }
+    Split split;
+    split.offset = sub.offset + static_cast<std::int64_t>(r.length);
+    split.tail_from = sub.tail_from;
+    split.at_end = split.offset >= sub.tail_from;
+    const std::size_t n = sub.members.size();
+    const auto taken = std::make_unique<bool[]>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      taken[k] = r.status[k] == Read::ok;
+      if (r.status[k] == Read::unopenable) split.unopenable.push_back(sub.members[k].id);
+      if (r.status[k] == Read::changed) split.changed.push_back(static_cast<std::uint32_t>(k));
+    }
+    split.parts = split_blocks(r.buffer, r.length, {taken.get(), n});
+    if (book_.needed()) {
+      const bool ends_file = split.offset >= sub.group->size;
+      for (std::size_t p = 0; p < split.parts.size(); ++p) {
+        split.readers.push_back(
+            SignatureBook::follow(sub.reader, r.buffer + split.parts[p][0] * r.length, r.length, ends_file));
+      }
+    }
+    bar_event(*sub.group, split.offset + sub.group->size - sub.tail_from);
+    return settle(sub, std::move(split));
+  }
+
+  // ---- Passes, file by file ---------------------------------------------------------------
+
+  // Plans the subgroup's next pass and starts it; returns the subgroup to go on with on this
+  // thread when the pass ended here.
+  std::shared_ptr<Subgroup> start_pass(std::shared_ptr<Subgroup> sub) {
+    auto pass = std::make_shared<Pass>();
+    const std::int64_t size = sub->group->size;
+    pass->from = pass->to = sub->offset;
+    pass->tail = pass->tail_end = sub->tail_from;
+    if (sub->tail_from == size && size - sub->offset > 2 * (kPassHead + kPassTail)) {
+      std::int64_t head = kPassHead;
+      if (follows_signature(*sub))
+        head = std::max(head, probe(*sub, size - kPassTail - sub->offset, pass->probe));
+      if (sub->offset + head + kPassTail >= size) {
+        pass->to = size;
+      } else {
+        pass->to = sub->offset + head;
+        pass->tail = size - kPassTail;
+      }
+    } else {
+      pass->to = std::min(sub->tail_from, sub->offset + kPassBlock);
+    }
+    pass->last = pass->to >= pass->tail;
+    pass->sub = std::move(sub);
+    const std::size_t n = pass->sub->members.size();
+    pass->status.assign(n, Read::ok);
+    pass->part_of.assign(n, kNoPart);
+    pass->parts = std::make_unique<PartIndex>(
+        pass->length(), [this, p = pass.get()](std::uint32_t part, unsigned char* into) {
+          return reread(*p, p->firsts[part], into);
+        });
+    const std::size_t per_job = std::clamp<std::size_t>(
+        static_cast<std::size_t>(kPassJobBytes) / std::max<std::size_t>(1, pass->length()), 1, kPassJobFiles);
+    const std::size_t jobs = (n + per_job - 1) / per_job;
+    pass->jobs_left = jobs;
+    for (std::size_t j = 1; j < jobs; ++j) {
+      workers_.submit(
+          [this, pass, j, per_job, n] {
+            pass_job(*pass, j * per_job, std::min(n, (j + 1) * per_job));
+            if (pass->jobs_left.fetch_sub(1) == 1) run_subgroup(end_pass(*pass));
+          },
+          true);
+    }
+    pass_job(*pass, 0, std::min(n, per_job));
+    return pass->jobs_left.fetch_sub(1) == 1 ? end_pass(*pass) : nullptr;
+  }
+
+  // How far from its offset the subgroup's first member must be read for its signature to end
+  // (whole 4 KiB, at least kPassHead), or `limit` when it does not end before. Fills `probe` with
+  // those bytes when it ends.
+  std::int64_t probe(const Subgroup& sub, std::int64_t limit, std::vector<unsigned char>& probe) {
+    SignatureReader reader = sub.reader;
+    std::vector<unsigned char> bytes;
+    std::int64_t at = 0;
+    while (at < limit && !reader.done()) {
+      const auto length = static_cast<std::size_t>(std::min(kProbeBlock, limit - at));
+      bytes.resize(static_cast<std::size_t>(at) + length);
+      if (!read_quietly(sub.members[0], sub.offset + at, length, bytes.data() + at)) return kPassHead;
+      const std::size_t took = reader.feed(bytes.data() + at, length);
+      at += static_cast<std::int64_t>(took);
+    }
+    if (!reader.done()) return limit;
+    bytes.resize(static_cast<std::size_t>(at));
+    probe = std::move(bytes);
+    constexpr std::int64_t kPage = 4096;
+    return std::max(kPassHead, (at + kPage - 1) / kPage * kPage);
+  }
+
+  // Reads the pass's bytes of members [from, to) and places each in a part, then joins the parts
+  // found with those of the pass's other jobs.
+  void pass_job(Pass& pass, std::size_t from, std::size_t to) {
+    if (workers_.cancelled()) return;
+    Subgroup& sub = *pass.sub;
+    const std::size_t length = pass.length();
+    // Slots for the first blocks of the parts found, and one to read into.
+    const std::size_t slots =
+        std::clamp<std::size_t>(kJobKeptBytes / std::max<std::size_t>(1, length), 1, to - from);
+    BufferPool::Buffer store = buffers_.take((slots + 1) * length);
+    std::size_t used = 0;
+    unsigned char* const scratch = store.data.get() + slots * length;
+    std::vector<std::uint32_t> firsts;  // per part of this job: its first member
+    std::vector<SignatureReader> readers;
+    PartIndex parts(
+        length, [&](std::uint32_t part, unsigned char* into) { return reread(pass, firsts[part], into); });
+    std::vector<std::uint32_t> labels(to - from, kNoPart);
+    std::uint64_t sharing = 0;
+    const bool follows = follows_signature(sub);
+    const bool ends_file = pass.to >= sub.group->size;
+    const auto place = [&](std::size_t k, const unsigned char* bytes) {
+      if (!pass.probe.empty() && std::memcmp(bytes, pass.probe.data(), pass.probe.size()) == 0 &&
+          ++sharing == 3) {
+        note_shared(*sub.group, 3);  // signatures stop mattering at once
+      }
+      const bool in_slot = used < slots;
+      unsigned char* slot = store.data.get() + used * length;
+      if (in_slot && bytes != slot) std::memcpy(slot, bytes, length);
+      const PartIndex::Placed placed = parts.place(in_slot ? slot : bytes, in_slot);
+      if (placed.is_new) {
+        used += in_slot ? 1 : 0;
+        firsts.push_back(static_cast<std::uint32_t>(k));
+        readers.push_back(follows && book_.needed()
+                              ? SignatureBook::follow(sub.reader, bytes, pass.head(), ends_file)
+                              : SignatureReader{});
+      }
+      labels[k - from] = placed.part;
+    };
+    BufferPool::Buffer batch;
+    for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+      Member& m = sub.members[k];
+      if (whole_reads_ && pass.whole() && m.fd < 0 && !m.opened && sub.group->size <= kBatchedFile) {
+        if (!batch.data) batch = buffers_.take(kWholeReadBatch * length);
+        const std::size_t end = read_pass_batch(pass, k, to, batch.data.get());
+        for (std::size_t b = k; b < end; ++b) {
+          if (pass.status[b] == Read::ok) place(b, batch.data.get() + (b - k) * length);
+        }
+        k = end - 1;
+        continue;
+      }
+      if (k + 2 < to) prefetch_line(sub.members[k + 2].id);
+      if (k + 1 < to) prefetch_path(sub.members[k + 1].id);
+      unsigned char* into = used < slots ? store.data.get() + used * length : scratch;
+      pass.status[k] = read_pass(pass, m, into);
+      if (pass.status[k] == Read::ok) place(k, into);
+    }
+    if (batch.data) buffers_.give(std::move(batch));
+    join_parts(pass, from, labels, parts, firsts, readers, scratch);
+    if (sharing > 0) note_shared(*sub.group, pass.sharing.fetch_add(sharing) + sharing);
+    buffers_.give(std::move(store));
+  }
+
+  // Joins a job's parts with the pass's: a part of equal bytes takes the job's members, a new one
+  // keeps a copy of its first block while the pass's budget lasts.
+  void join_parts(Pass& pass, std::size_t from, const std::vector<std::uint32_t>& labels, PartIndex& parts,
+                  const std::vector<std::uint32_t>& firsts, std::vector<SignatureReader>& readers,
+                  unsigned char* scratch) {
+    const std::size_t length = pass.length();
+    std::vector<std::uint32_t> joined(parts.size(), kNoPart);
+    std::lock_guard lock(pass.mutex);
+    PartIndex& all = *pass.parts;
+    for (std::uint32_t p = 0; p < parts.size(); ++p) {
+      const std::uint64_t hash = parts.hash(p);
+      const unsigned char* bytes = parts.bytes(p);
+      PartIndex::Placed placed;
+      if (!bytes && !all.has_hash(hash)) {
+        placed = all.add_unkept(hash);
+      } else if (!bytes && !reread(pass, firsts[p], scratch)) {
+        // Its first file changed or went since it was read: the part is compared with no other.
+        placed = all.add_apart();
+      } else {
+        if (!bytes) bytes = scratch;
+        std::unique_ptr<unsigned char[]> copy;
+        if (pass.kept_bytes + length <= pass_kept_bytes_) {
+          copy = std::make_unique_for_overwrite<unsigned char[]>(length);
+          std::memcpy(copy.get(), bytes, length);
+        }
+        placed = all.place(copy ? copy.get() : bytes, hash, copy != nullptr);
+        if (placed.is_new && copy) {
+          pass.kept.push_back(std::move(copy));
+          pass.kept_bytes += length;
+        }
+      }
+      if (placed.is_new) {
+        pass.firsts.push_back(firsts[p]);
+        pass.readers.push_back(std::move(readers[p]));
+      }
+      joined[p] = placed.part;
+    }
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+      if (labels[k] != kNoPart) pass.part_of[from + k] = joined[labels[k]];
+    }
+  }
+
+  std::shared_ptr<Subgroup> end_pass(Pass& pass) {
+    Subgroup& sub = *pass.sub;
+    if (workers_.cancelled()) {
+      close_all(sub.members);
+      return nullptr;
+    }
+    Split split;
+    split.offset = pass.to;
+    split.tail_from = pass.tail;
+    split.at_end = pass.last;
+    for (std::size_t k = 0; k < pass.status.size(); ++k) {
+      if (pass.status[k] == Read::unopenable) split.unopenable.push_back(sub.members[k].id);
+      if (pass.status[k] == Read::changed) split.changed.push_back(static_cast<std::uint32_t>(k));
+    }
+    split.parts = Parts::from_labels(pass.part_of);
+    if (book_.needed() && follows_signature(sub)) {
+      for (std::size_t p = 0; p < split.parts.size(); ++p) {
+        split.readers.push_back(std::move(pass.readers[split.parts.label(p)]));
+      }
+    }
+    bar_event(*sub.group, split.offset + sub.group->size - split.tail_from);
+    return settle(sub, std::move(split));
+  }
+
+  // Reads a member's bytes of the pass; checks the file after its last bytes.
+  Read read_pass(Pass& pass, Member& m, unsigned char* into) {
+    const std::int64_t size = pass.sub->group->size;
+    Read status = Read::ok;
+    const int fd = acquire(m, size, pass.last, status);
+    if (fd < 0) return status;
+    bool ok = read_block(m, fd, pass.from, pass.head(), into);
+    if (ok && pass.tail_end > pass.tail) {
+      ok = read_block(m, fd, pass.tail, static_cast<std::size_t>(pass.tail_end - pass.tail),
+                      into + pass.head());
+    }
+    return release(m, fd, size, ok, pass.last);
+  }
+
+  // Reads the members from `from` on that are read whole for the first time, many at a time
+  // (slot b - from of `into` for member b); returns the member after them.
+  std::size_t read_pass_batch(Pass& pass, std::size_t from, std::size_t to, unsigned char* into) {
+    Subgroup& sub = *pass.sub;
+    const std::size_t length = pass.length();
+    std::array<WholeRead, kWholeReadBatch> reads;
+    std::size_t n = 0;
+    while (n < reads.size() && from + n < to && sub.members[from + n].fd < 0 && !sub.members[from + n].opened)
+      ++n;
+    for (std::size_t i = 0; i < n; ++i) prefetch_line(sub.members[from + i].id);
+    for (std::size_t i = 0; i < n; ++i) prefetch_path(sub.members[from + i].id);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto [folder, name] = folders_.where(sub.members[from + i].id);
+      reads[i] = {folder, name, into + i * length, length};
+    }
+    read_whole({reads.data(), n});
+    for (std::size_t i = 0; i < n; ++i) {
+      Member& m = sub.members[from + i];
+      if (reads[i].done) {
+        m.opened = true;
+        if (after_block_) after_block_(table_.path(m.id), static_cast<std::int64_t>(length));
+        pass.status[from + i] = Read::ok;
+      } else {
+        pass.status[from + i] = read_pass(pass, m, into + i * length);
+      }
+    }
+    return from + n;
+  }
+
+  // A part's first block read again, for a comparison: its member's pass bytes, unchecked.
+  bool reread(const Pass& pass, std::uint32_t k, unsigned char* into) {
+    const Member& m = pass.sub->members[k];
+    if (!read_quietly(m, pass.from, pass.head(), into)) return false;
+    return pass.tail_end == pass.tail ||
+           read_quietly(m, pass.tail, static_cast<std::size_t>(pass.tail_end - pass.tail),
+                        into + pass.head());
+  }
+
+  // ---- Reading files ----------------------------------------------------------------------
 
   // The file's line of the list (where its path is kept), and then its path's bytes, fetched
   // into the cache ahead of their use.
@@ -539,7 +932,7 @@ class Comparison {
         if (after_block_) after_block_(table_.path(m.id), static_cast<std::int64_t>(r.length));
         r.status[k] = Read::ok;
       } else {
-        r.status[k] = read(m, sub.group->size, sub.offset, r.length, r.buffer + k * r.length);
+        r.status[k] = read(m, sub.group->size, sub.offset, r.length, r.buffer + k * r.length, true);
       }
     }
     return from + n;
@@ -554,35 +947,54 @@ class Comparison {
   }
 
   // Reads bytes [offset, offset + length) of the member. The file is opened without blocking, and
-  // checked once, after its last block (or a failed read): still a regular file, and unchanged
-  // since the size stage looked it up. A file that was not regular when first opened (and never
-  // opened again) cannot be opened; any other difference makes it a changed file.
-  Read read(Member& m, std::int64_t size, std::int64_t offset, std::size_t length, unsigned char* into) {
-    int fd = m.fd;
+  // checked once, after its last bytes (`last`, or a failed read): still a regular file, and
+  // unchanged since the size stage looked it up. A file that was not regular when first opened
+  // (and never opened again) cannot be opened; any other difference makes it a changed file.
+  Read read(Member& m, std::int64_t size, std::int64_t offset, std::size_t length, unsigned char* into,
+            bool last) {
+    Read status = Read::ok;
+    const int fd = acquire(m, size, last, status);
+    if (fd < 0) return status;
+    const bool ok = read_block(m, fd, offset, length, into);
+    return release(m, fd, size, ok, last);
+  }
+
+  // The member's descriptor: the one kept, or opened now, and kept for later reads (unless
+  // `last`) while the budget lasts. -1, with the status, when it does not open.
+  int acquire(Member& m, std::int64_t size, bool last, Read& status) {
+    if (m.fd >= 0) return m.fd;
+    const int fd = folders_.open(m.id, kReadFlags);
     if (fd < 0) {
-      fd = folders_.open(m.id, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) {
-        close(m);
-        return m.opened ? Read::changed : Read::unopenable;
-      }
-      if (m.opened) {
-        m.reopened = true;
+      status = m.opened ? Read::changed : Read::unopenable;
+      return -1;
+    }
+    if (m.opened) {
+      m.reopened = true;
+    } else {
+      m.opened = true;
+    }
+    if (!last && size > 0) {
+      if (open_kept_.fetch_add(1, std::memory_order_relaxed) < max_open_) {
+        if (!m.reopened && size > kPassBlock) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        m.fd = fd;
       } else {
-        m.opened = true;
-        if (size - offset > static_cast<std::int64_t>(length)) {
-          ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-          if (open_kept_.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFiles) {
-            m.fd = fd;
-          } else {
-            open_kept_.fetch_sub(1, std::memory_order_relaxed);
-          }
-        }
+        open_kept_.fetch_sub(1, std::memory_order_relaxed);
       }
     }
+    return fd;
+  }
+
+  bool read_block(const Member& m, int fd, std::int64_t offset, std::size_t length, unsigned char* into) {
     const bool ok = read_fully(fd, offset, length, into);
     if (after_block_) after_block_(table_.path(m.id), offset + static_cast<std::int64_t>(length));
+    return ok;
+  }
+
+  // Ends a read of the member: checks the file after its last bytes or a failed read, and closes
+  // a descriptor not kept (all of them, when the file is not to be read on).
+  Read release(Member& m, int fd, std::int64_t size, bool ok, bool last) {
     Read result = Read::ok;
-    if (!ok || offset + static_cast<std::int64_t>(length) >= size) {
+    if (!ok || last) {
       struct stat st {};
       if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result = m.reopened ? Read::changed : Read::unopenable;
@@ -593,6 +1005,16 @@ class Comparison {
     if (fd != m.fd) ::close(fd);
     if (result != Read::ok) close(m);
     return result;
+  }
+
+  // Reads bytes of a member already read once, to compare again: no check, nothing kept.
+  bool read_quietly(const Member& m, std::int64_t offset, std::size_t length, unsigned char* into) {
+    if (m.fd >= 0) return read_fully(m.fd, offset, length, into);
+    const int fd = folders_.open(m.id, kReadFlags);
+    if (fd < 0) return false;
+    const bool ok = read_fully(fd, offset, length, into);
+    ::close(fd);
+    return ok;
   }
 
   static bool read_fully(int fd, std::int64_t offset, std::size_t length, unsigned char* into) {
@@ -616,138 +1038,9 @@ class Comparison {
     for (Member& m : members) close(m);
   }
 
-  // Splits the subgroup by the round's blocks: finished classes go to the group, the first part
-  // still to compare is returned, the other parts are queued.
-  std::shared_ptr<Subgroup> after_round(Round& r) {
-    Subgroup& sub = *r.sub;
-    GroupWork& group = *sub.group;
-    if (workers_.cancelled()) {
-      close_all(sub.members);
-      return nullptr;
-    }
-    const std::int64_t end = sub.offset + static_cast<std::int64_t>(r.length);
-    const bool at_end = end >= group.size;
-    // Members by part of equal blocks: part_of[k], and the members of part p at
-    // order[first[p] .. first[p + 1]).
-    constexpr std::uint32_t kNoPart = UINT32_MAX;
-    const std::size_t n = sub.members.size();
-    std::vector<std::uint32_t> part_of(n, kNoPart);
-    std::vector<FileId> unopenable;
-    std::vector<std::size_t> changed;
-    std::size_t parts = 0;
-    {
-      BlockIndex index(r.buffer, r.length);
-      for (std::size_t k = 0; k < n; ++k) {
-        if (r.status[k] == Read::unopenable) {
-          unopenable.push_back(sub.members[k].id);
-        } else if (r.status[k] == Read::changed) {
-          changed.push_back(k);
-        } else {
-          part_of[k] = static_cast<std::uint32_t>(index.part_of(k));
-          parts = std::max<std::size_t>(parts, part_of[k] + 1);
-        }
-      }
-    }
-    std::vector<std::uint32_t> first(parts + 1, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-      if (part_of[k] != kNoPart) ++first[part_of[k] + 1];
-    }
-    for (std::size_t p = 0; p < parts; ++p) first[p + 1] += first[p];
-    std::vector<std::uint32_t> order(first[parts]);
-    {
-      std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
-      for (std::size_t k = 0; k < n; ++k) {
-        if (part_of[k] != kNoPart) order[at[part_of[k]]++] = static_cast<std::uint32_t>(k);
-      }
-    }
-    std::vector<std::uint32_t>().swap(part_of);
-    if (byte_mode_ && group.size >= kFileBarFrom) {
-      event({-1, SearchContext::percent(static_cast<std::uint64_t>(end),
-                                        static_cast<std::uint64_t>(group.size))});
-    }
-    // Pairs of copies found in this round count first: they may make the signatures moot.
-    std::uint64_t pairs = 0;
-    if (at_end) {
-      for (std::size_t p = 0; p < parts; ++p) pairs += pairs_of(first[p + 1] - first[p]);
-      count_pairs(pairs);
-    }
-    const bool signatures = signatures_needed_.load(std::memory_order_relaxed);
-    bool dropped = false;  // a class of one file left out
-    std::vector<Group> classes;
-    std::vector<ClassSignature> class_signatures;
-    for (std::size_t k : changed) {
-      if (signatures) {
-        classes.push_back({sub.members[k].id});
-        class_signatures.push_back({nullptr, 0});
-      } else {
-        dropped = true;
-      }
-    }
-    std::vector<std::shared_ptr<Subgroup>> going_on;
-    for (std::size_t p = 0; p < parts; ++p) {
-      const std::span<const std::uint32_t> part(order.data() + first[p], first[p + 1] - first[p]);
-      if (part.size() == 1 && !signatures) {
-        close(sub.members[part[0]]);
-        dropped = true;
-        continue;
-      }
-      SignatureReader reader;
-      if (signatures) {
-        reader = sub.reader;
-        if (!reader.done()) {
-          reader.feed(r.buffer + part[0] * r.length, r.length);
-          if (at_end) reader.finish();
-        }
-      }
-      if (part.size() == 1 || at_end) {
-        Group ids;
-        ids.reserve(part.size());
-        for (std::size_t k : part) {
-          close(sub.members[k]);
-          ids.push_back(sub.members[k].id);
-        }
-        classes.push_back(std::move(ids));
-        if (signatures)
-          class_signatures.push_back({std::make_unique<SignatureReader>(std::move(reader)), end});
-        continue;
-      }
-      auto next = std::make_shared<Subgroup>();
-      next->group = sub.group;
-      next->offset = end;
-      next->reader = std::move(reader);
-      next->lockstep_end = sub.lockstep_end;
-      next->members.reserve(part.size());
-      for (std::size_t k : part) next->members.push_back(sub.members[k]);
-      going_on.push_back(std::move(next));
-    }
-    if (signatures && !signatures_needed_.load()) {
-      // Other workers made them moot meanwhile.
-      class_signatures.clear();
-    }
-    {
-      std::lock_guard lock(group.mutex);
-      SizeContents& result = group.result;
-      result.unopenable.insert(result.unopenable.end(), unopenable.begin(), unopenable.end());
-      result.singletons_dropped = result.singletons_dropped || dropped;
-      for (Group& c : classes) result.classes.push_back(std::move(c));
-      for (ClassSignature& c : class_signatures) result.signatures.push_back(std::move(c));
-    }
-    std::shared_ptr<GroupWork> keep = sub.group;
-    const int live =
-        group.live.fetch_add(static_cast<int>(going_on.size()) - 1) + static_cast<int>(going_on.size()) - 1;
-    if (live == 0) finish_group(group);
-    for (std::size_t p = 1; p < going_on.size(); ++p) {
-      workers_.submit([this, next = std::move(going_on[p])]() mutable { run_subgroup(std::move(next)); },
-                      true);
-    }
-    return going_on.empty() ? nullptr : std::move(going_on[0]);
-  }
+  // ---- The group's end --------------------------------------------------------------------
 
-  // Pairs of copies known so far: from two on, the signatures cannot matter.
-  void count_pairs(std::uint64_t pairs) {
-    if (pairs > 0 && known_pairs_.fetch_add(pairs) + pairs >= 2) signatures_needed_ = false;
-  }
-  // Pairs count_pairs was told of for the group: those of its classes before aliases joined.
+  // Pairs count_copies was told of for the group: those of its classes before aliases joined.
   std::uint64_t counted_pairs(const SizeContents& result) const {
     std::uint64_t pairs = 0;
     for (const Group& c : result.classes) pairs += pairs_of(c.size());
@@ -783,10 +1076,10 @@ class Comparison {
     // Pairs of the aliases and of the files that cannot be opened.
     std::uint64_t pairs = pairs_of(result.unopenable.size());
     for (const Group& c : result.classes) pairs += pairs_of(c.size());
-    count_pairs(pairs - counted);
-    const bool signatures = signatures_needed_.load() && result.classes.size() >= 2 &&
-                            result.signatures.size() == result.classes.size();
-    const bool drop = !signatures_needed_.load();
+    book_.count_copies(pairs - counted);
+    const bool signatures =
+        book_.needed() && result.classes.size() >= 2 && result.signatures.size() == result.classes.size();
+    const bool drop = !book_.needed();
     std::vector<Group> classes;
     std::vector<ClassSignature> kept;
     for (std::size_t c : order) {
@@ -799,6 +1092,7 @@ class Comparison {
     }
     result.classes = std::move(classes);
     result.signatures = std::move(kept);
+    result.shared_signature = group.shared.load();
     results_[group.index] = std::move(result);
     if (byte_mode_) event({-1, -1});
     groups_done_.fetch_add(1, std::memory_order_relaxed);
@@ -812,11 +1106,13 @@ class Comparison {
   const std::function<void(std::string_view, std::int64_t)>& after_block_;
   const std::int64_t side_by_side_from_;
   const bool whole_reads_;
+  const std::size_t passes_from_;
+  const int max_open_;
+  const std::size_t pass_kept_bytes_;
   FolderFds folders_;
   std::vector<SizeContents> results_;
   std::atomic<std::size_t> groups_done_{0};
-  std::atomic<std::uint64_t> known_pairs_{0};
-  std::atomic<bool> signatures_needed_{true};
+  SignatureBook book_;
   std::atomic<int> open_kept_{0};
   std::mutex events_mutex_;
   std::vector<ByteModeEvent> events_;

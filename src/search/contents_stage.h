@@ -44,6 +44,9 @@ struct SizeContents {
   // A class whose file failed to read has no reader.
   std::vector<ClassSignature> signatures;
   Group unopenable;  // existing files that cannot be opened: not regular, or open fails
+  // The most files of the group seen to share a text signature (their bytes agree as far as it
+  // goes), when three or more: they make candidate pairs whatever else their bytes hold.
+  std::uint64_t shared_signature = 0;
 };
 
 // Compares the files of each group. Shows T::CheckingCopies (block mode) or

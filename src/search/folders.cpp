@@ -26,9 +26,9 @@ void close_held(int& fd) {
   fd = -1;
 }
 
-// Half of the descriptors left over after the stage's own open files and a reserve for the rest
-// of the program.
-int room_for_folders() {
+}  // namespace
+
+int descriptor_room() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
   constexpr rlim_t kMost = 16384;
@@ -36,8 +36,6 @@ int room_for_folders() {
   const rlim_t soft = limit.rlim_cur == RLIM_INFINITY ? 2 * kMost : limit.rlim_cur;
   return soft <= kOthers ? 0 : static_cast<int>(std::min(kMost, (soft - kOthers) / 2));
 }
-
-}  // namespace
 
 LastFolder::~LastFolder() {
   close_held(fd_);
@@ -89,7 +87,7 @@ std::string_view folder_of(std::string_view path) {
 FolderFds::FolderFds(const FileTable& table)
     : table_(table),
       fds_(std::make_unique<std::atomic<int>[]>(table.folder_starts.size())),
-      room_(room_for_folders()) {
+      room_(descriptor_room()) {
   for (std::size_t k = 0; k < table.folder_starts.size(); ++k) {
     fds_[k].store(kUnopened, std::memory_order_relaxed);
   }

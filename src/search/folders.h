@@ -38,6 +38,11 @@ class LastFolder {
   int parent_fd_ = -1;
 };
 
+// Descriptors a stage may hold for one purpose (the folders it looks files up in, or the files
+// it keeps open between reads): half of the descriptor limit left after a reserve for the rest
+// of the program, at most 16,384.
+int descriptor_room();
+
 // The folder of an absolute path (empty for "/name").
 std::string_view folder_of(std::string_view path);
 

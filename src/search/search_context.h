@@ -33,6 +33,13 @@ struct SearchOptions {
   bool whole_reads = true;
   // Files of equal bytes so far are read side by side from this size on (a test seam too).
   std::int64_t side_by_side_from = std::int64_t{64} << 20;
+  // Test seams of the contents stage: files of equal bytes so far are compared file by file in
+  // passes when there are at least this many; files it keeps open between reads over all
+  // workers (0: half of what the descriptor limit leaves); bytes of first blocks a pass keeps to
+  // compare with (0: its own budget).
+  std::size_t passes_from = 64;
+  int open_files = 0;
+  std::size_t pass_kept_bytes = 0;
 };
 
 // The cores this process may run on (its CPU affinity), at least 1.

@@ -62,9 +62,13 @@ class PairCounter {
         add(sc.classes[0], true, pairs);
       } else if (!sc.classes.empty() || sc.singletons_dropped) {
         open.push_back(&sc);
+        std::uint64_t copies = 0;
         for (const Group& c : sc.classes) {
-          if (c.size() >= 2) pairs += pairs_of(c.size());
+          if (c.size() >= 2) copies += pairs_of(c.size());
         }
+        // Files seen to share a signature pair whatever their bytes; the pairs of copies among
+        // them are some of those pairs.
+        pairs += std::max(copies, sc.shared_signature >= 2 ? pairs_of(sc.shared_signature) : 0);
       }
     }
     bool exact = true;
@@ -179,6 +183,8 @@ class PairCounter {
         out.count += counted.candidates;
         out.exact = out.exact && counted.exact;
       }
+      // The pairs known may hold more than the classes counted (files that share a signature).
+      if (!out.exact) out.count = std::max(out.count, pairs);
     }
     if (out.count > 0) {
       context_.progress().set_action(context_.text(T::WritingCopyList));

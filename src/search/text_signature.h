@@ -24,8 +24,9 @@ struct TextSignature {
 
 class SignatureReader {
  public:
-  // Takes the next bytes of the file; does nothing once the signature is complete.
-  void feed(const unsigned char* data, std::size_t length) {
+  // Takes the next bytes of the file up to the one that completes the signature; returns how
+  // many it took (none once the signature is complete).
+  std::size_t feed(const unsigned char* data, std::size_t length) {
     std::size_t k = 0;
     while (k < length && state_ != State::done) {
       if (state_ != State::in_line) {
@@ -40,6 +41,7 @@ class SignatureReader {
       k = end;
       if (k < length) take(data[k++]);
     }
+    return k;
   }
   // The file ends here.
   void finish() {

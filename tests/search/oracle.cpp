@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace vr::search::test {
 namespace {
@@ -100,6 +101,33 @@ std::size_t read_some(int fd, char* into, std::size_t n) {
   return have;
 }
 
+// A file read through a buffer of its own, so that reading it byte by byte costs no system call
+// a byte.
+class BufferedFile {
+ public:
+  explicit BufferedFile(int fd) : fd_(fd) {}
+  std::size_t read(char* into, std::size_t n) {
+    std::size_t have = 0;
+    while (have < n) {
+      if (at_ == end_) {
+        at_ = 0;
+        end_ = read_some(fd_, buffer_.data(), buffer_.size());
+        if (end_ == 0) break;
+      }
+      const std::size_t take = std::min(n - have, end_ - at_);
+      std::memcpy(into + have, buffer_.data() + at_, take);
+      at_ += take;
+      have += take;
+    }
+    return have;
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_ = std::vector<char>(65536);
+  std::size_t at_ = 0, end_ = 0;
+};
+
 struct Pair {
   std::string a, b;
 };
@@ -134,9 +162,10 @@ bool oracle_files_equal(const std::string& a, const std::string& b, bool byte_mo
   if (equal) {
     const std::int64_t block = byte_mode ? 1 : table_block(entry_size(a));
     std::vector<char> ba(static_cast<std::size_t>(block)), bb(static_cast<std::size_t>(block));
+    BufferedFile ra_file(fa), rb_file(fb);
     while (true) {
-      const std::size_t ra = read_some(fa, ba.data(), ba.size());
-      const std::size_t rb = read_some(fb, bb.data(), bb.size());
+      const std::size_t ra = ra_file.read(ba.data(), ba.size());
+      const std::size_t rb = rb_file.read(bb.data(), bb.size());
       if (ra != rb || std::memcmp(ba.data(), bb.data(), ra) != 0) {
         equal = false;
         break;

@@ -1,9 +1,11 @@
 // The contents stage: classes of equal bytes within groups of equal size, in both modes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -35,9 +37,8 @@ struct Split {
   std::vector<std::string> unopenable;
 };
 
-Split split(const std::vector<std::string>& lines, bool byte_mode, RecordingProgress& progress) {
-  SearchOptions options;
-  options.byte_mode = byte_mode;
+Split split(const std::vector<std::string>& lines, const SearchOptions& options,
+            RecordingProgress& progress) {
   SearchContext context(progress, russian_texts(), options);
   const PackedLines packed(lines);
   const SizeGroups sized = group_by_size(packed, context);
@@ -54,9 +55,24 @@ Split split(const std::vector<std::string>& lines, bool byte_mode, RecordingProg
   return out;
 }
 
+Split split(const std::vector<std::string>& lines, bool byte_mode, RecordingProgress& progress) {
+  SearchOptions options;
+  options.byte_mode = byte_mode;
+  return split(lines, options, progress);
+}
+
 Split split(const std::vector<std::string>& lines, bool byte_mode = false) {
   RecordingProgress progress;
   return split(lines, byte_mode, progress);
+}
+
+// The classes of two or more files.
+std::vector<std::vector<std::string>> copies_of(const Split& s) {
+  std::vector<std::vector<std::string>> copies;
+  for (const auto& c : s.classes) {
+    if (c.size() >= 2) copies.push_back(c);
+  }
+  return copies;
 }
 
 TEST(ContentsStage, BlockLengthFollowsTheSizeOfTheFirstFile) {
@@ -81,8 +97,10 @@ TEST(ContentsStage, FilesThatDifferOnlyInTheLastByteAreNotCopiesAtAnyBlockLength
       const std::string a = dir.write("a", bytes);
       const std::string b = dir.write("b", last_changed);
       const std::string c = dir.write("c", bytes);
+      // b is a class of its own, or left out once the three files' signature is seen to agree.
       const Split s = split({a, b, c}, byte_mode);
-      EXPECT_EQ(s.classes, (std::vector<std::vector<std::string>>{{a, c}, {b}}));
+      const std::vector<std::vector<std::string>> with_b = {{a, c}, {b}}, without_b = {{a, c}};
+      EXPECT_TRUE(s.classes == with_b || s.classes == without_b) << s.classes.size() << " classes";
     }
   }
 }
@@ -220,6 +238,157 @@ TEST(ContentsStage, LargeFilesReadSideBySideSplitExactly) {
       }
       EXPECT_LT(ends[first].back(), static_cast<std::int64_t>(size));
     }
+  }
+}
+
+// Files that share a long head, as files of one format do, each changed at one place or not at
+// all: `changes[k]` is the byte changed in file k (-1: none), and its new value. Files of one
+// change are copies of each other.
+struct OneSizeGroup {
+  std::vector<std::string> paths;
+  std::vector<std::vector<std::string>> copies;  // expected classes of two or more, sorted
+};
+
+OneSizeGroup one_size_group(const TempDir& dir, const std::string& prefix, std::size_t size,
+                            std::size_t files,
+                            const std::function<std::pair<std::int64_t, char>(std::size_t)>& change) {
+  const std::string base = random_bytes(size, static_cast<unsigned>(size));
+  OneSizeGroup g;
+  std::map<std::pair<std::int64_t, char>, std::vector<std::string>> by_change;
+  for (std::size_t k = 0; k < files; ++k) {
+    std::string bytes = base;
+    const auto [at, value] = change(k);
+    if (at >= 0)
+      bytes[static_cast<std::size_t>(at)] = static_cast<char>(bytes[static_cast<std::size_t>(at)] ^ value);
+    g.paths.push_back(dir.write(prefix + std::to_string(10000 + k), bytes));
+    by_change[{at, at >= 0 ? value : 0}].push_back(g.paths.back());
+  }
+  for (auto& [_, paths] : by_change) {
+    if (paths.size() >= 2) g.copies.push_back(paths);
+  }
+  std::sort(g.copies.begin(), g.copies.end());
+  return g;
+}
+
+// Many files of one size are compared in passes, each file's block with the first block of its
+// part: the head, the tail and then the rest in long blocks, each file opened about once. The
+// classes are exact with fewer files held open than the group has, and with no first block kept
+// (every comparison reads its part's first block again).
+TEST(ContentsStage, ManyFilesOfOneSizeSplitExactlyInPasses) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t files;
+    std::size_t passes_from;  // 0: as the program does
+    std::function<std::pair<std::int64_t, char>(std::size_t)> change;
+  };
+  const std::vector<Case> cases = {
+      {"all equal", 20000, 150, 0,
+       [](std::size_t) {
+         return std::pair<std::int64_t, char>{-1, 0};
+       }},
+      {"pairs differing in the last byte", 20000, 150, 0,
+       [](std::size_t k) {
+         return std::pair<std::int64_t, char>{19999, static_cast<char>(1 + k / 2)};
+       }},
+      {"classes differing in the middle, in the head and at the start", 20000, 150, 0,
+       [](std::size_t k) {
+         const std::int64_t places[] = {-1, 10000, 3000, 0, 15990};
+         return std::pair<std::int64_t, char>{places[k % 5], static_cast<char>(1 + k % 3)};
+       }},
+      {"all different in the middle", 20000, 150, 0,
+       [](std::size_t k) {
+         return std::pair<std::int64_t, char>{static_cast<std::int64_t>(5000 + 97 * k), 1};
+       }},
+      {"read whole in one pass", 6000, 150, 0,
+       [](std::size_t k) {
+         return std::pair<std::int64_t, char>{k % 3 == 0 ? -1 : 5999, static_cast<char>(k % 3)};
+       }},
+      {"several passes over long files", (2u << 20) + 30000, 6, 2,
+       [](std::size_t k) {
+         const std::int64_t places[] = {-1, -1, (1 << 20) + 70000, (1 << 20) + 70000, (2 << 20) + 100, -1};
+         return std::pair<std::int64_t, char>{places[k], 1};
+       }},
+  };
+  for (const Case& c : cases) {
+    const OneSizeGroup g =
+        one_size_group(dir, std::string(c.name).substr(0, 3) + "-", c.size, c.files, c.change);
+    for (const unsigned threads : {1u, 4u}) {
+      for (const bool keep_nothing : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
+                     (keep_nothing ? ", no first block kept" : ""));
+        std::mutex mutex;
+        std::map<std::string, std::vector<std::int64_t>> ends;  // offsets after each block read, per file
+        SearchOptions options;
+        options.threads = threads;
+        options.open_files = 16;
+        if (c.passes_from > 0) options.passes_from = c.passes_from;
+        if (keep_nothing) options.pass_kept_bytes = 1;
+        options.after_block = [&](std::string_view path, std::int64_t offset) {
+          std::lock_guard lock(mutex);
+          ends[std::string(path)].push_back(offset);
+        };
+        RecordingProgress progress;
+        const Split s = split(g.paths, options, progress);
+        EXPECT_EQ(copies_of(s), g.copies);
+        EXPECT_TRUE(s.unopenable.empty());
+        // Every file of a class of copies was read to its end, in a few long blocks.
+        const std::size_t most_blocks = c.size < 10000 ? 1 : 3 + c.size / (1 << 20);
+        for (const auto& copies : g.copies) {
+          for (const std::string& path : copies) {
+            std::vector<std::int64_t>& offsets = ends[path];
+            ASSERT_FALSE(offsets.empty()) << path;
+            EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), static_cast<std::int64_t>(c.size));
+            EXPECT_LE(offsets.size(), most_blocks) << path;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Files of a large group that go, shrink or change between two of their reads equal nothing; the
+// others still split exactly.
+TEST(ContentsStage, FilesOfALargeGroupThatGoOrChangeEqualNothing) {
+  TempDir dir;
+  const OneSizeGroup g = one_size_group(dir, "m", 20000, 120, [](std::size_t) {
+    return std::pair<std::int64_t, char>{-1, 0};
+  });
+  const std::string gone = g.paths[50], shrunk = g.paths[60], changed = g.paths[70];
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    for (const std::string& path : {gone, shrunk, changed}) {
+      dir.write(path.substr(dir.path().size() + 1), vr::test::read_file(g.paths[0]));
+    }
+    std::mutex mutex;
+    bool faults_made = false;
+    SearchOptions options;
+    options.threads = threads;
+    options.open_files = 32;
+    options.after_block = [&](std::string_view path, std::int64_t offset) {
+      std::lock_guard lock(mutex);
+      if (path == g.paths[0] && !faults_made) {
+        faults_made = true;
+        ::unlink(gone.c_str());
+        ASSERT_EQ(::truncate(shrunk.c_str(), 10000), 0);
+      }
+      // After the file's first pass (its head and tail), a byte of its middle changes.
+      if (path == changed && offset == 20000) {
+        const int fd = ::open(changed.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "#", 1, 9000), 1);
+        ::close(fd);
+      }
+    };
+    RecordingProgress progress;
+    const Split s = split(g.paths, options, progress);
+    std::vector<std::string> rest;
+    for (const std::string& p : g.paths) {
+      if (p != gone && p != shrunk && p != changed) rest.push_back(p);
+    }
+    EXPECT_EQ(copies_of(s), (std::vector<std::vector<std::string>>{rest}));
+    EXPECT_EQ(s.unopenable, (std::vector<std::string>{gone}));
   }
 }
 

@@ -35,13 +35,22 @@ using vr::test::TempDir;
 
 constexpr std::int64_t kTime = 1700000000;
 
+// How the contents stage reads, beyond the threads: as the program does, each file by itself
+// (no batches), or every group in passes with two files held open and no first block kept.
+enum class Reading { usual, each_by_itself, in_passes };
+
 SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false, unsigned threads = 0,
-                     bool whole_reads = true) {
+                     Reading reading = Reading::usual) {
   RecordingProgress progress;
   SearchOptions options;
   options.byte_mode = byte_mode;
   options.threads = threads;
-  options.whole_reads = whole_reads;
+  options.whole_reads = reading != Reading::each_by_itself;
+  if (reading == Reading::in_passes) {
+    options.passes_from = 2;
+    options.open_files = 2;
+    options.pass_kept_bytes = 1;
+  }
   return run_search(PackedLines(lines), options, progress, russian_texts());
 }
 
@@ -553,6 +562,45 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
   EXPECT_EQ(open_rings(), rings_before);
 }
 
+// Descriptors of files the process holds open.
+int open_files() {
+  int files = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::read_symlink(fd.path(), error), error)) ++files;
+  }
+  return files;
+}
+
+// Files of a large group are held open from one pass to the next; a stop between passes or inside
+// one closes every one of them.
+TEST(Engine, AStopInsideTheComparisonOfManyFilesOfOneSizeLeavesNoneOpen) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  const std::string bytes = "line\n\r" + std::string(20000, 'n');  // the signature ends at once
+  for (int k = 0; k < 400; ++k) lines.push_back(dir.write("f" + std::to_string(k), bytes));
+  // Two blocks a file in the first pass (its head and its tail), one in the second.
+  for (const int stop_after : {50, 1000}) {
+    SCOPED_TRACE("stop after " + std::to_string(stop_after) + " blocks");
+    const int before = open_files();
+    std::atomic<int> blocks{0};
+    std::atomic<int> most_open{0};
+    SearchOptions options;
+    options.threads = 2;
+    options.after_block = [&](std::string_view, std::int64_t) {
+      if (++blocks % 25 == 0) most_open = std::max(most_open.load(), open_files());
+      ::usleep(200);
+    };
+    RecordingProgress progress;
+    progress.stop_when = [&](const RecordingProgress&) { return blocks.load() >= stop_after; };
+    const SearchOutcome out = run_search(PackedLines(lines), options, progress, russian_texts());
+    EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
+    EXPECT_LT(blocks.load(), 1200);
+    EXPECT_GT(most_open.load(), before);  // files were held open
+    EXPECT_EQ(open_files(), before);
+  }
+}
+
 // A search with little work keeps its reads off the calling thread (a long read must not hold up
 // the window) and on one worker; with workers set, they share the reading.
 TEST(Engine, ASmallSearchReadsOnOneWorker) {
@@ -603,6 +651,11 @@ class GeneratedTree {
          "after2"},
         {"lf only\nlast A", "lf only\nlast B"},
         {"\r\nfirst empty", "\r\nfirst emptx"},
+        // Long files, compared in a head, a tail and the rest when their group is large: one
+        // without an empty line (its signature goes to the end), one whose signature ends past
+        // the shortest head, each changed in the middle or at the end.
+        long_family(std::string(20000, 'q'), {12000, 19999}),
+        long_family(std::string(6000, 'w') + "\n\r" + std::string(14000, 'e'), {3000, 12000, 19999}),
     };
     std::vector<std::string> contents;
     const int chosen = 1 + static_cast<int>(rng_() % 3);
@@ -622,6 +675,18 @@ class GeneratedTree {
       paths_.push_back(path);
     }
     add_specials();
+  }
+
+  // The bytes, and the bytes changed at each of the places.
+  static std::vector<std::string> long_family(std::string bytes, const std::vector<std::size_t>& places) {
+    for (std::size_t k = 0; k < bytes.size(); k += 61) bytes[k] = '\n';
+    std::vector<std::string> family = {bytes};
+    for (std::size_t at : places) {
+      std::string changed = bytes;
+      changed[at] = '#';
+      family.push_back(changed);
+    }
+    return family;
   }
 
   // A file list: picks from the paths, some repeated, sometimes whole runs listed again.
@@ -680,10 +745,11 @@ class GeneratedTree {
 };
 
 void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode, unsigned threads,
-                        bool whole_reads = true) {
-  SCOPED_TRACE("threads " + std::to_string(threads) + (whole_reads ? "" : ", each file read by itself"));
+                        Reading reading = Reading::usual) {
+  const char* how[] = {"", ", each file read by itself", ", in passes"};
+  SCOPED_TRACE("threads " + std::to_string(threads) + how[static_cast<int>(reading)]);
   const test::OracleOutcome expected = test::oracle_search(lines, byte_mode);
-  const SearchOutcome out = search(lines, byte_mode, threads, whole_reads);
+  const SearchOutcome out = search(lines, byte_mode, threads, reading);
   ASSERT_EQ(out.end, expected.end);
   EXPECT_EQ(out.pair_earlier, expected.pair_earlier);
   EXPECT_EQ(out.pair_later, expected.pair_later);
@@ -723,7 +789,9 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
       expect_like_oracle(lines, byte_mode, 1);
       expect_like_oracle(lines, byte_mode, 4);
       expect_like_oracle(lines, byte_mode, 0);
-      expect_like_oracle(lines, byte_mode, 4, false);
+      expect_like_oracle(lines, byte_mode, 4, Reading::each_by_itself);
+      expect_like_oracle(lines, byte_mode, 1, Reading::in_passes);
+      expect_like_oracle(lines, byte_mode, 4, Reading::in_passes);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
       rows_seen += end == SearchEnd::rows;
       singles_seen += end == SearchEnd::single_pair;
