@@ -1,12 +1,11 @@
 // Parts of equal blocks: a round's blocks split at once, and blocks placed one at a time with the
 // parts' first blocks kept or read again.
-#include "search/block_parts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "search/block_parts.h"
 #include "search/signature_book.h"
 
 namespace vr::search {
@@ -34,8 +33,13 @@ TEST(BlockParts, ARoundSplitsIntoPartsOfEqualBlocksInOrderOfTheirFirstMember) {
        {"xx01", "yy02", "xx01", "zz03", "yy02", "ww04", "xx01"},
        {true, true, true, true, true, true, true},
        {{0, 2, 6}, {1, 4}, {3}, {5}}},
-      {"differ only in the last byte", {"0000000a", "0000000b", "0000000a"}, {true, true, true}, {{0, 2}, {1}}},
-      {"members not taken are in no part", {"aaaa", "bbbb", "aaaa", "bbbb"}, {false, true, true, true},
+      {"differ only in the last byte",
+       {"0000000a", "0000000b", "0000000a"},
+       {true, true, true},
+       {{0, 2}, {1}}},
+      {"members not taken are in no part",
+       {"aaaa", "bbbb", "aaaa", "bbbb"},
+       {false, true, true, true},
        {{1, 3}, {2}}},
       {"none taken", {"aaaa", "aaaa"}, {false, false}, {}},
   };
@@ -45,8 +49,8 @@ TEST(BlockParts, ARoundSplitsIntoPartsOfEqualBlocksInOrderOfTheirFirstMember) {
     for (const std::string& b : c.blocks) buffer += b;
     const std::unique_ptr<bool[]> taken(new bool[c.taken.size()]);
     for (std::size_t k = 0; k < c.taken.size(); ++k) taken[k] = c.taken[k];
-    const Parts parts = split_blocks(reinterpret_cast<const unsigned char*>(buffer.data()), c.blocks[0].size(),
-                                     {taken.get(), c.taken.size()});
+    const Parts parts = split_blocks(reinterpret_cast<const unsigned char*>(buffer.data()),
+                                     c.blocks[0].size(), {taken.get(), c.taken.size()});
     EXPECT_EQ(members_of(parts), c.parts);
   }
 }
