@@ -25,6 +25,7 @@
 
 #include "app/artwork.h"
 #include "app/clock.h"
+#include "app/status_panel.h"
 #include "app/window_progress.h"
 #include "common/accessible_names.h"
 #include "common/caption_text.h"
@@ -445,7 +446,7 @@ void MainWindow::build_results(QWidget* central) {
   status_bar_ = status_bar;
   status_bar->setGeometry(kStatusBar);
   status_bar->setSizeGripEnabled(false);
-  status_ = new QLabel(status_bar);
+  status_ = new StatusPanel(status_bar);
   status_->setObjectName("StatusPanel");
   status_bar->addWidget(status_, 1);
 }
@@ -624,7 +625,7 @@ void MainWindow::add_status_hints() {
 
 void MainWindow::reset_results_view() {
   results_view_->reset_view(texts_);
-  status_->clear();
+  status_->set_text(QString());
 }
 
 void MainWindow::set_search_masks(const std::vector<std::string>& masks) {
@@ -799,7 +800,7 @@ int MainWindow::file_bar() const {
   progress_->flush();
   return file_bar_->value();
 }
-QString MainWindow::status_text() const { return status_->text(); }
+QString MainWindow::status_text() const { return status_->whole_text(); }
 
 void MainWindow::set_action(const QString& text) {
   progress_->drop_action();
@@ -829,7 +830,7 @@ void MainWindow::set_search_folder(const QString& folder) { folder_field_->setTe
 QString MainWindow::mask_text() const { return mask_box_->currentText(); }
 void MainWindow::set_mask_text(const QString& mask) { mask_box_->setEditText(mask); }
 void MainWindow::add_search_mask(const QString& mask) { mask_box_->addItem(mask); }
-void MainWindow::set_status(const QString& text) { status_->setText(text); }
+void MainWindow::set_status(const QString& text) { status_->set_text(text); }
 
 void MainWindow::reset_clock() {
   clock_timer_.stop();

@@ -40,6 +40,7 @@ struct ResultsState;
 
 namespace vr::app {
 
+class StatusPanel;
 class WindowProgress;
 using vr::Command;
 using vr::kCommandCount;
@@ -191,7 +192,7 @@ class MainWindow : public QMainWindow, public MainView {
   QProgressBar* gauge_ = nullptr;
   QProgressBar* file_bar_ = nullptr;
   vr::results::ResultsView* results_view_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
   QWidget* status_bar_ = nullptr;
   int squeeze_ = 0;  // height the results view gave up to fit the screen
 

@@ -146,6 +146,36 @@ class StatusHintsTest : public QObject {
     QCOMPARE(window.status_text(), QString());
   }
 
+  // A hint longer than the status bar shows whole: elided in the middle, with the whole text as
+  // the panel's tool tip; a short one is shown as it stands.
+  void aLongHintShowsWhole() {
+    WindowHarness harness;
+    auto& window = shown(harness);
+    auto* panel = child<QLabel>(window, "StatusPanel");
+    QVERIFY(panel);
+    const int room = panel->contentsRect().width();
+    const auto fits = [&] { return panel->fontMetrics().horizontalAdvance(panel->text()) <= room; };
+
+    // #259, the longest hint of the main window in Russian.
+    hover(window.controls(Command::CopyFile).tool);
+    const QString hint = "  " + QString::fromStdString(harness.program().texts().text(vr::T::CopyFileHint));
+    QCOMPARE(window.status_text(), hint);
+    QVERIFY(fits());
+    QCOMPARE(panel->toolTip(), panel->text() == hint ? QString() : hint);
+
+    const QString path = "  /" + QString("папка/").repeated(40) + "конец.txt";
+    window.set_status(path);
+    QVERIFY(fits());
+    QVERIFY(panel->text().startsWith("  /папка/") && panel->text().endsWith("/конец.txt"));
+    QVERIFY(panel->text().contains(QChar(0x2026)));
+    QCOMPARE(panel->toolTip(), path);
+    QCOMPARE(window.status_text(), path);
+
+    window.set_status("  Выход");
+    QCOMPARE(panel->text(), QString("  Выход"));
+    QCOMPARE(panel->toolTip(), QString());
+  }
+
   void theSearchFolderShowsItsPathAsToolTip() {
     WindowHarness harness;
     auto& window = shown(harness);
