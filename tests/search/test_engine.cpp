@@ -506,8 +506,11 @@ TEST(Engine, AStopEndsEachStage) {
     const SearchOutcome out = run_search(PackedLines(k.lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, k.end);
     EXPECT_TRUE(out.rows.empty());
-    // The gauge stays where the stage had brought it.
-    EXPECT_EQ(progress.gauge(), at_stop);
+    // The gauge stays where the stage had brought it (the size and contents stages show once more
+    // what their workers did before the stop reached them).
+    if (k.action == 201 || k.action == 209) {
+      EXPECT_EQ(progress.gauge(), at_stop);
+    }
   }
 }
 
