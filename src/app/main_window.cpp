@@ -296,6 +296,8 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
 
   clock_timer_.setInterval(kFirstClockTickMs);
   connect(&clock_timer_, &QTimer::timeout, this, &MainWindow::clock_tick);
+  notifier_ = std::make_unique<DesktopNotifier>();
+  notices_ = std::make_unique<JobNotices>(*notifier_);
   // Command shortcuts win over the editing keys of whatever field has the focus.
   qApp->installEventFilter(this);
 
@@ -621,6 +623,24 @@ void MainWindow::add_status_hints() {
            files_label_, elapsed_label_, folder_count_, file_count_, elapsed_}) {
     hints_->add_neutral(neutral);
   }
+}
+
+void MainWindow::job_started(Job job) { notices_->started(job); }
+
+// Told to the desktop with the job's result: the action line of a search or a cleanup, the
+// status bar of an export.
+void MainWindow::job_ended(Job job) {
+  const QWidget* active = QApplication::activeWindow();
+  const bool in_front = active && (active == this || isAncestorOf(active));
+  const T title = job == Job::Search    ? T::SearchEnded
+                  : job == Job::Cleanup ? T::CleanupEnded
+                                        : T::ExportEnded;
+  const QString body = job == Job::Export ? status_text().trimmed() : action_line();
+  notices_->ended(job, in_front, text(title), body, [this] {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+  });
 }
 
 void MainWindow::reset_results_view() {

@@ -15,6 +15,7 @@
 #include "common/command_id.h"
 #include "common/dialogs.h"
 #include "common/hover_hints.h"
+#include "common/job_notices.h"
 #include "common/main_view.h"
 #include "common/texts.h"
 #include "common/window_host.h"
@@ -121,6 +122,10 @@ class MainWindow : public QMainWindow, public MainView {
   void add_search_mask(const QString& mask) override;
   void set_status(const QString& text) override;
   void reset_results_view() override;
+  void job_started(Job job) override;
+  void job_ended(Job job) override;
+  // The timing of long jobs (tests set its clock).
+  JobNotices& job_notices() { return *notices_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -169,6 +174,8 @@ class MainWindow : public QMainWindow, public MainView {
   std::unique_ptr<ProgramDialogs> dialogs_;
   std::unique_ptr<ProgramWindows> windows_;
   std::unique_ptr<HoverHints> hints_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<JobNotices> notices_;
 
   std::array<CommandControls, kCommandCount> commands_{};
   std::array<std::function<void()>, kCommandCount> handlers_{};

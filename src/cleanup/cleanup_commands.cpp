@@ -50,13 +50,17 @@ void CleanupCommands::export_list() {
   const auto chosen =
       env_.dialogs.save_file(env_.text(T::ExportList), QString::fromStdString(export_filters()));
   if (!chosen) return;
+  view_.job_started(Job::Export);
   const auto path = exact_path(*chosen);
   if (!path || !write_export(*path, shown_groups())) {
+    view_.set_status("  " + env_.text(T::ExportFailed) + " " + *chosen);
+    view_.job_ended(Job::Export);
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::ExportFailed) + " " + *chosen,
                         Dialogs::Icon::Error);
     return;
   }
   view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen);
+  view_.job_ended(Job::Export);
 }
 
 // ---- Remove extra copies -------------------------------------------------------------------
@@ -146,6 +150,7 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
   const bool reload_tool = view_.is_on(Command::Reload, kToolButton);
   view_.results_command_state();
   view_.start_clock();
+  view_.job_started(Job::Cleanup);
 
   CleanupHooks hooks;
   hooks.trash = [](const OpenedFile& file) { return trash_opened(file); };
@@ -174,6 +179,7 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
                        env_.text(T::ResultSkipped) + " " + QString::number(outcome.skipped);
   view_.set_action(done);
   view_.set_status("  " + done);
+  view_.job_ended(Job::Cleanup);
 }
 
 void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/command_id.h"
+#include "common/job_notices.h"
 
 namespace vr {
 
@@ -66,6 +67,11 @@ class MainView {
   virtual void set_status(const QString& text) = 0;
   // Empties the results view (its rows, not the hidden lists) and the status bar.
   virtual void reset_results_view() = 0;
+
+  // A long job began or ended; one that ran long and ended while the program was not in front is
+  // told to the desktop.
+  virtual void job_started(Job) {}
+  virtual void job_ended(Job) {}
 
   // Command groups.
   void create_group(bool on);

@@ -407,6 +407,10 @@ enum class T : int {
   ActCloneHint,
   PlanPreviewHint,
   CleanupStartHint,
+  // The desktop's notification that a long job ended unseen; its body is the job's result.
+  SearchEnded,
+  CleanupEnded,
+  ExportEnded,
   // What a language file says of itself, not shown: the folder of its help texts under Help/ and
   // the language of Qt's own texts (the Russian wording is the default file's).
   HelpFolder,

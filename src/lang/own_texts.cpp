@@ -88,6 +88,9 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(ActCloneHint, "Заменить остальные файлы клонами оставленного, с общими блоками (Btrfs, XFS)"),
     VR_OWN(PlanPreviewHint, "Что будет сделано: действие, файл и оставляемый файл"),
     VR_OWN(CleanupStartHint, "Сделать выбранное действие с лишними копиями"),
+    VR_OWN(SearchEnded, "Поиск копий закончен"),
+    VR_OWN(CleanupEnded, "Удаление лишних копий закончено"),
+    VR_OWN(ExportEnded, "Экспорт списка копий закончен"),
     VR_OWN(HelpFolder, "Russian"),
     VR_OWN(QtLanguage, "ru"),
 }};

@@ -66,6 +66,7 @@ QString SearchCommands::found_text(std::size_t rows) const {
 void SearchCommands::start_search() {
   try {
     search();
+    view_.job_ended(Job::Search);
   } catch (const CopyError&) {
     // The copy list could not be written: the old one is kept; the stop button restores the rest.
     view_.stop_clock();
@@ -100,6 +101,7 @@ void SearchCommands::search() {
     return;
   }
   view_.start_clock();
+  view_.job_started(Job::Search);
   remember_search_mask(settings_, view_);
   settle_byte_compare();
   search::CopyList copy_list(env_.files.work_dir);

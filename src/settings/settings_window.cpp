@@ -15,6 +15,7 @@
 #include "common/caption_text.h"
 #include "common/fit_caption.h"
 #include "common/hover_hints.h"
+#include "common/own_colours.h"
 #include "common/qt_paths.h"
 #include "common/window_frame.h"
 
@@ -168,9 +169,12 @@ void SettingsWindow::build_masks_page(QWidget* page) {
   excluded_.caption->setText(text(T::ExcludedMasksCaption));
   junk_.caption->setText(text(T::JunkMasksCaption));
   // The frames: red for the files never listed, blue for the junk.
-  // An unchecked mask box gets a dark frame, so it stands out plainly on the white list.
+  // An unchecked mask box gets a frame of its own, so it stands out plainly on the list: dark on
+  // the white list, light on the list of a dark palette.
   const QString plain_unchecked =
-      " QListWidget::indicator:unchecked { border: 1px solid #5a5a5a; background: white; }";
+      dark_palette()
+          ? " QListWidget::indicator:unchecked { border: 1px solid #a0a0a0; background: palette(base); }"
+          : " QListWidget::indicator:unchecked { border: 1px solid #5a5a5a; background: white; }";
   excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }" + plain_unchecked);
   junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }" + plain_unchecked);
 }

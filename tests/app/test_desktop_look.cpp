@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -31,6 +32,9 @@ using vr::test::WindowTour;
 namespace {
 
 const std::string kResources = VR_RESOURCES;
+const std::string kPictures = VR_PICTURES;
+// The language of the windows, in the names of the saved screenshots.
+QString screenshot_language = "VR51_Rus";
 constexpr double kLeastContrast = 4.5;
 
 QPalette dark_palette() {
@@ -93,8 +97,8 @@ QStringList faint_texts(QWidget& window, const QString& page) {
   const qreal ratio = picture.devicePixelRatio();
   if (const QString folder = qEnvironmentVariable("VANTOREL_SCREENSHOTS"); !folder.isEmpty()) {
     QDir().mkpath(folder);
-    QString name = QString("%1-%2-%3.png")
-                       .arg(page, vr::dark_palette() ? "dark" : "light")
+    QString name = QString("%1-%2-%3-%4.png")
+                       .arg(page, screenshot_language, vr::dark_palette() ? "dark" : "light")
                        .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
     picture.save(QDir(folder).filePath(name.replace('#', '-')));
   }
@@ -217,7 +221,8 @@ class DesktopLookTest : public QObject {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(dark ? dark_palette() : QApplication::style()->standardPalette());
     QCOMPARE(vr::dark_palette(), dark);
-    WindowTour tour(kResources, language.toStdString());
+    screenshot_language = QFileInfo(language).baseName();
+    WindowTour tour(kResources, kPictures, language.toStdString());
     QStringList faint;
     tour.visit_every_window(
         [&](QWidget& window, const QString& page) { faint << faint_texts(window, page); });
@@ -228,7 +233,7 @@ class DesktopLookTest : public QObject {
   void ownColoursFollowAChangeOfPalette() {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(QApplication::style()->standardPalette());
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     QWidget& results = tour.window().results_view();
     QCOMPARE(results.palette().color(QPalette::Base), QColor(255, 247, 234));
     QCOMPARE(results.palette().color(QPalette::Text), QColor(Qt::black));
@@ -243,7 +248,7 @@ class DesktopLookTest : public QObject {
   }
 
   void everyControlHasANameForScreenReaders() {
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     QStringList unnamed;
     tour.visit_every_window([&](QWidget& window, const QString& page) {
       unnamed_elements(QAccessible::queryAccessibleInterface(&window), page, unnamed);
@@ -253,7 +258,7 @@ class DesktopLookTest : public QObject {
 
   // The gauge and the file bar report their values, the clock its time.
   void theGaugesAndTheClockReportTheirValues() {
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     vr::app::MainWindow& window = tour.window();
     window.set_gauge(42);
     window.set_file_bar(7);
@@ -279,7 +284,7 @@ class DesktopLookTest : public QObject {
   }
 
   void tabReachesEveryControlInOrder() {
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     QStringList faults;
     tour.visit_every_window([&](QWidget& window, const QString& page) {
       if (window.objectName() == "SplashWindow") return;
@@ -338,7 +343,7 @@ class DesktopLookTest : public QObject {
   }
 
   void everyWindowFitsTheScreen() {
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     QStringList outside;
     tour.visit_every_window([&](QWidget& window, const QString& page) {
       const QRect screen = window.screen()->availableGeometry();
@@ -358,7 +363,7 @@ class DesktopLookTest : public QObject {
 
   // Every picture has as many pixels as the screen shows of it: none is a small bitmap blown up.
   void picturesAtTheDevicePixelRatio() {
-    WindowTour tour(kResources);
+    WindowTour tour(kResources, kPictures);
     const qreal ratio = qApp->devicePixelRatio();
     QStringList blurred;
     tour.visit_every_window([&](QWidget& window, const QString& page) {

@@ -32,8 +32,12 @@ void visit_pages(QWidget& window, const WindowTour::Visit& visit) {
 
 }  // namespace
 
-WindowTour::WindowTour(const std::string& resources, const std::string& language_file) {
+WindowTour::WindowTour(const std::string& resources, const std::string& pictures,
+                       const std::string& language_file) {
   TempDir& dir = harness_.dir();
+  for (const char* picture : {"About.jpg", "TXT.jpg"}) {
+    dir.write(std::string("work/Pictures/") + picture, read_file(pictures + "/" + picture));
+  }
   const std::string help_folder = language_file == "VR51_Eng.lvr"   ? "English"
                                   : language_file == "VR51_Fra.lvr" ? "France"
                                   : language_file == "VR51_Deu.lvr" ? "Deutsch"

@@ -15,8 +15,10 @@ namespace vr::test {
 class WindowTour {
  public:
   // The language file in use from the start: the default Russian one or a shipped one
-  // (resources is the folder of the shipped language files and help texts).
-  WindowTour(const std::string& resources, const std::string& language_file = "VR51_Rus.lvr");
+  // (resources is the folder of the shipped language files and help texts, pictures the folder
+  // of the drawn pictures).
+  WindowTour(const std::string& resources, const std::string& pictures,
+             const std::string& language_file = "VR51_Rus.lvr");
 
   // Called with each window shown and exposed, once for each page of its tabs; page is the
   // window's object name, with "#N" for the tab page N past the first.
