@@ -35,18 +35,23 @@ int make(const fs::path& dir, int pairs) {
 
 // The state a search of the tree leaves: each pair a group, the kept file first.
 vr::results::ResultsState pairs_state(const fs::path& dir) {
-  vr::results::ResultsState state;
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
   std::size_t group = 0;
   for (const auto& entry : fs::directory_iterator(dir / "tree/kept")) {
     const std::string name = entry.path().filename();
     const char* mark = group++ % 2 == 0 ? "0" : "1";
     for (const char* side : {"kept", "copies"}) {
-      const std::string path = (dir / "tree" / side / name).string();
-      const auto seen = vr::identify(path);
-      state.paths.push_back(path);
-      state.marks.emplace_back(mark);
-      state.identities.push_back(seen ? std::optional(seen.value()) : std::nullopt);
+      paths.push_back((dir / "tree" / side / name).string());
+      marks.emplace_back(mark);
     }
+  }
+  vr::results::ResultsState state;
+  state.rows = vr::results::make_rows(std::move(paths), marks);
+  state.marked = state.rows.size();
+  for (auto& row : state.rows) {
+    const auto seen = vr::identify(row.path);
+    if (seen) row.seen = seen.value();
   }
   return state;
 }
@@ -57,9 +62,9 @@ int trash(const fs::path& dir) {
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   const auto state = pairs_state(dir);
   std::vector<vr::cleanup::FileGroup> groups;
-  for (std::size_t row = 0; row < state.paths.size(); row += 2) {
-    groups.push_back({{row, state.paths[row], state.identities[row]->size, std::nullopt},
-                      {row + 1, state.paths[row + 1], state.identities[row + 1]->size, std::nullopt}});
+  for (std::size_t row = 0; row < state.rows.size(); row += 2) {
+    groups.push_back({{row, state.rows[row].path, state.rows[row].seen->size, std::nullopt},
+                      {row + 1, state.rows[row + 1].path, state.rows[row + 1].seen->size, std::nullopt}});
   }
   const auto start = std::chrono::steady_clock::now();
   const auto plan = vr::cleanup::make_plan(groups, vr::cleanup::CleanupChoice{});

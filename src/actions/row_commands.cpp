@@ -55,14 +55,14 @@ void RowCommands::bind() {
 }
 
 std::string RowCommands::path_of(std::size_t row) const {
-  const auto& paths = results_.state().paths;
-  return row < paths.size() ? paths[row] : std::string();
+  const auto& rows = results_.state().rows;
+  return row < rows.size() ? rows[row].path : std::string();
 }
 
 std::optional<std::string> RowCommands::current_path() const {
   const auto row = results_.current_row();
-  if (results_.rowCount() == 0 || !row || *row >= results_.state().paths.size()) return std::nullopt;
-  return results_.state().paths[*row];
+  if (results_.rowCount() == 0 || !row || *row >= results_.state().rows.size()) return std::nullopt;
+  return results_.state().rows[*row].path;
 }
 
 void RowCommands::copy_file() {
@@ -107,7 +107,7 @@ void RowCommands::delete_file() {
     return;
   const std::size_t row = *results_.current_row();
   if (!(to_trash ? trash_row(row, *path) : delete_row(row))) return;
-  if (results_.state().paths.size() == 2) {
+  if (results_.state().rows.size() == 2) {
     clear_after_last_pair();
   } else {
     remove_row();
@@ -165,10 +165,7 @@ bool RowCommands::delete_row(std::size_t row) {
 void RowCommands::toggle_trash() { settings_.set_delete_to_trash(view_.is_checked(Command::DeleteToTrash)); }
 
 void RowCommands::clear_after_last_pair() {
-  results_.clear_rows();
-  results_.state().paths.clear();
-  results_.state().marks.clear();
-  results_.state().identities.clear();
+  results_.clear_records();
   view_.set_action(env_.text(T::CopiesFoundZero));
   view_.set_status(QString());
   view_.result_commands(false);
@@ -176,7 +173,7 @@ void RowCommands::clear_after_last_pair() {
 }
 
 void RowCommands::remove_row() {
-  if (results_.state().paths.empty()) return;
+  if (results_.state().rows.empty()) return;
   const auto removal =
       vr::results::plan_row_removal(results_.state(), results_.rowCount(), results_.current_row());
   if (!removal.happened) return;
@@ -210,7 +207,7 @@ void RowCommands::show_status_of(std::optional<std::size_t> row) {
 // The status bar never keeps the path of a row that is gone.
 void RowCommands::show_status_of_current_row() {
   const auto row = results_.current_row();
-  if (row && *row < results_.state().paths.size()) {
+  if (row && *row < results_.state().rows.size()) {
     show_status_of(row);
   } else {
     view_.set_status(QString());
@@ -288,8 +285,7 @@ void RowCommands::fill_info(FileInfoWindow& window, std::size_t row) {
 void RowCommands::info_next(FileInfoWindow& window) {
   const auto row = results_.current_row();
   if (!row) return;
-  if (*row + 1 >= static_cast<std::size_t>(results_.rowCount()) ||
-      *row + 1 >= results_.state().paths.size()) {
+  if (*row + 1 >= static_cast<std::size_t>(results_.rowCount()) || *row + 1 >= results_.state().rows.size()) {
     window.focus_previous_button();
     return;
   }

@@ -38,7 +38,7 @@ void CleanupCommands::bind() {
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {
   std::vector<ListedGroup> groups;
   const auto rows = static_cast<std::size_t>(results_.rowCount());
-  for (const auto& group : row_groups(results_.state().marks, rows)) {
+  for (const auto& group : row_groups(results_.state().marks(), rows)) {
     ListedGroup& listed = groups.emplace_back();
     for (std::size_t row : group) listed.push_back(listed_file(results_.row_path(row)));
   }
@@ -68,14 +68,14 @@ void CleanupCommands::export_list() {
 std::vector<FileGroup> CleanupCommands::file_groups() const {
   std::vector<FileGroup> groups;
   const auto& state = results_.state();
-  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.paths.size());
-  for (const auto& group : row_groups(state.marks, rows)) {
+  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.rows.size());
+  for (const auto& group : row_groups(state.marks(), rows)) {
     FileGroup& files = groups.emplace_back();
     for (std::size_t row : group) {
-      GroupFile file{row, state.paths[row], 0, std::nullopt};
-      if (row < state.identities.size() && state.identities[row]) {
-        file.size = state.identities[row]->size;
-        file.modified_ns = state.identities[row]->modified_ns;
+      GroupFile file{row, state.rows[row].path, 0, std::nullopt};
+      if (const auto& seen = state.rows[row].seen) {
+        file.size = seen->size;
+        file.modified_ns = seen->modified_ns;
       }
       files.push_back(std::move(file));
     }
@@ -184,26 +184,23 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
 
 void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
   if (rows_done.empty()) return;
-  auto& state = results_.state();
-  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.paths.size());
-  const RowsLeft left = rows_left_after(state.marks, rows, rows_done);
-  std::vector<std::string> paths;
-  std::vector<std::optional<FileIdentity>> identities;
-  for (std::size_t row : left.rows) {
-    paths.push_back(state.paths[row]);
-    identities.push_back(row < state.identities.size() ? state.identities[row] : std::nullopt);
+  const auto& state = results_.state();
+  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.rows.size());
+  const RowsLeft left = rows_left_after(state.marks(), rows, rows_done);
+  // Every other record goes: the rows done, a group left with one row, the records not shown.
+  std::vector<std::size_t> leaving;
+  auto stays = left.rows.begin();
+  for (std::size_t row = 0; row < state.rows.size(); ++row) {
+    if (stays != left.rows.end() && *stays == row) {
+      ++stays;
+    } else {
+      leaving.push_back(row);
+    }
   }
-  state.paths = std::move(paths);
-  state.marks = left.marks;
-  state.identities = std::move(identities);
-  // Removing rows does not lower the copies total.
-  const std::int64_t total = state.copies_total;
-  results_.clear_rows();
-  results_.begin_rows();
-  results_.add_rows(state.paths, state.marks, 0, state.paths.size());
-  results_.end_rows();
-  state.copies_total = total;
-  if (!state.paths.empty()) results_.select_row(0);
+  results_.take_rows(leaving);
+  // Drawn again as the row display draws them; removing rows does not lower the copies total.
+  results_.redraw_rows();
+  if (!state.rows.empty()) results_.select_row(0);
 }
 
 void CleanupCommands::end_busy_state(bool rows_shown) {

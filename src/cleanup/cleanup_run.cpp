@@ -67,8 +67,8 @@ CleanupOutcome run_cleanup(const vr::results::ResultsState& seen, const CleanupP
       FileIdentity after = identity_of(now);
       const FileIdentity before = kept.value().identity();
       if (after.same_file(before) && after.size == before.size && after.modified_ns == before.modified_ns &&
-          step.kept.row < state.identities.size()) {
-        state.identities[step.kept.row] = after;
+          step.kept.row < state.rows.size()) {
+        state.rows[step.kept.row].seen = after;
       }
     }
     outcome.freed += copy.value().st.st_size;

@@ -34,7 +34,7 @@ vr::results::RowResult<bool> trash_row_file(const vr::results::ResultsState& sta
     if (opened.error().fault == RowFault::gone) return true;
     return opened.error();
   }
-  const std::string& path = state.paths[row];
+  const std::string& path = state.rows[row].path;
   if (write_protected(opened.value())) return RowError{RowFault::write_protected, path, 0};
   if (!vr::results::kept_copy(state, row)) return RowError{RowFault::last_copy, path, 0};
   return trash_opened(opened.value());

@@ -65,7 +65,7 @@ class MainView {
   virtual void set_mask_text(const QString& mask) = 0;
   virtual void add_search_mask(const QString& mask) = 0;
   virtual void set_status(const QString& text) = 0;
-  // Empties the results view (its rows, not the hidden lists) and the status bar.
+  // Empties the results view (its rows, not the records behind them) and the status bar.
   virtual void reset_results_view() = 0;
 
   // A long job began or ended; one that ran long and ended while the program was not in front is

@@ -1,7 +1,6 @@
 #include "results/results.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "common/date_text.h"
 #include "common/paths.h"
@@ -13,13 +12,6 @@ namespace vr::results {
 namespace {
 
 const std::string kIndent(6, ' ');
-
-bool all_marks_equal(const std::vector<std::string>& marks) {
-  return std::all_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "0"; }) ||
-         std::all_of(marks.begin(), marks.end(), [](const std::string& m) { return m == "1"; });
-}
-
-std::string inverted(const std::string& mark) { return mark == "1" ? "0" : "1"; }
 
 // Row to select when the view keeps `rows_left` rows and the wish is `wanted`: the last row when
 // the wish is past the end, none when no row is left.
@@ -40,7 +32,144 @@ RowRemoval remove_rows(std::size_t first, std::size_t count, std::size_t view_ro
   return removal;
 }
 
+// Every mark of the group mark list is the same.
+bool all_marks_equal(const ResultsState& state) {
+  const std::size_t marks = state.mark_count();
+  for (std::size_t k = 1; k < marks; ++k) {
+    if (state.rows[k].mark != state.rows[0].mark) return false;
+  }
+  return true;
+}
+
+char inverted(char mark) { return mark == '1' ? '0' : '1'; }
+
+// The date-time text "dd.mm.yy hh:mm:ss" of the modification time, empty when there is none.
+std::string stamp_of(const Row& row) {
+  return row.entry.modified ? vr::date_time_text(*row.entry.modified) : std::string();
+}
+
+std::string indent_of(const Row& row) { return row.indented() ? kIndent : std::string(); }
+
+// What stat() gave as the search saw it: the size and the whole seconds of the modification time.
+vr::paths::EntryStat entry_seen(const FileIdentity& seen) {
+  constexpr std::int64_t kNano = 1000000000;
+  const std::int64_t seconds = seen.modified_ns / kNano - (seen.modified_ns % kNano < 0 ? 1 : 0);
+  return {seen.size, seconds};
+}
+
 }  // namespace
+
+std::vector<std::string> ResultsState::paths() const {
+  std::vector<std::string> out;
+  out.reserve(rows.size());
+  for (const Row& row : rows) out.push_back(row.path);
+  return out;
+}
+
+std::vector<std::string> ResultsState::marks() const {
+  std::vector<std::string> out;
+  out.reserve(mark_count());
+  for (std::size_t k = 0; k < mark_count(); ++k) out.emplace_back(1, rows[k].mark);
+  return out;
+}
+
+std::vector<Row> make_rows(std::vector<std::string> paths, const std::vector<std::string>& marks) {
+  std::vector<Row> rows(paths.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    Row& row = rows[k];
+    row.path = std::move(paths[k]);
+    row.mark = k < marks.size() && marks[k] == "1" ? '1' : '0';
+    row.group = k == 0 ? 0 : rows[k - 1].group + (row.mark != rows[k - 1].mark ? 1 : 0);
+  }
+  return rows;
+}
+
+std::vector<Row> pair_rows(std::string earlier, std::string later) {
+  std::vector<Row> rows(2);
+  rows[0].path = std::move(earlier);
+  rows[1].path = std::move(later);
+  for (Row& row : rows) row.bare_drive = true;
+  return rows;
+}
+
+std::optional<std::size_t> take_rows(ResultsState& state, const std::vector<std::size_t>& rows) {
+  std::vector<Row>& records = state.rows;
+  if (rows.empty() || records.empty()) return std::nullopt;
+  const char first_mark = records.front().mark;
+  const std::size_t marks_before = state.mark_count();
+  std::size_t kept = 0;
+  std::size_t taken_shown = 0;
+  std::size_t taken_marked = 0;
+  auto next = rows.begin();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    while (next != rows.end() && *next < k) ++next;
+    if (next != rows.end() && *next == k) {
+      taken_shown += k < state.shown ? 1 : 0;
+      taken_marked += k < marks_before ? 1 : 0;
+      continue;
+    }
+    if (kept != k) records[kept] = std::move(records[k]);
+    ++kept;
+  }
+  records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
+  state.shown -= std::min(taken_shown, state.shown);
+  state.marked = marks_before - taken_marked;
+
+  // The groups that stay alternate again; their numbers close up.
+  std::optional<std::size_t> changed;
+  char mark = first_mark;
+  std::size_t group = 0;
+  std::size_t old_group = records.empty() ? 0 : records.front().group;
+  for (std::size_t k = 0; k < state.marked; ++k) {
+    Row& row = records[k];
+    if (row.group != old_group) {
+      old_group = row.group;
+      mark = inverted(mark);
+      ++group;
+    }
+    if (row.mark != mark && !changed) changed = k;
+    row.mark = mark;
+    row.group = group;
+  }
+  return changed;
+}
+
+void draw_row(Row& row) { row.entry = vr::paths::entry_stat(row.path); }
+
+Row drawn_row(const std::string& path, std::string_view mark) {
+  Row row;
+  row.path = path;
+  row.mark = mark == "1" ? '1' : '0';
+  draw_row(row);
+  return row;
+}
+
+void see_rows(std::vector<Row>& rows, std::size_t begin, std::size_t end, search::Workers* workers) {
+  constexpr std::size_t kStatsPerJob = 512;
+  end = std::min(end, rows.size());
+  begin = std::min(begin, end);
+  const auto see = [&rows](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      Row& row = rows[k];
+      row.entry = row.seen ? entry_seen(*row.seen) : vr::paths::entry_stat(row.path);
+    }
+  };
+  // The rows seen cost less than a job; those that need a stat are shared out.
+  const auto stats = static_cast<std::size_t>(std::count_if(rows.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                            rows.begin() + static_cast<std::ptrdiff_t>(end),
+                                                            [](const Row& row) { return !row.seen; }));
+  const std::size_t jobs = stats / kStatsPerJob;
+  if (workers == nullptr || jobs <= 1) {
+    see(begin, end);
+    return;
+  }
+  workers->use(static_cast<unsigned>(std::min<std::size_t>(jobs, workers->limit())));
+  const std::size_t share = (end - begin + jobs - 1) / jobs;
+  for (std::size_t from = begin; from < end; from += share) {
+    workers->submit([&see, from, to = std::min(end, from + share)] { see(from, to); });
+  }
+  workers->wait([] { return false; });
+}
 
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
   std::array<std::string, kColumnCount> captions;
@@ -53,130 +182,57 @@ std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts) {
   return captions;
 }
 
-namespace {
-
-// The date-time text "dd.mm.yy hh:mm:ss" of the modification time, empty when there is none.
-std::string stamp_of(const RowSource& source) {
-  return source.entry.modified ? vr::date_time_text(*source.entry.modified) : std::string();
+std::string drive_cell(const Row& row, const vr::Texts&) {
+  return row.bare_drive ? mount_point(row.path) : "   " + mount_point(row.path);
 }
 
-// What stat() gave as the search saw it: the size and the whole seconds of the modification time.
-vr::paths::EntryStat entry_seen(const FileIdentity& seen) {
-  constexpr std::int64_t kNano = 1000000000;
-  const std::int64_t seconds = seen.modified_ns / kNano - (seen.modified_ns % kNano < 0 ? 1 : 0);
-  return {seen.size, seconds};
+std::string folder_cell(const Row& row, const vr::Texts&) {
+  return indent_of(row) + vr::paths::folder_name(row.path);
 }
 
-// make(from, to) for [begin, end) shared out among `count` threads; 1: on this thread.
-template <typename Make>
-void share_rows(std::size_t begin, std::size_t end, std::size_t count, const Make& make) {
-  if (count <= 1) {
-    make(begin, end);
-    return;
-  }
-  std::vector<std::thread> workers;
-  const std::size_t share = (end - begin + count - 1) / count;
-  for (std::size_t from = begin; from < end; from += share) {
-    workers.emplace_back(make, from, std::min(end, from + share));
-  }
-  for (auto& worker : workers) worker.join();
+std::string name_cell(const Row& row, const vr::Texts&) {
+  return indent_of(row) + vr::paths::file_name(row.path);
 }
 
-// Threads for rows [begin, end) (up to `threads`, 0: the core count): one per so many rows that
-// need a stat. The others cost less than a thread.
-std::size_t threads_for_rows(const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
-                             std::size_t end, unsigned threads) {
-  constexpr std::size_t kStatsPerThread = 512;
-  std::size_t stats = 0;
-  for (std::size_t k = begin; k < end; ++k) stats += k >= seen.size() || !seen[k];
-  const std::size_t wanted = std::max<std::size_t>(1, stats / kStatsPerThread);
-  return std::min<std::size_t>(wanted, threads == 0 ? search::core_count() : threads);
-}
-
-}  // namespace
-
-RowSource row_source(const std::string& path, std::string_view mark) {
-  return {vr::paths::entry_stat(path), mark == "1", false};
-}
-
-std::string drive_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
-  return source.bare_drive ? mount_point(path) : "   " + mount_point(path);
-}
-
-std::string folder_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
-  return (source.indented ? kIndent : std::string()) + vr::paths::folder_name(path);
-}
-
-std::string name_cell(const std::string& path, const RowSource& source, const vr::Texts&) {
-  return (source.indented ? kIndent : std::string()) + vr::paths::file_name(path);
-}
-
-std::string size_cell(const std::string&, const RowSource& source, const vr::Texts& texts) {
-  return (source.indented ? kIndent : std::string()) + vr::size_text(source.entry.size, size_units(texts));
+std::string size_cell(const Row& row, const vr::Texts& texts) {
+  return indent_of(row) + vr::size_text(row.entry.size, size_units(texts));
 }
 
 // The date-time text is cut after its eighth character, so the time column starts with the blank
 // between the two.
-std::string date_cell(const std::string&, const RowSource& source, const vr::Texts&) {
-  return kIndent + vr::text::left(stamp_of(source), 8);
-}
+std::string date_cell(const Row& row, const vr::Texts&) { return kIndent + vr::text::left(stamp_of(row), 8); }
 
-std::string time_cell(const std::string&, const RowSource& source, const vr::Texts&) {
-  return kIndent + vr::text::mid(stamp_of(source), 8);
-}
+std::string time_cell(const Row& row, const vr::Texts&) { return kIndent + vr::text::mid(stamp_of(row), 8); }
 
-std::string empty_cell(const std::string&, const RowSource&, const vr::Texts&) { return {}; }
+std::string empty_cell(const Row&, const vr::Texts&) { return {}; }
 
-std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts) {
+std::string cell_text(const Row& row, int column, const vr::Texts& texts) {
   if (column < 0 || column >= kColumnCount) return {};
-  return kColumns[static_cast<std::size_t>(column)].text(path, source, texts);
+  return kColumns[static_cast<std::size_t>(column)].text(row, texts);
 }
 
-RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts) {
-  RowTexts row;
-  row.size = source.entry.size;
-  for (int c = 0; c < kColumnCount; ++c)
-    row.columns[static_cast<std::size_t>(c)] = cell_text(path, source, c, texts);
-  return row;
+RowTexts row_texts(const Row& row, const vr::Texts& texts) {
+  RowTexts out;
+  out.size = row.entry.size;
+  for (int c = 0; c < kColumnCount; ++c) out.columns[static_cast<std::size_t>(c)] = cell_text(row, c, texts);
+  return out;
 }
 
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts) {
-  return row_texts(path, row_source(path, mark), texts);
+  return row_texts(drawn_row(path, mark), texts);
 }
 
-std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
-                                    const std::vector<std::string>& marks,
-                                    const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
-                                    std::size_t end, unsigned threads) {
-  end = std::min(end, paths.size());
-  begin = std::min(begin, end);
-  std::vector<RowSource> rows(end - begin);
-  share_rows(begin, end, threads_for_rows(seen, begin, end, threads), [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      RowSource& row = rows[k - begin];
-      row.indented = k < marks.size() && marks[k] == "1";
-      const bool known = k < seen.size() && seen[k];
-      row.entry = known ? entry_seen(*seen[k]) : vr::paths::entry_stat(paths[k]);
-    }
-  });
-  return rows;
+RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
+  Row row = drawn_row(path, "0");
+  row.bare_drive = true;
+  return row_texts(row, texts);
 }
 
-std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end) {
+std::int64_t rows_weight(const std::vector<Row>& rows, std::size_t begin, std::size_t end) {
   end = std::min(end, rows.size());
   std::int64_t sum = 0;
   for (std::size_t k = begin; k < end; ++k) sum += row_weight(rows[k].entry.size);
   return sum;
-}
-
-RowSource pair_row_source(const std::string& path) {
-  RowSource row = row_source(path, "0");
-  row.bare_drive = true;
-  return row;
-}
-
-RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts) {
-  return row_texts(path, pair_row_source(path), texts);
 }
 
 std::string empty_status_text(const vr::Texts& texts) { return texts.text(T::CopiesFoundZero); }
@@ -217,7 +273,7 @@ RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
                             std::optional<std::size_t> current) {
   if (!current || *current >= view_rows) return {};
   const std::size_t i = *current;
-  const auto& marks = state.marks;
+  const std::size_t marks = state.mark_count();
 
   if (view_rows == 2) {
     RowRemoval removal = remove_rows(0, 2, view_rows, 0);
@@ -225,14 +281,15 @@ RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
     return removal;
   }
   // Without groups to keep, or for a row that has no mark, the row simply goes.
-  if (marks.empty() || all_marks_equal(marks) || i >= marks.size()) {
+  if (marks == 0 || all_marks_equal(state) || i >= marks) {
     return remove_rows(i, 1, view_rows, i == 0 ? 0 : i - 1);
   }
 
+  const auto mark_of = [&state](std::size_t k) { return state.rows[k].mark; };
   std::size_t first = i;
-  while (first > 0 && marks[first - 1] == marks[i]) --first;
+  while (first > 0 && mark_of(first - 1) == mark_of(i)) --first;
   std::size_t end = i + 1;
-  while (end < marks.size() && marks[end] == marks[i]) ++end;
+  while (end < marks && mark_of(end) == mark_of(i)) ++end;
   const std::size_t group = end - first;
 
   if (group >= 3) return remove_rows(i, 1, view_rows, i);
@@ -248,26 +305,15 @@ RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
   return kept;
 }
 
-void apply_row_removal(ResultsState& state, const RowRemoval& removal) {
-  if (!removal.happened) return;
+std::optional<std::size_t> apply_row_removal(ResultsState& state, const RowRemoval& removal) {
+  if (!removal.happened) return std::nullopt;
   if (removal.clear_lists) {
-    state.paths.clear();
-    state.marks.clear();
-    state.identities.clear();
-    return;
+    state.rows.clear();
+    state.shown = 0;
+    state.marked = 0;
+    return std::nullopt;
   }
-  for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) {
-    if (*r < state.paths.size()) state.paths.erase(state.paths.begin() + static_cast<std::ptrdiff_t>(*r));
-    if (*r < state.marks.size()) state.marks.erase(state.marks.begin() + static_cast<std::ptrdiff_t>(*r));
-    if (*r < state.identities.size()) {
-      state.identities.erase(state.identities.begin() + static_cast<std::ptrdiff_t>(*r));
-    }
-  }
-  if (removal.inverted_from) {
-    for (std::size_t k = *removal.inverted_from; k < state.marks.size(); ++k) {
-      state.marks[k] = inverted(state.marks[k]);
-    }
-  }
+  return take_rows(state, removal.rows);
 }
 
 }  // namespace vr::results

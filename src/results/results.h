@@ -1,7 +1,8 @@
 #pragma once
-// The results state: the hidden lists behind the results view's rows, the copies total and the
-// recorded row count; the texts of one row; the status texts; removing a row with the groups kept
-// consistent. Standard C++ only: the view (results_view.h) draws what these functions compute.
+// The results: one record per row of the results view (its file, its group mark and group, what
+// was seen of the file and what the row shows), how many of them the view shows, the copies total
+// and the recorded row count; the texts of one row; the status texts; taking rows away with the
+// groups kept consistent. Standard C++ only: the view (results_view.h) shows these records.
 
 #include <array>
 #include <cstddef>
@@ -16,36 +17,78 @@
 #include "common/size_text.h"
 #include "common/texts.h"
 
+namespace vr::search {
+class Workers;
+}
+
 namespace vr::results {
 
-// The hidden lists run parallel to the view's rows (entry k belongs to row k), but their lengths
-// may differ from the view's: a clear empties the view only, and a single confirmed pair records
-// paths without marks.
+// One row: entry k of the row path list, of the group mark list and of what was seen, together.
+struct Row {
+  std::string path;       // the full path of the row's file
+  char mark = '0';        // its group mark: the rows of a group share it, and it alternates by group
+  std::size_t group = 0;  // the number of its group, from 0 in row order
+  // What the search or the reload saw of the file (none: nothing could be seen); an act on the
+  // row's file goes on only while it still has it (row_files.h).
+  std::optional<FileIdentity> seen;
+  // What the row shows, from when it was drawn: the file's entry (size -1: a missing file), and a
+  // drive column without its blanks (a single confirmed pair's rows).
+  vr::paths::EntryStat entry;
+  bool bare_drive = false;
+
+  bool indented() const { return mark == '1'; }  // columns 1-3 indented by six blanks
+};
+
+// The records in row order, as the search or the list gave them; the view shows the first `shown`
+// of them. Their count may differ from the view's: a clear empties the view only, and a stop while
+// rows are drawn shows the rows drawn so far. The group mark list holds the marks of the first
+// `marked` records only: a single confirmed pair records its paths without marks.
 struct ResultsState {
-  std::vector<std::string> paths;  // row path list: the full path of each row's file
-  std::vector<std::string> marks;  // group mark list: "0" or "1" per row
-  // What the search or the reload saw of each row's file (none: nothing could be seen), parallel
-  // to paths; an act on a row's file goes on only while it still has it (row_files.h).
-  std::vector<std::optional<FileIdentity>> identities;
+  std::vector<Row> rows;
+  std::size_t shown = 0;
+  std::size_t marked = 0;
   std::int64_t copies_total = 0;  // entry sizes of the rows drawn since the last search or reload began
   std::size_t recorded_rows = 0;  // rows when the last search or reload ended or the list was saved
+
+  // The entries of the group mark list.
+  std::size_t mark_count() const { return marked < rows.size() ? marked : rows.size(); }
+  // The row path list and the group mark list ("0" or "1" per row), as the list files hold them.
+  std::vector<std::string> paths() const;
+  std::vector<std::string> marks() const;
 };
 
-// What a row's texts are made from: its file's entry when the row was added and how they lie.
-struct RowSource {
-  vr::paths::EntryStat entry;  // size -1: a missing file
-  bool indented = false;       // mark "1": columns 1-3 indented by six blanks
-  bool bare_drive = false;     // a single confirmed pair's row: the drive column without blanks
-};
+// Records for paths with the marks ('0' where marks has none), numbered by group (a group is a run
+// of equal marks); nothing seen or drawn yet.
+std::vector<Row> make_rows(std::vector<std::string> paths, const std::vector<std::string>& marks);
+// The rows of a single confirmed pair: no mark, one group, the drive column without blanks.
+std::vector<Row> pair_rows(std::string earlier, std::string later);
 
-// The cells of a row, one per column; out of range of nothing.
-std::string drive_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string folder_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string name_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string size_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string date_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string time_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
-std::string empty_cell(const std::string& path, const RowSource& source, const vr::Texts& texts);
+// Takes the rows away (indices ascending; those past the records are skipped), from the records
+// and, where it shows them, from the view. With marks recorded, the groups that stay alternate
+// their marks again, from the first record's mark as it was (a group that lost a pair moves up and
+// swaps its mark; a record past the marks keeps none). The one way rows leave the results. Returns the first
+// record whose mark changed, which the view draws again from there on.
+std::optional<std::size_t> take_rows(ResultsState& state, const std::vector<std::size_t>& rows);
+
+// Draws the row: its entry from a stat of its file now.
+void draw_row(Row& row);
+// A row for path with group mark ("1" indents it), drawn.
+Row drawn_row(const std::string& path, std::string_view mark);
+
+// Makes the entries of rows [begin, end) (those past the records skipped) as a stat now would:
+// what the search saw of a row's file (its size and modification time) where it saw it, else a
+// stat. The rows that need a stat are shared out among the workers, one job per 512 of them;
+// without workers, or with fewer such rows, they are made on this thread.
+void see_rows(std::vector<Row>& rows, std::size_t begin, std::size_t end, search::Workers* workers);
+
+// The cells of a row, one per column.
+std::string drive_cell(const Row& row, const vr::Texts& texts);
+std::string folder_cell(const Row& row, const vr::Texts& texts);
+std::string name_cell(const Row& row, const vr::Texts& texts);
+std::string size_cell(const Row& row, const vr::Texts& texts);
+std::string date_cell(const Row& row, const vr::Texts& texts);
+std::string time_cell(const Row& row, const vr::Texts& texts);
+std::string empty_cell(const Row& row, const vr::Texts& texts);
 
 // A column of the results view: what the reset gives it, what its cells show.
 struct Column {
@@ -54,7 +97,7 @@ struct Column {
   int width = 0;                 // pixels, as the reset sets them and a header click restores them
   bool hidden = false;           // kept out of sight (and out of the header click)
   bool sheds_blanks = false;     // a text that does not fit loses its leading blanks, not its end
-  std::string (*text)(const std::string& path, const RowSource& source, const vr::Texts& texts) = nullptr;
+  std::string (*text)(const Row& row, const vr::Texts& texts) = nullptr;
 };
 
 // The columns from left to right; a new column is a row here and its caption's entry.
@@ -72,42 +115,27 @@ inline constexpr int kColumnCount = static_cast<int>(kColumns.size());
 // The column captions in the language of texts, with their leading blanks; empty for none.
 std::array<std::string, kColumnCount> column_captions(const vr::Texts& texts);
 
+// Text of one column of the row (kColumns' text): mount point, folder and name as on disk, size,
+// date and time of the exact modification time; empty out of range. Makes no stat.
+std::string cell_text(const Row& row, int column, const vr::Texts& texts);
+
 // What one row shows, and the entry size of its file.
 struct RowTexts {
   std::array<std::string, kColumnCount> columns;
   std::int64_t size = -1;
 };
-
-// The source of a row for path with group mark: a stat of the file now.
-RowSource row_source(const std::string& path, std::string_view mark);
-// Text of one column of the row (kColumns' text): mount point, folder and name as on disk, size,
-// date and time of the exact modification time; empty out of range. Makes no stat.
-std::string cell_text(const std::string& path, const RowSource& source, int column, const vr::Texts& texts);
 // Every column of the row, as cell_text gives them.
-RowTexts row_texts(const std::string& path, const RowSource& source, const vr::Texts& texts);
-
-// Row display of path with group mark: the texts of row_source(path, mark).
+RowTexts row_texts(const Row& row, const vr::Texts& texts);
+// Row display of path with group mark: the texts of drawn_row(path, mark).
 RowTexts row_texts(const std::string& path, std::string_view mark, const vr::Texts& texts);
-
-// row_source of paths[k] with marks[k] ("0" where the list has none) for the rows from begin to
-// end (the result's [k - begin] is row k's). Where seen[k] holds what the search saw of row k's
-// file (its size and modification time), that row needs no stat: its source is the one a stat
-// that sees the same gives. Rows that need a stat are shared out among up to `threads` threads
-// (0: the core count), one per 512 of them.
-std::vector<RowSource> rows_sources(const std::vector<std::string>& paths,
-                                    const std::vector<std::string>& marks,
-                                    const std::vector<std::optional<FileIdentity>>& seen, std::size_t begin,
-                                    std::size_t end, unsigned threads = 0);
+// The row display of a single confirmed pair's file: the drive column is the bare mount point,
+// without the three leading blanks.
+RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);
 
 // What a row adds to the copies total: a missing file (entry size -1) weighs nothing.
 inline std::int64_t row_weight(std::int64_t entry_size) { return entry_size > 0 ? entry_size : 0; }
-// What rows [begin, end) add to the copies total.
-std::int64_t rows_weight(const std::vector<RowSource>& rows, std::size_t begin, std::size_t end);
-
-// The rows of a single confirmed pair: a row of the first group whose drive column is the bare
-// mount point, without the three leading blanks.
-RowSource pair_row_source(const std::string& path);
-RowTexts pair_row_texts(const std::string& path, const vr::Texts& texts);
+// What rows [begin, end) add to the copies total, as they were drawn.
+std::int64_t rows_weight(const std::vector<Row>& rows, std::size_t begin, std::size_t end);
 
 // T::CopiesFoundZero: the action line of an empty view.
 std::string empty_status_text(const vr::Texts& texts);
@@ -120,11 +148,11 @@ std::string rows_cut_text(std::size_t shown, std::size_t found, const vr::Texts&
 // A list read back at the row limit: the rows shown (T::ListRowsCut).
 std::string list_rows_cut_text(std::size_t shown, const vr::Texts& texts);
 
-// What removing the current row asks of the view and the hidden lists.
+// What removing the current row asks of the view and the records.
 struct RowRemoval {
   bool happened = false;                     // false: there was no current row, nothing changes
   std::vector<std::size_t> rows;             // view rows to remove, ascending
-  bool clear_lists = false;                  // the row path list and the group mark list are emptied
+  bool clear_lists = false;                  // every record goes, also those the view does not show
   std::optional<std::size_t> inverted_from;  // after the removal, the marks from this row on are
                                              // inverted and those rows drawn again
   std::optional<std::size_t> select;         // row to select after the removal
@@ -139,9 +167,9 @@ struct RowRemoval {
 RowRemoval plan_row_removal(const ResultsState& state, std::size_t view_rows,
                             std::optional<std::size_t> current);
 
-// Applies a planned removal to the row path list, the group mark list and the identities (entries
-// that the lists do not hold are skipped).
-void apply_row_removal(ResultsState& state, const RowRemoval& removal);
+// Carries out a planned removal on the records through take_rows (every record when the plan
+// clears the lists); returns the first record whose mark changed.
+std::optional<std::size_t> apply_row_removal(ResultsState& state, const RowRemoval& removal);
 
 // The action line after a removal that happened: T::CopiesFoundZero when no row remains, else the
 // T::CopiesFound form.

@@ -7,7 +7,6 @@
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <iterator>
 
 #include "common/own_colours.h"
 
@@ -45,27 +44,16 @@ class SizeCellDelegate : public QStyledItemDelegate {
   }
 };
 
-// Moves the values to the end of `to`; into an empty one the whole vector is taken over, not
-// copied value by value.
-template <typename T>
-void append_to(std::vector<T>& to, std::vector<T>&& values) {
-  if (to.empty()) {
-    to = std::move(values);
-  } else {
-    std::move(values.begin(), values.end(), std::back_inserter(to));
-  }
-}
-
 }  // namespace
 
-// The rows' paths and what their texts are made from; a cell's text is made when the view asks
-// for it, so only the rows painted cost their texts.
+// The records the view shows, as a table: a cell's text is made when the view asks for it, so only
+// the rows painted cost their texts. The view changes the records and tells the model around it.
 class RowsModel : public QAbstractTableModel {
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  RowsModel(const ResultsState& state, QObject* parent) : QAbstractTableModel(parent), state_(state) {}
 
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(paths_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown());
   }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : kColumnCount;
@@ -87,48 +75,47 @@ class RowsModel : public QAbstractTableModel {
                            : Qt::NoItemFlags;
   }
 
+  // The rows shown: never more than the records.
+  std::size_t shown() const { return std::min(state_.shown, state_.rows.size()); }
+
   QString text(std::size_t row, int column) const {
-    if (row >= paths_.size() || column < 0 || column >= kColumnCount) return {};
-    return qt_text(cell_text(paths_[row], sources_[row], column, *texts_));
+    if (row >= shown() || column < 0 || column >= kColumnCount) return {};
+    return qt_text(cell_text(state_.rows[row], column, *texts_));
   }
-  const std::string& path(std::size_t row) const { return paths_[row]; }
 
   void set_captions(const QStringList& captions) {
     captions_ = captions;
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
   }
-  void append(std::vector<std::string>&& paths, std::vector<RowSource>&& sources) {
-    if (paths.empty()) return;
-    const int first = static_cast<int>(paths_.size());
-    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    append_to(paths_, std::move(paths));
-    append_to(sources_, std::move(sources));
-    endInsertRows();
-  }
-  void remove(std::size_t row) {
-    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(row));
-    sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(row));
-    endRemoveRows();
-  }
-  void clear() {
-    beginResetModel();
-    paths_.clear();
-    sources_.clear();
-    endResetModel();
-  }
-  // The row anew from a stat of its file now; the drive column stays as it was drawn.
-  void redraw(std::size_t row, std::string_view mark) {
-    const bool bare_drive = sources_[row].bare_drive;
-    sources_[row] = row_source(paths_[row], mark);
-    sources_[row].bare_drive = bare_drive;
-    emit dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), kColumnCount - 1));
-  }
   // The texts in the given language: the size column in its units.
   void set_texts(const vr::Texts& texts) {
     texts_ = &texts;
-    if (!paths_.empty())
-      emit dataChanged(index(0, 0), index(static_cast<int>(paths_.size()) - 1, kColumnCount - 1));
+    changed(0, shown());
+  }
+
+  // What the view does to the records, told to the views of the model: rows [first, end) come or
+  // go, every row may change, or rows [first, end) are drawn again.
+  template <typename Change>
+  void insert(std::size_t first, std::size_t end, const Change& change) {
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(end) - 1);
+    change();
+    endInsertRows();
+  }
+  template <typename Change>
+  void remove(std::size_t first, std::size_t end, const Change& change) {
+    beginRemoveRows({}, static_cast<int>(first), static_cast<int>(end) - 1);
+    change();
+    endRemoveRows();
+  }
+  template <typename Change>
+  void reset(const Change& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
+  void changed(std::size_t first, std::size_t end) {
+    if (first >= end) return;
+    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(end) - 1, kColumnCount - 1));
   }
 
  private:
@@ -137,9 +124,8 @@ class RowsModel : public QAbstractTableModel {
     return none;
   }
 
+  const ResultsState& state_;
   QStringList captions_;
-  std::vector<std::string> paths_;
-  std::vector<RowSource> sources_;  // parallel to paths_
   const vr::Texts* texts_ = &no_texts();
 };
 
@@ -150,7 +136,7 @@ QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int r
   return shown;
 }
 
-ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsModel(this)) {
+ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsModel(state_, this)) {
   setModel(rows_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -192,9 +178,16 @@ void ResultsView::reset_view(const vr::Texts& texts) {
 }
 
 void ResultsView::clear_rows() {
-  collected_paths_.clear();
-  collected_sources_.clear();
-  rows_->clear();
+  if (state_.shown == 0) return;
+  rows_->reset([this] { state_.shown = 0; });
+}
+
+void ResultsView::clear_records() {
+  rows_->reset([this] {
+    state_.rows.clear();
+    state_.shown = 0;
+    state_.marked = 0;
+  });
 }
 
 void ResultsView::set_headers(const vr::Texts& texts) {
@@ -227,77 +220,98 @@ QRect ResultsView::row_rect(std::size_t row) const {
   return visualRect(rows_->index(static_cast<int>(row), 0));
 }
 
-void ResultsView::append(std::vector<std::string> paths, std::vector<RowSource> sources) {
-  if (collecting_) {
-    append_to(collected_paths_, std::move(paths));
-    append_to(collected_sources_, std::move(sources));
+void ResultsView::record(std::vector<Row> rows, bool marked) {
+  const auto replace = [&] {
+    state_.marked = marked ? rows.size() : 0;
+    state_.rows = std::move(rows);
+    state_.shown = 0;
+  };
+  if (state_.shown == 0) {
+    replace();
   } else {
-    rows_->append(std::move(paths), std::move(sources));
+    rows_->reset(replace);
   }
 }
 
-std::int64_t ResultsView::add_row(const std::string& path, std::string_view mark) {
-  RowSource row = row_source(path, mark);
-  const std::int64_t size = row.entry.size;
-  append({path}, {row});
-  state_.copies_total += row_weight(size);
-  return size;
+void ResultsView::show_more(std::size_t count) {
+  const std::size_t first = rows_->shown();
+  const std::size_t end = first + std::min(count, state_.rows.size() - first);
+  if (end == first) return;
+  rows_->insert(first, end, [&] { state_.shown = end; });
 }
 
-std::int64_t ResultsView::add_pair_row(const std::string& path) {
-  RowSource row = pair_row_source(path);
-  const std::int64_t size = row.entry.size;
-  append({path}, {row});
-  state_.copies_total += row_weight(size);
-  return size;
-}
-
-std::int64_t ResultsView::add_rows(const std::vector<std::string>& paths,
-                                   const std::vector<std::string>& marks, std::size_t begin,
-                                   std::size_t end) {
-  end = std::min(end, paths.size());
-  std::vector<RowSource> made;
-  std::int64_t sum = 0;
-  for (std::size_t k = begin; k < end; ++k) {
-    made.push_back(row_source(paths[k], k < marks.size() ? marks[k] : "0"));
-    sum += row_weight(made.back().entry.size);
-  }
-  if (begin < end) {
-    append(std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(begin),
-                                    paths.begin() + static_cast<std::ptrdiff_t>(end)),
-           std::move(made));
-  }
+std::int64_t ResultsView::draw_rows(std::size_t count) {
+  const std::size_t first = rows_->shown();
+  const std::size_t end = first + std::min(count, state_.rows.size() - first);
+  for (std::size_t k = first; k < end; ++k) draw_row(state_.rows[k]);
+  const std::int64_t sum = rows_weight(state_.rows, first, end);
+  show_more(end - first);
   state_.copies_total += sum;
   return sum;
 }
 
-void ResultsView::add_made_rows(std::vector<std::string> paths, std::vector<RowSource> sources) {
-  paths.resize(std::min(paths.size(), sources.size()));
-  sources.resize(paths.size());
-  append(std::move(paths), std::move(sources));
+void ResultsView::show_rows(std::size_t count) { show_more(count); }
+
+void ResultsView::redraw_rows() {
+  const std::size_t shown = rows_->shown();
+  for (std::size_t k = 0; k < shown; ++k) draw_row(state_.rows[k]);
+  rows_->changed(0, shown);
 }
 
-void ResultsView::begin_rows() { collecting_ = true; }
+std::int64_t ResultsView::append_row(Row row) {
+  if (state_.rows.size() > state_.shown) {
+    state_.rows.erase(state_.rows.begin() + static_cast<std::ptrdiff_t>(state_.shown), state_.rows.end());
+  }
+  if (!state_.rows.empty()) {
+    const Row& above = state_.rows.back();
+    row.group = above.group + (row.mark != above.mark ? 1 : 0);
+  }
+  const std::int64_t size = row.entry.size;
+  state_.rows.push_back(std::move(row));
+  show_more(1);
+  state_.copies_total += row_weight(size);
+  return size;
+}
 
-void ResultsView::end_rows() {
-  collecting_ = false;
-  rows_->append(std::move(collected_paths_), std::move(collected_sources_));
-  collected_paths_.clear();
-  collected_sources_.clear();
+std::int64_t ResultsView::add_row(const std::string& path, std::string_view mark) {
+  return append_row(drawn_row(path, mark));
+}
+
+std::int64_t ResultsView::add_pair_row(const std::string& path) {
+  Row row = drawn_row(path, "0");
+  row.bare_drive = true;
+  return append_row(std::move(row));
+}
+
+void ResultsView::take_rows(const std::vector<std::size_t>& rows) {
+  const std::size_t shown = rows_->shown();
+  std::vector<std::size_t> in_view;
+  for (std::size_t row : rows) {
+    if (row < shown) in_view.push_back(row);
+  }
+  std::optional<std::size_t> changed;
+  const auto take = [&] { changed = vr::results::take_rows(state_, rows); };
+  if (in_view.empty()) {
+    take();
+  } else if (in_view.size() < shown && in_view.back() - in_view.front() + 1 == in_view.size()) {
+    rows_->remove(in_view.front(), in_view.back() + 1, take);
+  } else {
+    rows_->reset(take);
+  }
+  // The re-marked rows are drawn again, as the row display draws them.
+  if (changed) {
+    const std::size_t now_shown = rows_->shown();
+    for (std::size_t k = *changed; k < now_shown; ++k) draw_row(state_.rows[k]);
+    rows_->changed(*changed, now_shown);
+  }
 }
 
 void ResultsView::apply(const RowRemoval& removal) {
   if (!removal.happened) return;
-  apply_row_removal(state_, removal);
-  if (removal.rows.size() == static_cast<std::size_t>(rowCount())) {
-    rows_->clear();
+  if (removal.clear_lists) {
+    clear_records();
   } else {
-    for (auto r = removal.rows.rbegin(); r != removal.rows.rend(); ++r) rows_->remove(*r);
-  }
-  if (removal.inverted_from) {
-    for (std::size_t r = *removal.inverted_from; r < static_cast<std::size_t>(rowCount()); ++r) {
-      redraw(r, r < state_.marks.size() ? std::string_view(state_.marks[r]) : "0");
-    }
+    take_rows(removal.rows);
   }
   if (removal.select) {
     select_row(*removal.select);
@@ -323,16 +337,13 @@ void ResultsView::select_row(std::size_t row) {
 }
 
 std::string ResultsView::row_path(std::size_t row) const {
-  if (row >= static_cast<std::size_t>(rowCount())) return {};
-  return rows_->path(row);
+  if (row >= rows_->shown()) return {};
+  return state_.rows[row].path;
 }
 
 std::string ResultsView::cell_text(std::size_t row, int column) const {
   return rows_->text(row, column).toStdString();
 }
-
-// Draws the row again for its (new) mark; the drive column stays as it was drawn.
-void ResultsView::redraw(std::size_t row, std::string_view mark) { rows_->redraw(row, mark); }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

@@ -1,6 +1,6 @@
 #pragma once
-// The results view: the report list of the found copies, one row per file, with the results
-// state (row path list, group mark list, copies total, recorded row count) behind it.
+// The results view: the report list of the found copies, one row per file, showing the results'
+// records (results.h) and holding them with the copies total and the recorded row count.
 
 #include <QTreeView>
 #include <cstdint>
@@ -21,54 +21,62 @@ QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int r
 
 class RowsModel;
 
-// A report-style list over a model of the rows' texts: adding tens of thousands of rows costs no
-// item per row, and the view lays itself out once per batch.
+// A report-style list over a model that shows the results' records: adding tens of thousands of
+// rows costs no item per row, and a cell's text is made when it is painted.
 class ResultsView : public QTreeView {
   Q_OBJECT
 
  public:
   explicit ResultsView(QWidget* parent = nullptr);
 
-  // The hidden lists and counters; the search and the reload fill the lists before drawing rows.
+  // The records and counters. The rows the view shows change only through the functions below;
+  // the counters and the records past the rows shown may be changed here.
   ResultsState& state() { return state_; }
   const ResultsState& state() const { return state_; }
 
-  // Empties the view (not the hidden lists) and sets the captions and widths; the texts are kept
-  // for the size units of the rows drawn later.
+  // Empties the view (not the records) and sets the captions and widths; the texts are kept for
+  // the size units of the rows drawn later.
   void reset_view(const vr::Texts& texts);
   // Sets the captions and widths in the given language; the rows stay, their sizes in its units.
   void set_headers(const vr::Texts& texts);
   // Sets the widths of the columns in sight back to the reset's; the header click does this.
   void restore_widths();
 
-  // Row display: appends a row for path with group mark and adds its entry size to the copies
-  // total (a missing file adds nothing); returns the entry size (-1 for a missing file).
+  // Replaces the records by rows, with their marks recorded or not; the view shows none of them.
+  void record(std::vector<Row> rows, bool marked);
+  // Row display of the next `count` records the view does not show (fewer when the records end):
+  // each drawn from a stat of its file now, its entry size added to the copies total (a missing
+  // file adds nothing). Returns what they added.
+  std::int64_t draw_rows(std::size_t count);
+  // Shows the next `count` records as they were drawn beforehand (see_rows); what they weigh is
+  // the caller's to count.
+  void show_rows(std::size_t count);
+  // Draws every row shown again from a stat of its file now; the copies total stays.
+  void redraw_rows();
+
+  // Row display of path with group mark ("0" or "1") after the last record: records it and draws
+  // it (records the view no longer shows are forgotten first). Returns the entry size (-1 for a
+  // missing file).
   std::int64_t add_row(const std::string& path, std::string_view mark);
-  // Row display of a single confirmed pair's file: the drive column without its leading blanks.
+  // The same for a file of a single confirmed pair: no mark, the drive column without blanks.
   std::int64_t add_pair_row(const std::string& path);
-  // Row display of paths[k] with marks[k] (mark "0" where the list has none) for k in
-  // [begin, end), in one batch; returns what they added to the copies total.
-  std::int64_t add_rows(const std::vector<std::string>& paths, const std::vector<std::string>& marks,
-                        std::size_t begin, std::size_t end);
 
-  // Rows added between begin_rows() and end_rows() enter the view together at the end, so the
-  // view lays itself out once however many batches there were.
-  void begin_rows();
-  void end_rows();
-
-  // Appends rows whose sources were made beforehand (rows_sources), sources[k] for paths[k], as
-  // they are; what they weigh is the caller's to count (rows_weight).
-  void add_made_rows(std::vector<std::string> paths, std::vector<RowSource> sources);
-
-  // Carries out a planned row removal on the view and the hidden lists: removes the rows,
-  // draws the re-marked rows again and selects the planned row.
+  // Takes the rows away from the records and the view (take_rows) and draws again the rows shown
+  // whose marks changed.
+  void take_rows(const std::vector<std::size_t>& rows);
+  // Carries out a planned row removal on the records and the view: removes the rows, draws the
+  // re-marked rows again and selects the planned row.
   void apply(const RowRemoval& removal);
+  // Empties the view and forgets every record.
+  void clear_records();
+  // Empties the view; the records stay.
+  void clear_rows();
 
   // The selected row, or none.
   std::optional<std::size_t> current_row() const;
   // Selects the row and makes it current; out of range clears the selection.
   void select_row(std::size_t row);
-  // Full path the row was drawn for (also after the hidden lists changed); empty out of range.
+  // Full path of the row's file; empty out of range.
   std::string row_path(std::size_t row) const;
   // Text of a cell, UTF-8; empty out of range.
   std::string cell_text(std::size_t row, int column) const;
@@ -77,8 +85,6 @@ class ResultsView : public QTreeView {
   QString caption(int column) const;
   // Where the row stands in the view's viewport (empty when out of range).
   QRect row_rect(std::size_t row) const;
-  // Empties the view; the hidden lists stay.
-  void clear_rows();
 
  signals:
   // A right click or the menu key asks for the popup menu at this global position.
@@ -101,15 +107,13 @@ class ResultsView : public QTreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  // Appends made rows to the view, or to the batch between begin_rows() and end_rows().
-  void append(std::vector<std::string> paths, std::vector<RowSource> sources);
-  void redraw(std::size_t row, std::string_view mark);
+  // Adds `count` more records to the view's rows (up to the records' end).
+  void show_more(std::size_t count);
+  // Appends a record after the rows shown and shows it.
+  std::int64_t append_row(Row row);
 
-  RowsModel* rows_ = nullptr;
   ResultsState state_;
-  bool collecting_ = false;
-  std::vector<std::string> collected_paths_;
-  std::vector<RowSource> collected_sources_;
+  RowsModel* rows_ = nullptr;  // shows state_
 };
 
 }  // namespace vr::results

@@ -27,26 +27,27 @@ RowError row_error(const PathError& error) {
 
 const std::optional<FileIdentity>& seen_identity(const ResultsState& state, std::size_t row) {
   static const std::optional<FileIdentity> none;
-  return row < state.identities.size() ? state.identities[row] : none;
+  return row < state.rows.size() ? state.rows[row].seen : none;
 }
 
 }  // namespace
 
 RowRange group_of(const ResultsState& state, std::size_t row) {
-  const auto& marks = state.marks;
-  const std::size_t rows = state.paths.size();
-  if (marks.empty()) return {0, rows};
-  if (row >= marks.size()) return {marks.size(), std::max(rows, marks.size())};  // rows without a mark
+  const std::size_t marks = state.mark_count();
+  const std::size_t rows = state.rows.size();
+  if (marks == 0) return {0, rows};
+  if (row >= marks) return {marks, std::max(rows, marks)};  // rows without a mark
+  const auto mark_of = [&state](std::size_t k) { return state.rows[k].mark; };
   std::size_t first = row;
-  while (first > 0 && marks[first - 1] == marks[row]) --first;
+  while (first > 0 && mark_of(first - 1) == mark_of(row)) --first;
   std::size_t end = row + 1;
-  while (end < marks.size() && marks[end] == marks[row]) ++end;
+  while (end < marks && mark_of(end) == mark_of(row)) ++end;
   return {first, end};
 }
 
 RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row) {
-  if (row >= state.paths.size()) return RowError{RowFault::gone, {}, 0};
-  const std::string& path = state.paths[row];
+  if (row >= state.rows.size()) return RowError{RowFault::gone, {}, 0};
+  const std::string& path = state.rows[row].path;
   auto opened = open_reached(path);
   if (!opened) return row_error(opened.error());
   const auto& seen = seen_identity(state, row);
@@ -56,7 +57,7 @@ RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row) 
 
 bool row_unchanged(const ResultsState& state, std::size_t row) {
   const auto& seen = seen_identity(state, row);
-  return row < state.paths.size() && seen && check_unchanged(state.paths[row], *seen);
+  return row < state.rows.size() && seen && check_unchanged(state.rows[row].path, *seen);
 }
 
 std::optional<std::size_t> kept_copy(const ResultsState& state, std::size_t row,
@@ -79,7 +80,7 @@ RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row) {
     if (opened.error().fault == RowFault::gone) return Done{};
     return opened.error();
   }
-  const std::string& path = state.paths[row];
+  const std::string& path = state.rows[row].path;
   if (write_protected(opened.value())) return RowError{RowFault::write_protected, path, 0};
   if (!kept_copy(state, row)) return RowError{RowFault::last_copy, path, 0};
   const auto removed = remove_for_good(opened.value(), nullptr);

@@ -82,7 +82,7 @@ void SavedListCommands::inform(T text) const {
 bool SavedListCommands::results_edited() const {
   const ResultsState& state = results_.state();
   const auto rows = static_cast<std::size_t>(results_.rowCount());
-  return rows >= 1 && rows < state.recorded_rows && !state.paths.empty() && !state.marks.empty();
+  return rows >= 1 && rows < state.recorded_rows && !state.rows.empty() && state.mark_count() > 0;
 }
 
 // ---- Keep edits and save list --------------------------------------------------------------
@@ -151,10 +151,10 @@ void SavedListCommands::save_edited(const SavedLists& saved, const std::string& 
   // Without the copy list there is no header, and rows alone would not make a copy list.
   if (paths::exists(env_.files.copy_list)) {
     parts.copies = SaveParts::Copies::rows;
-    parts.marks.assign(state.marks.begin(),
-                       state.marks.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.marks.size())));
-    parts.paths.assign(state.paths.begin(),
-                       state.paths.begin() + static_cast<std::ptrdiff_t>(std::min(rows, state.paths.size())));
+    parts.marks = state.marks();
+    parts.paths = state.paths();
+    parts.marks.resize(std::min(rows, parts.marks.size()));
+    parts.paths.resize(std::min(rows, parts.paths.size()));
   }
   saved.save(name, parts);
   view_.open_saved_group(true);
@@ -323,14 +323,17 @@ void SavedListCommands::reload_copy_list() {
   drop_repeated_paths(list.lines);
   repair_lone_rows(list.lines);
   drop_groups_of_one_file(list.lines);
-  state.paths.clear();
-  state.marks.clear();
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
   for (auto& line : list.lines) {
-    state.marks.push_back(std::move(line.mark));
-    state.paths.push_back(std::move(line.path));
+    marks.push_back(std::move(line.mark));
+    paths.push_back(std::move(line.path));
   }
   // A reloaded row acts only on the file its path reaches now.
-  state.identities = identities_now(state.paths);
+  const std::vector<std::optional<FileIdentity>> seen = identities_now(paths);
+  std::vector<Row> rows = make_rows(std::move(paths), marks);
+  for (std::size_t k = 0; k < rows.size(); ++k) rows[k].seen = seen[k];
+  results_.record(std::move(rows), true);
   if (!draw_rows()) return;
   show_loaded_rows(list);
 }
@@ -364,10 +367,10 @@ void SavedListCommands::reject_bad_mark() {
 
 bool SavedListCommands::draw_rows() {
   ResultsState& state = results_.state();
-  const std::size_t rows = state.paths.size();
+  const std::size_t rows = state.rows.size();
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     const std::size_t end = std::min(rows, r + kRowBatch);
-    results_.add_rows(state.paths, state.marks, r, end);
+    results_.draw_rows(end - r);
     view_.set_gauge(percent(end, rows));
     view_.progress().yield();
     if (env_.session.closing) return false;
@@ -379,7 +382,7 @@ bool SavedListCommands::draw_rows() {
 
 void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   const ResultsState& state = results_.state();
-  const std::size_t rows = state.paths.size();
+  const std::size_t rows = state.rows.size();
   if (rows == 0) {
     view_.set_action(env_.text(T::LoadedReferencesZero));
     view_.refresh_after_load(list_files(), paths::usable(env_.files.junk_report));

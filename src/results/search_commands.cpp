@@ -12,6 +12,7 @@
 #include "results/saved_lists.h"
 #include "search/copy_list.h"
 #include "search/engine.h"
+#include "search/search_context.h"
 #include "settings/settings_store.h"
 
 namespace vr::results {
@@ -24,7 +25,7 @@ const char* const kNoListedFileExists =
 
 // Rows are drawn in batches, with the action line and the gauge refreshed between them.
 constexpr std::size_t kRowBatch = 1024;
-// Rows whose sources are made between two yields.
+// Rows whose entries are made between two yields.
 constexpr std::size_t kSourceBatch = 4096;
 
 }  // namespace
@@ -80,8 +81,9 @@ void SearchCommands::search() {
   // Checks.
   state.copies_total = 0;
   keep_edits_();
-  state.marks.clear();
-  state.identities.clear();
+  // The group mark list and what was seen go; the paths stay until new rows come.
+  state.marked = 0;
+  for (Row& row : state.rows) row.seen.reset();
   if (!paths::exists(file_list)) {
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::NoFileList), Dialogs::Icon::Error);
     return;
@@ -191,16 +193,17 @@ void SearchCommands::end_without_rows() {
 void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   const std::string& earlier = outcome.pair_earlier;
   const std::string& later = outcome.pair_later;
+  std::vector<Row> rows = pair_rows(earlier, later);
+  rows[0].seen = outcome.pair_earlier_identity;
+  rows[1].seen = outcome.pair_later_identity;
+  results_.record(std::move(rows), false);
   ResultsState& state = results_.state();
-  state.paths = {earlier, later};
-  state.identities = {outcome.pair_earlier_identity, outcome.pair_later_identity};
   const auto pair_text = [this, &state] {
     return env_.text(T::CopiesFoundTwo) + "  " + env_.text(T::TotalSizeWord) + "  " +
            QString::fromStdString(size_text(state.copies_total, size_units(env_.texts))) + ".";
   };
   view_.set_action(pair_text());
-  results_.add_pair_row(earlier);
-  results_.add_pair_row(later);
+  results_.draw_rows(2);
   search::CopyList copy_list(env_.files.work_dir);
   if (copy_list.exists()) require_written(copy_list.append_pair(later, earlier), copy_list.path());
   view_.stop_clock();
@@ -219,22 +222,21 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
 }
 
 void SearchCommands::show_rows(search::SearchOutcome& outcome) {
+  std::vector<Row> found = make_rows(std::move(outcome.rows), outcome.marks);
+  for (std::size_t k = 0; k < found.size() && k < outcome.identities.size(); ++k) {
+    found[k].seen = outcome.identities[k];
+  }
+  results_.record(std::move(found), true);
   ResultsState& state = results_.state();
-  state.paths = std::move(outcome.rows);
-  state.marks = std::move(outcome.marks);
-  state.identities.assign(outcome.identities.begin(), outcome.identities.end());
   view_.set_gauge(100);
   view_.set_file_bar(100);
-  const std::size_t rows = state.paths.size();
+  const std::size_t rows = state.rows.size();
   // The rows enter the view once they are all made: laying the view out again between batches
   // would cost more than making them. They are made in parts, with a yield after each; the view
   // makes the texts of the rows it paints.
-  std::vector<RowSource> sources;
-  sources.reserve(rows);
+  search::Workers workers(0);
   for (std::size_t r = 0; r < rows; r += kSourceBatch) {
-    const std::size_t end = std::min(rows, r + kSourceBatch);
-    std::vector<RowSource> part = rows_sources(state.paths, state.marks, state.identities, r, end);
-    sources.insert(sources.end(), part.begin(), part.end());
+    see_rows(state.rows, r, std::min(rows, r + kSourceBatch), &workers);
     if (view_.progress().yield()) {
       view_.create_group(true);
       return;
@@ -246,27 +248,25 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   for (std::size_t r = 0; r < rows; r += kRowBatch) {
     progress.set_action(rows_status_text(r, state.copies_total, env_.texts));
     const std::size_t end = std::min(rows, r + kRowBatch);
-    state.copies_total += rows_weight(sources, r, end);
+    state.copies_total += rows_weight(state.rows, r, end);
     progress.set_gauge(static_cast<int>(100 * end / rows));
     if (progress.yield()) {
-      sources.resize(end);
-      results_.add_made_rows({state.paths.begin(), state.paths.begin() + static_cast<std::ptrdiff_t>(end)},
-                             std::move(sources));
+      results_.show_rows(end);
       view_.create_group(true);
       return;
     }
   }
-  results_.add_made_rows(state.paths, std::move(sources));
+  results_.show_rows(rows);
 
   search::CopyList copy_list(env_.files.work_dir);
   if (rows > 0) {
     results_.setFocus();
     results_.select_row(0);
-    view_.set_status("  " + QString::fromStdString(state.paths[0]));
+    view_.set_status("  " + QString::fromStdString(state.rows[0].path));
   }
   state.recorded_rows = rows;
-  if (copy_list.exists() && !state.paths.empty() && !state.marks.empty()) {
-    require_written(copy_list.append_rows(state.marks, state.paths), copy_list.path());
+  if (copy_list.exists() && state.mark_count() > 0) {
+    require_written(copy_list.append_rows(state.marks(), state.paths()), copy_list.path());
   }
   if (rows == 0) {
     view_.result_commands(false);

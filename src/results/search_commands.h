@@ -39,7 +39,7 @@ class SearchCommands {
   bool settle_byte_compare();
   QString found_text(std::size_t rows) const;
   void show_single_pair(const search::SearchOutcome& outcome);
-  // Takes the outcome's rows and marks over as the hidden lists.
+  // Takes the outcome's rows, marks and what was seen over as the records and shows them.
   void show_rows(search::SearchOutcome& outcome);
   void idle_after_search(bool rows_shown);
   // The end of a search that shows no row.

@@ -41,7 +41,7 @@ inline app::MainWindow& start_with_results(WindowHarness& harness, const std::ve
 
 // The row that shows the path; the row count when none does.
 inline std::size_t row_of(app::MainWindow& window, const std::string& path) {
-  const auto& paths = window.results().paths;
+  const auto& paths = window.results().paths();
   return static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
 }
 
@@ -72,8 +72,8 @@ inline QStringList trashed(const std::string& data) {
 inline std::pair<std::vector<std::string>, std::vector<std::string>> firsts_and_others(
     vr::app::MainWindow& window) {
   std::pair<std::vector<std::string>, std::vector<std::string>> split;
-  const auto& paths = window.results().paths;
-  const auto& marks = window.results().marks;
+  const auto& paths = window.results().paths();
+  const auto& marks = window.results().marks();
   for (std::size_t row = 0; row < paths.size(); ++row) {
     (row == 0 || marks[row] != marks[row - 1] ? split.first : split.second).push_back(paths[row]);
   }

@@ -149,7 +149,7 @@ class FileInfoWindowTest : public QObject {
       auto* path = child<QPlainTextEdit>(w, "PathBox");
       auto* next = child<QPushButton>(w, "NextButton");
       auto* previous = child<QPushButton>(w, "PreviousButton");
-      const auto& paths = window.results().paths;
+      const auto& paths = window.results().paths();
       // Next on the last row only moves the focus.
       next->click();
       QCOMPARE(view.current_row(), std::optional<std::size_t>(3));

@@ -79,9 +79,9 @@ std::vector<std::string> big_copy_list(WindowHarness& harness) {
 void verify_rows_match_paths(vr::app::MainWindow& window) {
   const auto& view = window.results_view();
   QCOMPARE(view.rowCount(), 2 * kPairs);
-  QCOMPARE(window.results().paths.size(), std::size_t{2 * kPairs});
+  QCOMPARE(window.results().rows.size(), std::size_t{2 * kPairs});
   for (int row : {0, 1, kPairs, 2 * kPairs - 1}) {
-    const std::string& path = window.results().paths[static_cast<std::size_t>(row)];
+    const std::string& path = window.results().rows[static_cast<std::size_t>(row)].path;
     QCOMPARE(QString::fromStdString(view.cell_text(row, 2)).trimmed(),
              qs(std::filesystem::path(path).filename().string()));
   }
@@ -137,7 +137,7 @@ class RowCommandsTest : public QObject {
     vr::test::select(window, name == "photo.jpg"   ? tree.photo_a
                              : name == "notes.txt" ? tree.notes_a
                                                    : tree.archive_a);
-    const std::string source = window.results().paths[*window.results_view().current_row()];
+    const std::string source = window.results().rows[*window.results_view().current_row()].path;
 
     // No: nothing is written.
     harness.dialogs().expect_ask(true);
@@ -228,7 +228,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(!std::filesystem::exists(b));
     QVERIFY(std::filesystem::exists(a));
     QCOMPARE(window.results_view().rowCount(), 0);
-    QVERIFY(window.results().paths.empty());
+    QVERIFY(window.results().rows.empty());
     QCOMPARE(window.action_line(), QString("Найдено копий: 0"));
     QCOMPARE(window.status_text(), QString());
     QVERIFY(!result_commands_on(harness));
@@ -531,7 +531,7 @@ class RowCommandsTest : public QObject {
     // The status bar shows the row now selected, not the removed one.
     const auto row = window.results_view().current_row();
     QVERIFY(row);
-    QCOMPARE(window.status_text(), qs("  " + window.results().paths[*row]));
+    QCOMPARE(window.status_text(), qs("  " + window.results().rows[*row].path));
   }
 
   // While a reload draws its rows the result commands are off: a row chosen with the mouse and
@@ -560,7 +560,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(pressed > 0);
     QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
     verify_rows_match_paths(window);
-    QVERIFY(std::filesystem::exists(window.results().paths[0]));
+    QVERIFY(std::filesystem::exists(window.results().rows[0].path));
   }
 
   // Exit while a reload draws its rows over earlier results: nothing was edited, so the program
@@ -606,7 +606,7 @@ class RowCommandsTest : public QObject {
     int chosen = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-      if (window.results().paths.size() != std::size_t{2 * kPairs} || view.rowCount() == 0 ||
+      if (window.results().rows.size() != std::size_t{2 * kPairs} || view.rowCount() == 0 ||
           view.rowCount() >= 2 * kPairs) {
         return;
       }
@@ -703,7 +703,7 @@ class RowCommandsTest : public QObject {
     const Tree tree = make_tree(harness.dir());
     auto& window = vr::test::start_with_results(harness, tree.files());
     auto& view = window.results_view();
-    const auto& paths = window.results().paths;
+    const auto& paths = window.results().paths();
     struct Step {
       std::size_t from;
       Qt::Key key;
@@ -732,7 +732,7 @@ class RowCommandsTest : public QObject {
     const QRect third = view.row_rect(2);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(view.current_row(), std::optional<std::size_t>(2));
-    QCOMPARE(window.status_text(), qs("  " + window.results().paths[2]));
+    QCOMPARE(window.status_text(), qs("  " + window.results().rows[2].path));
 
     // An empty area below the rows, with no current row: the first row gets the focus mark only.
     view.clearSelection();

@@ -379,13 +379,13 @@ class CommandLifeTest : public QObject {
     const auto& view = window.results_view();
     const auto& state = window.results();
     QCOMPARE(view.rowCount(), rows);
-    QCOMPARE(state.paths.size(), std::size_t{1400});
+    QCOMPARE(state.rows.size(), std::size_t{1400});
     std::int64_t total = 0;
     for (int r = 0; r < rows; ++r) {
       const auto row = static_cast<std::size_t>(r);
-      QCOMPARE(view.row_path(row), state.paths[row]);
+      QCOMPARE(view.row_path(row), state.rows[row].path);
       const vr::results::RowTexts expected =
-          vr::results::row_texts(state.paths[row], state.marks[row], texts);
+          vr::results::row_texts(state.rows[row].path, std::string(1, state.rows[row].mark), texts);
       for (int c = 0; c < vr::results::kColumnCount; ++c) {
         QCOMPARE(view.cell_text(row, c), expected.columns[static_cast<std::size_t>(c)]);
       }

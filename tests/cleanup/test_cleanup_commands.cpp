@@ -58,7 +58,7 @@ QStringList groups_and_paths(const std::vector<std::string>& lines) {
 QStringList shown_groups(vr::app::MainWindow& window) {
   QStringList out;
   int group = 0;
-  const auto& marks = window.results().marks;
+  const auto& marks = window.results().marks();
   for (std::size_t row = 0; row < static_cast<std::size_t>(window.results_view().rowCount()); ++row) {
     if (row == 0 || marks[row] != marks[row - 1]) ++group;
     out << QString::number(group) + "|" + qs(window.results_view().row_path(row));
@@ -171,8 +171,8 @@ class CleanupCommandsTest : public QObject {
     QVERIFY(harness.trigger("ActionRemoveExtras"));
     QVERIFY(harness.windows().exhausted());
     // The first row of each group is kept: the plan follows the view's order.
-    const auto& paths = harness.window().results().paths;
-    const auto& marks = harness.window().results().marks;
+    const auto& paths = harness.window().results().paths();
+    const auto& marks = harness.window().results().marks();
     QStringList expected_plan;
     std::size_t first = 0;
     for (std::size_t row = 1; row < paths.size(); ++row) {
@@ -363,7 +363,7 @@ class CleanupCommandsTest : public QObject {
     harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
     QVERIFY(harness.trigger("ActionRemoveExtras"));
     QCOMPARE(window.action_line(), QString("Обработано файлов: 2, освобождено: 23, пропущено: 1"));
-    QCOMPARE(window.results().paths, (std::vector<std::string>{firsts.back(), changed}));
+    QCOMPARE(window.results().paths(), (std::vector<std::string>{firsts.back(), changed}));
     QCOMPARE(window.results_view().rowCount(), 2);
     QCOMPARE(window.results_view().row_path(1), changed);
     QVERIFY(harness.action("ActionRemoveExtras")->isEnabled());

@@ -15,6 +15,7 @@
 #include "common/file_acts.h"
 #include "common/lines.h"
 #include "real_faults.h"
+#include "results_lists.h"
 #include "temp_dir.h"
 
 using namespace vr::cleanup;
@@ -25,24 +26,22 @@ namespace {
 
 // The results of a search: the paths with their marks, and what the search saw of each file.
 vr::results::ResultsState state_of(const std::vector<std::string>& paths, const std::string& marks) {
-  vr::results::ResultsState state;
-  state.paths = paths;
-  for (char c : marks) state.marks.emplace_back(1, c);
+  std::vector<std::optional<vr::FileIdentity>> seen;
   for (const auto& path : paths) {
-    const auto seen = vr::identify(path);
-    state.identities.push_back(seen ? std::optional(seen.value()) : std::nullopt);
+    const auto identity = vr::identify(path);
+    seen.push_back(identity ? std::optional(identity.value()) : std::nullopt);
   }
-  return state;
+  return vr::test::results_of(paths, vr::test::marks_of(marks), seen);
 }
 
 std::vector<FileGroup> groups_of(const vr::results::ResultsState& state) {
   std::vector<FileGroup> groups;
-  for (const auto& rows : row_groups(state.marks, state.paths.size())) {
+  for (const auto& rows : row_groups(state.marks(), state.rows.size())) {
     FileGroup& group = groups.emplace_back();
     for (std::size_t row : rows) {
-      group.push_back(
-          {row, state.paths[row], state.identities[row] ? state.identities[row]->size : 0,
-           state.identities[row] ? std::optional(state.identities[row]->modified_ns) : std::nullopt});
+      const auto& seen = state.rows[row].seen;
+      group.push_back({row, state.rows[row].path, seen ? seen->size : 0,
+                       seen ? std::optional(seen->modified_ns) : std::nullopt});
     }
   }
   return groups;

@@ -10,6 +10,8 @@
 #include "common/paths.h"
 #include "lang/default_language.h"
 #include "results/results.h"
+#include "results_lists.h"
+#include "search/search_context.h"
 #include "temp_dir.h"
 
 using namespace vr::results;
@@ -38,10 +40,9 @@ std::string chars_of(const std::vector<std::string>& marks) {
 }
 
 ResultsState state_of(const std::string& marks, std::size_t paths) {
-  ResultsState state;
-  for (std::size_t k = 0; k < paths; ++k) state.paths.push_back("/d/f" + std::to_string(k));
-  state.marks = marks_of(marks);
-  return state;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < paths; ++k) names.push_back("/d/f" + std::to_string(k));
+  return vr::test::results_of(std::move(names), marks_of(marks));
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ TEST(RowTexts, NamesAsOnDiskSizeAndExactStamp) {
   EXPECT_EQ(path.compare(0, mount.size(), mount), 0) << mount;
 }
 
-// Rows made by several threads are the rows made one by one, in order, marks missing or not.
+// Rows made by several workers are the rows made one by one, in order, marks missing or not.
 TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
   vr::test::TempDir dir;
   std::vector<std::string> paths;
@@ -80,12 +81,18 @@ TEST(RowTexts, RowsMadeTogetherEqualRowsMadeOneByOne) {
     if (k < 1500) marks.push_back(k % 3 == 0 ? "1" : "0");
   }
   paths.push_back(dir.path() + "/gone");
-  for (unsigned threads : {1u, 4u, 0u}) {
-    const std::vector<RowSource> rows = rows_sources(paths, marks, {}, 0, paths.size(), threads);
+  vr::search::Workers single(1);
+  vr::search::Workers four(4);
+  vr::search::Workers every_core(0);
+  for (vr::search::Workers* workers :
+       {static_cast<vr::search::Workers*>(nullptr), &single, &four, &every_core}) {
+    const unsigned threads = workers ? workers->limit() : 0;
+    std::vector<Row> rows = make_rows(paths, marks);
+    see_rows(rows, 0, rows.size(), workers);
     ASSERT_EQ(rows.size(), paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
       const RowTexts one = row_texts(paths[k], k < marks.size() ? marks[k] : "0", texts);
-      const RowTexts made = row_texts(paths[k], rows[k], texts);
+      const RowTexts made = row_texts(rows[k], texts);
       ASSERT_EQ(made.columns, one.columns) << k << " with " << threads << " threads";
       ASSERT_EQ(made.size, one.size);
     }
@@ -117,13 +124,13 @@ TEST(RowTexts, RowsFromWhatTheSearchSawEqualRowsFromAStat) {
   seen.resize(paths.size() - 100);  // the last rows have no entry at all
   const auto marks = marks_of(std::string(paths.size() / 2, '1'));
   for (unsigned threads : {1u, 0u}) {
-    const auto made = rows_sources(paths, marks, seen, 3, paths.size(), threads);
-    const auto by_stat = rows_sources(paths, marks, {}, 3, paths.size(), threads);
-    ASSERT_EQ(made.size(), by_stat.size());
-    for (std::size_t k = 0; k < made.size(); ++k) {
-      ASSERT_EQ(row_texts(paths[k + 3], made[k], texts).columns,
-                row_texts(paths[k + 3], by_stat[k], texts).columns)
-          << k;
+    vr::search::Workers workers(threads);
+    std::vector<Row> made = vr::test::results_of(paths, marks, seen).rows;
+    std::vector<Row> by_stat = make_rows(paths, marks);
+    see_rows(made, 3, made.size(), &workers);
+    see_rows(by_stat, 3, by_stat.size(), &workers);
+    for (std::size_t k = 3; k < made.size(); ++k) {
+      ASSERT_EQ(row_texts(made[k], texts).columns, row_texts(by_stat[k], texts).columns) << k;
       ASSERT_EQ(made[k].entry.size, by_stat[k].entry.size) << k;
     }
   }
@@ -226,10 +233,10 @@ TEST_P(RemoveResultRow, KeepsGroupsConsistent) {
   EXPECT_EQ(removal.view_empty, c.view_empty);
 
   apply_row_removal(state, removal);
-  EXPECT_EQ(chars_of(state.marks), c.marks_after);
+  EXPECT_EQ(chars_of(state.marks()), c.marks_after);
   std::vector<std::string> expected_paths;
   for (auto k : c.paths_left) expected_paths.push_back("/d/f" + std::to_string(k));
-  EXPECT_EQ(state.paths, expected_paths);
+  EXPECT_EQ(state.paths(), expected_paths);
   // Removing rows changes neither the total nor the recorded row count.
   EXPECT_EQ(state.copies_total, 777);
   EXPECT_EQ(state.recorded_rows, 9u);
@@ -285,8 +292,8 @@ TEST(RemoveResultRowNothing, WithoutACurrentRowNothingHappens) {
     EXPECT_TRUE(removal.rows.empty());
     ResultsState copy = state;
     apply_row_removal(copy, removal);
-    EXPECT_EQ(copy.paths, state.paths);
-    EXPECT_EQ(copy.marks, state.marks);
+    EXPECT_EQ(copy.paths(), state.paths());
+    EXPECT_EQ(copy.marks(), state.marks());
   }
   // A cleared view keeps its lists, but has no row to remove.
   EXPECT_FALSE(plan_row_removal(state, 0, 0).happened);
@@ -303,18 +310,65 @@ TEST(RemoveResultRowSequence, RepeatedRemovalsEndInAnEmptyView) {
     return removal;
   };
   EXPECT_EQ(remove(0).select, 0u);  // three-row group -> two rows
-  EXPECT_EQ(chars_of(state.marks), "00110");
+  EXPECT_EQ(chars_of(state.marks()), "00110");
   EXPECT_EQ(remove(0).select, 0u);  // now a pair: both go, later marks flip
-  EXPECT_EQ(chars_of(state.marks), "001");
-  EXPECT_EQ(state.paths, (std::vector<std::string>{"/d/f3", "/d/f4", "/d/f5"}));
+  EXPECT_EQ(chars_of(state.marks()), "001");
+  EXPECT_EQ(state.paths(), (std::vector<std::string>{"/d/f3", "/d/f4", "/d/f5"}));
   EXPECT_TRUE(remove(2).rows.empty());  // the last file is a group of one
   const RowRemoval last = remove(1);    // the pair goes; the lone file moves up, mark flipped
   EXPECT_EQ(last.rows, (std::vector<std::size_t>{0, 1}));
-  EXPECT_EQ(chars_of(state.marks), "0");
-  EXPECT_EQ(state.paths, (std::vector<std::string>{"/d/f5"}));
+  EXPECT_EQ(chars_of(state.marks()), "0");
+  EXPECT_EQ(state.paths(), (std::vector<std::string>{"/d/f5"}));
   EXPECT_EQ(rows, 1u);
   EXPECT_TRUE(remove(0).view_empty);  // all marks equal now: the last row goes
   EXPECT_EQ(rows, 0u);
+}
+
+// Taking rows away, as the cleanup does it too: any rows, also records the view does not show; the
+// groups that stay alternate again, and the first record whose mark changed is told.
+TEST(TakeRows, KeepsTheRestInOrderAndTheGroupsAlternating) {
+  struct Case {
+    const char* name;
+    std::string marks;
+    std::size_t paths, shown;
+    std::vector<std::size_t> taken;
+    std::vector<std::size_t> paths_left;
+    std::string marks_after;
+    std::size_t shown_after;
+    std::optional<std::size_t> changed;
+  };
+  const std::vector<Case> cases = {
+      // Groups 00|111|00|11, the last two rows not shown: a group's middle row, a whole group and
+      // a hidden row go; the hidden group moves next to the second and swaps its mark.
+      {"AnyRows", "001110011", 9, 7, {2, 5, 6, 8}, {0, 1, 3, 4, 7}, "00110", 4, 4},
+      // The first group goes: the next one takes its mark.
+      {"FirstGroup", "0011", 4, 4, {0, 1}, {2, 3}, "00", 2, 0},
+      // Only the rows past the marks go.
+      {"PastTheMarks", "0011", 6, 6, {5}, {0, 1, 2, 3, 4}, "0011", 5, std::nullopt},
+      // Rows without marks (a single pair) only go.
+      {"NoMarks", "", 3, 3, {0}, {1, 2}, "", 2, std::nullopt},
+      // Rows past the records are skipped; taking nothing changes nothing.
+      {"PastTheRecords", "00", 2, 2, {7}, {0, 1}, "00", 2, std::nullopt},
+      {"Nothing", "0011", 4, 4, {}, {0, 1, 2, 3}, "0011", 4, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultsState state = state_of(c.marks, c.paths);
+    state.shown = c.shown;
+    state.copies_total = 5;
+    EXPECT_EQ(take_rows(state, c.taken), c.changed);
+    std::vector<std::string> expected_paths;
+    for (auto k : c.paths_left) expected_paths.push_back("/d/f" + std::to_string(k));
+    EXPECT_EQ(state.paths(), expected_paths);
+    EXPECT_EQ(chars_of(state.marks()), c.marks_after);
+    EXPECT_EQ(state.shown, c.shown_after);
+    EXPECT_EQ(state.copies_total, 5);
+    // The groups are numbered again from 0, a new one where the mark changes.
+    for (std::size_t k = 1; k < state.mark_count(); ++k) {
+      const bool starts = state.rows[k].mark != state.rows[k - 1].mark;
+      EXPECT_EQ(state.rows[k].group, state.rows[k - 1].group + (starts ? 1 : 0)) << k;
+    }
+  }
 }
 
 // At the row limit the box says how many rows are shown of the copies found, in any language.

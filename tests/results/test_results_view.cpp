@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,6 +35,20 @@ class FakeTexts : public vr::Texts {
   std::string prefix_;
 };
 
+// The texts, counting every entry asked for.
+class CountingTexts : public vr::Texts {
+ public:
+  explicit CountingTexts(const vr::Texts& texts) : texts_(texts) {}
+  std::string text(int n) const override {
+    ++count;
+    return texts_.text(n);
+  }
+  mutable int count = 0;
+
+ private:
+  const vr::Texts& texts_;
+};
+
 QString caption(const ResultsView& view, int column) { return view.caption(column); }
 
 std::vector<std::string> paths_of(const ResultsView& view) {
@@ -67,13 +80,12 @@ class TestResultsView : public QObject {
 void TestResultsView::reset_sets_captions_widths_and_empties_rows_only() {
   ResultsView view;
   view.reset_view(texts_);
-  view.state().paths = {"/a", "/b"};
-  view.state().marks = {"0", "0"};
-  view.add_row("/a", "0");
+  view.record(vr::results::make_rows({"/a", "/b"}, {"0", "0"}), true);
+  view.draw_rows(1);
   view.reset_view(texts_);
 
   QCOMPARE(view.rowCount(), 0);
-  QCOMPARE(view.state().paths.size(), std::size_t{2});  // the hidden lists outlive a reset
+  QCOMPARE(view.state().rows.size(), std::size_t{2});  // the records outlive a reset
   QCOMPARE(view.model()->columnCount(), 7);
   QCOMPARE(caption(view, 0), QString("Диск"));
   QCOMPARE(caption(view, 1), QString(29, ' ') + "Папка");
@@ -149,8 +161,8 @@ void TestResultsView::rows_are_added_in_order_and_counted() {
   QCOMPARE(view.cell_text(1, 1), std::string("      Дом"));
   QCOMPARE(view.cell_text(2, 3), std::string("???"));
   QCOMPARE(view.state().copies_total, std::int64_t{1536 + 3});  // a missing file weighs nothing
-  // Drawing rows does not touch the hidden lists; the callers fill those.
-  QVERIFY(view.state().paths.empty());
+  // The rows drawn are the records.
+  QCOMPARE(view.state().paths(), (std::vector<std::string>{big, small, gone}));
 
   // The single pair's rows: the drive column is the bare mount point.
   view.add_pair_row(small);
@@ -159,7 +171,8 @@ void TestResultsView::rows_are_added_in_order_and_counted() {
   // The batch form draws the same rows as one by one.
   ResultsView batch;
   batch.reset_view(texts_);
-  QCOMPARE(batch.add_rows({big, small, gone}, {"0", "1"}, 0, 3), std::int64_t{1539});
+  batch.record(vr::results::make_rows({big, small, gone}, {"0", "1"}), true);
+  QCOMPARE(batch.draw_rows(3), std::int64_t{1539});
   QCOMPARE(batch.rowCount(), 3);
   for (std::size_t r = 0; r < 3; ++r) {
     for (int c = 0; c < 7; ++c) QCOMPARE(batch.cell_text(r, c), view.cell_text(r, c));
@@ -172,17 +185,16 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
   for (int k = 0; k < 6; ++k) paths.push_back(dir.write("F/f" + std::to_string(k), "12"));
   ResultsView view;
   view.reset_view(texts_);
-  view.state().paths = paths;
-  view.state().marks = {"0", "0", "1", "1", "0", "0"};
-  view.add_rows(view.state().paths, view.state().marks, 0, paths.size());
+  view.record(vr::results::make_rows(paths, {"0", "0", "1", "1", "0", "0"}), true);
+  view.draw_rows(paths.size());
   view.select_row(2);
   QCOMPARE(view.current_row(), std::optional<std::size_t>{2});
 
   view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
 
   QCOMPARE(paths_of(view), (std::vector<std::string>{paths[0], paths[1], paths[4], paths[5]}));
-  QCOMPARE(view.state().paths, paths_of(view));
-  QCOMPARE(view.state().marks, (std::vector<std::string>{"0", "0", "1", "1"}));
+  QCOMPARE(view.state().paths(), paths_of(view));
+  QCOMPARE(view.state().marks(), (std::vector<std::string>{"0", "0", "1", "1"}));
   QCOMPARE(view.cell_text(1, 2), std::string("f1"));
   QCOMPARE(view.cell_text(2, 2), std::string("      f4"));  // re-indented by the new mark
   QCOMPARE(view.cell_text(3, 3), std::string("      2"));
@@ -191,7 +203,8 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
   QCOMPARE(view.state().copies_total, std::int64_t{12});
 
   // A three-row group at the end loses its last row; the new last row is selected.
-  view.state().marks = {"0", "1", "1", "1"};
+  view.record(vr::results::make_rows(view.state().paths(), {"0", "1", "1", "1"}), true);
+  view.draw_rows(4);
   view.select_row(3);
   view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
   QCOMPARE(view.rowCount(), 3);
@@ -201,15 +214,14 @@ void TestResultsView::removing_a_pair_redraws_later_rows() {
 void TestResultsView::view_of_two_rows_empties() {
   ResultsView view;
   view.reset_view(texts_);
-  view.state().paths = {"/b", "/a"};  // the single pair: no marks
-  view.add_pair_row("/b");
-  view.add_pair_row("/a");
+  view.record(vr::results::pair_rows("/b", "/a"), false);  // the single pair: no marks
+  view.draw_rows(2);
   view.select_row(0);
   const auto removal = vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row());
   QVERIFY(removal.view_empty);
   view.apply(removal);
   QCOMPARE(view.rowCount(), 0);
-  QVERIFY(view.state().paths.empty());
+  QVERIFY(view.state().rows.empty());
   QVERIFY(!view.current_row());
 }
 
@@ -226,42 +238,53 @@ void TestResultsView::popup_request_carries_the_global_position() {
   QCOMPARE(spy.first().first().toPoint(), view.viewport()->mapToGlobal(local));
 }
 
+// Tens of thousands of rows cost no text each: a cell's text is made when the view paints it, so
+// adding 30,000 rows one by one, with the search's yields, and removing a pair above all of them
+// make the texts of the rows in sight only. (The window benchmark times a search that shows them.)
 void TestResultsView::thirty_thousand_rows() {
   constexpr int kRows = 30000;
+  CountingTexts counted(texts_);
   ResultsView view;
-  view.reset_view(texts_);
+  view.reset_view(counted);
   view.resize(900, 400);
   view.show();
   QVERIFY(QTest::qWaitForWindowExposed(&view));
-  QElapsedTimer clock;
-  clock.start();
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
   for (int r = 0; r < kRows; ++r) {
-    view.add_row("/no/such/folder/f" + std::to_string(r), r % 2 ? "1" : "0");
+    paths.push_back("/no/such/folder/f" + std::to_string(r));
+    marks.emplace_back(r / 2 % 2 ? "1" : "0");
+  }
+  view.record(vr::results::make_rows(paths, marks), true);
+  counted.count = 0;
+  for (int r = 0; r < kRows; ++r) {
+    view.draw_rows(1);
     if (r % 500 == 0) QCoreApplication::processEvents();  // the search yields while it draws
   }
   QCoreApplication::processEvents();
-  qInfo("added %d rows one by one in %lld ms", kRows, static_cast<long long>(clock.elapsed()));
   QCOMPARE(view.rowCount(), kRows);
   QCOMPARE(view.row_path(kRows - 1), "/no/such/folder/f" + std::to_string(kRows - 1));
   QCOMPARE(view.cell_text(kRows - 1, 2), std::string("      f29999"));
   QCOMPARE(view.state().copies_total, std::int64_t{0});
+  // Each size cell made asks for the three unit texts: the rows in sight at each of the 60 yields
+  // were made (some 5,400 texts), far from a cell of every row (90,000).
+  const int in_sight = view.viewport()->height() / view.sizeHintForRow(0) + 1;
+  QVERIFY2(counted.count <= kRows, qPrintable(QString::number(counted.count)));
+  QVERIFY(counted.count > 0);
 
-  // Removing the first pair flips every later row's mark and draws it again, down to the last.
-  for (int r = 0; r < kRows; ++r) {
-    view.state().paths.push_back(view.row_path(static_cast<std::size_t>(r)));
-    view.state().marks.push_back(r / 2 % 2 ? "1" : "0");
-  }
+  // Removing the first pair flips every later row's mark, down to the last.
   view.select_row(1);
-  clock.restart();
+  counted.count = 0;
   view.apply(vr::results::plan_row_removal(view.state(), view.rowCount(), view.current_row()));
   QCoreApplication::processEvents();
-  qInfo("removed a pair above %d rows in %lld ms", kRows - 2, static_cast<long long>(clock.elapsed()));
+  QVERIFY2(counted.count <= 3 * 3 * in_sight, qPrintable(QString::number(counted.count)));
   QCOMPARE(view.rowCount(), kRows - 2);
   QCOMPARE(view.row_path(0), std::string("/no/such/folder/f2"));
   // Both now carry mark "0"; the last row was drawn indented before.
   QCOMPARE(view.cell_text(0, 2), std::string("f2"));
   QCOMPARE(view.cell_text(kRows - 3, 2), std::string("f29999"));
-  QCOMPARE(view.state().marks.back(), std::string("0"));
+  const std::vector<std::string> after = view.state().marks();
+  for (std::size_t k = 0; k < after.size(); ++k) QCOMPARE(after[k], std::string(k / 2 % 2 ? "1" : "0"));
 }
 
 void TestResultsView::indented_size_keeps_its_unit() {

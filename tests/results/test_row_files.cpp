@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "results/row_files.h"
+#include "results_lists.h"
 #include "temp_dir.h"
 
 using vr::results::delete_row_file;
@@ -22,11 +23,7 @@ namespace {
 
 // Rows of the paths with the marks, each with the identity its file has now.
 ResultsState rows_of(const std::vector<std::string>& paths, const std::vector<std::string>& marks) {
-  ResultsState state;
-  state.paths = paths;
-  state.marks = marks;
-  state.identities = vr::results::identities_now(paths);
-  return state;
+  return vr::test::results_of(paths, marks, vr::results::identities_now(paths));
 }
 
 // The tree of the swapped-folder case: t/a/f.txt and t/b/f.txt equal, out/f.txt another file.
@@ -53,9 +50,7 @@ TEST(RowFiles, GroupsAreRunsOfEqualMarks) {
       {{"0", "0"}, 4, 3, 2, 4},  // rows past the marks
   };
   for (const Case& c : cases) {
-    ResultsState state;
-    state.paths.resize(c.rows);
-    state.marks = c.marks;
+    const ResultsState state = vr::test::results_of(std::vector<std::string>(c.rows), c.marks);
     const auto range = group_of(state, c.row);
     EXPECT_EQ(range.first, c.first) << "row " << c.row;
     EXPECT_EQ(range.end, c.end) << "row " << c.row;
@@ -159,7 +154,7 @@ TEST(RowFiles, ARowWithoutIdentityOrWithDotDotIsRefused) {
   const Tree t(dir);
   ResultsState state = rows_of({t.a, dir / "t/a/../b/f.txt", t.b}, {"0", "0", "0"});
   EXPECT_EQ(delete_row_file(state, 1).error().fault, RowFault::bad_path);
-  state.identities[2].reset();  // nothing was seen of it
+  state.rows[2].seen.reset();  // nothing was seen of it
   EXPECT_EQ(delete_row_file(state, 2).error().fault, RowFault::changed);
   EXPECT_EQ(read_file(t.b), "same");
 }

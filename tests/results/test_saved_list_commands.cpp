@@ -66,7 +66,7 @@ QString rows_of(vr::app::MainWindow& window) {
   for (int r = 0; r < window.results_view().rowCount(); ++r) {
     const std::string path = window.results_view().row_path(static_cast<std::size_t>(r));
     const auto k = static_cast<std::size_t>(r);
-    rows << QString::fromStdString((k < state.marks.size() ? state.marks[k] : "?") +
+    rows << QString::fromStdString((k < state.mark_count() ? std::string(1, state.rows[k].mark) : "?") +
                                    path.substr(path.size() - 1));
   }
   return rows.join(' ');

@@ -86,8 +86,8 @@ class SearchCommandTest : public QObject {
     const std::vector<std::string> rows = {files[1], files[0], files[8], files[3],
                                            files[2], files[7], files[6]};
     const std::vector<std::string> marks = {"0", "0", "0", "1", "1", "0", "0"};
-    QCOMPARE(window.results().paths, rows);
-    QCOMPARE(window.results().marks, marks);
+    QCOMPARE(window.results().paths(), rows);
+    QCOMPARE(window.results().marks(), marks);
     QCOMPARE(window.results_view().rowCount(), 7);
     QCOMPARE(cell(window, 0, 2), QString("a2.txt"));
     QCOMPARE(cell(window, 3, 2), QString("      b2.bin"));  // every second group is indented
@@ -124,7 +124,7 @@ class SearchCommandTest : public QObject {
     QCOMPARE(window.results_view().rowCount(), 2);
     QCOMPARE(window.results_view().row_path(0), a);
     QCOMPARE(window.results_view().row_path(1), b);
-    QVERIFY(window.results().marks.empty());
+    QVERIFY(window.results().marks().empty());
     QCOMPARE(cell(window, 0, 0), QString("/"));  // the drive column without its leading blanks
     QCOMPARE(window.action_line(), QString("Найдено копий: 2  общим весом  10."));
     auto expected = kHeader;

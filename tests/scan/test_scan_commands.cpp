@@ -245,10 +245,10 @@ class ScanCommandsTest : public QObject {
     QCOMPARE(lines_of(harness.work("Report.vrl")), listed);
 
     QVERIFY(harness.trigger("Action2"));
-    auto rows = window.results().paths;
+    auto rows = window.results().paths();
     std::sort(rows.begin(), rows.end());
     QCOMPARE(rows, (std::vector<std::string>{more + "/c.txt", tree + "/a.txt", tree + "/sub/b.txt"}));
-    const auto& paths = window.results().paths;
+    const auto& paths = window.results().paths();
     window.results_view().select_row(std::find(paths.begin(), paths.end(), listed[0]) - paths.begin());
     harness.dialogs().expect_ask(true);
     QVERIFY(harness.trigger("Action13"));
@@ -258,8 +258,9 @@ class ScanCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action10"));
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QVERIFY(!vr::paths::exists(tree + "/sub/b.txt"));
-    QCOMPARE(window.results().paths.size(), std::size_t{2});
-    QVERIFY(std::find(paths.begin(), paths.end(), listed[1]) == paths.end());
+    QCOMPARE(window.results().rows.size(), std::size_t{2});
+    const auto paths_left = window.results().paths();
+    QVERIFY(std::find(paths_left.begin(), paths_left.end(), listed[1]) == paths_left.end());
     QCOMPARE(vr::test::read_file(tree + "/a.txt"), std::string("same bytes"));
     QCOMPARE(vr::test::read_file(outside), std::string("same bytes"));
     QVERIFY(std::filesystem::is_symlink(link));
