@@ -1,5 +1,6 @@
 #include "search/block_parts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vr::search {
@@ -41,19 +42,28 @@ std::uint64_t hash_bytes(const unsigned char* data, std::size_t length) {
 
 Parts Parts::from_labels(std::span<const std::uint32_t> labels) {
   Parts parts;
-  // Each label's part number, in order of the label's first member.
-  std::unordered_map<std::uint32_t, std::uint32_t> number;
+  // Each label's part number, in order of the label's first member. Labels are mostly part
+  // numbers of a PartIndex, so a table by label is small.
+  std::uint32_t most = 0;
+  for (std::uint32_t label : labels) {
+    if (label != kNoPart) most = std::max(most, label);
+  }
+  const bool dense = most < 4 * labels.size() + 64;
+  std::vector<std::uint32_t> by_label(dense ? most + 1 : 0, kNoPart);
+  std::unordered_map<std::uint32_t, std::uint32_t> sparse;
   std::vector<std::uint32_t> part_of(labels.size(), kNoPart);
   std::vector<std::uint32_t> count;
   for (std::size_t k = 0; k < labels.size(); ++k) {
     if (labels[k] == kNoPart) continue;
-    const auto [it, added] = number.emplace(labels[k], static_cast<std::uint32_t>(count.size()));
-    if (added) {
+    std::uint32_t& number =
+        dense ? by_label[labels[k]] : sparse.try_emplace(labels[k], kNoPart).first->second;
+    if (number == kNoPart) {
+      number = static_cast<std::uint32_t>(count.size());
       count.push_back(0);
       parts.labels_.push_back(labels[k]);
     }
-    part_of[k] = it->second;
-    ++count[it->second];
+    part_of[k] = number;
+    ++count[number];
   }
   parts.first_.assign(count.size() + 1, 0);
   for (std::size_t p = 0; p < count.size(); ++p) parts.first_[p + 1] = parts.first_[p] + count[p];

@@ -745,16 +745,17 @@ class Comparison {
       if (placed.is_new) {
         used += in_slot ? 1 : 0;
         firsts.push_back(static_cast<std::uint32_t>(k));
-        readers.push_back(follows && book_.needed()
-                              ? SignatureBook::follow(sub.reader, bytes, pass.head(), ends_file)
-                              : SignatureReader{});
+        // Readers are kept while signatures matter: once they do not, they never will again.
+        if (follows && book_.needed() && readers.size() + 1 == parts.size()) {
+          readers.push_back(SignatureBook::follow(sub.reader, bytes, pass.head(), ends_file));
+        }
       }
       labels[k - from] = placed.part;
     };
     BufferPool::Buffer batch;
     for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
       Member& m = sub.members[k];
-      if (whole_reads_ && pass.whole() && m.fd < 0 && !m.opened && sub.group->size <= kBatchedFile) {
+      if (whole_reads_ && m.fd < 0 && !m.opened && static_cast<std::int64_t>(length) <= kBatchedFile) {
         if (!batch.data) batch = buffers_.take(kWholeReadBatch * length);
         const std::size_t end = read_pass_batch(pass, k, to, batch.data.get());
         for (std::size_t b = k; b < end; ++b) {
@@ -808,7 +809,8 @@ class Comparison {
       }
       if (placed.is_new) {
         pass.firsts.push_back(firsts[p]);
-        pass.readers.push_back(std::move(readers[p]));
+        if (p < readers.size() && pass.readers.size() == placed.part)
+          pass.readers.push_back(std::move(readers[p]));
       }
       joined[p] = placed.part;
     }
@@ -832,7 +834,8 @@ class Comparison {
       if (pass.status[k] == Read::changed) split.changed.push_back(static_cast<std::uint32_t>(k));
     }
     split.parts = Parts::from_labels(pass.part_of);
-    if (book_.needed() && follows_signature(sub)) {
+    // Signatures that still matter now mattered all along: every part has its reader.
+    if (book_.needed() && follows_signature(sub) && pass.readers.size() == pass.parts->size()) {
       for (std::size_t p = 0; p < split.parts.size(); ++p) {
         split.readers.push_back(std::move(pass.readers[split.parts.label(p)]));
       }
@@ -855,8 +858,9 @@ class Comparison {
     return release(m, fd, size, ok, pass.last);
   }
 
-  // Reads the members from `from` on that are read whole for the first time, many at a time
-  // (slot b - from of `into` for member b); returns the member after them.
+  // Reads the pass's bytes of the members from `from` on that are read for the first time, many at
+  // a time (slot b - from of `into` for member b); returns the member after them. They are not
+  // held open: a pass after this one opens them again, and checks them after their last bytes.
   std::size_t read_pass_batch(Pass& pass, std::size_t from, std::size_t to, unsigned char* into) {
     Subgroup& sub = *pass.sub;
     const std::size_t length = pass.length();
@@ -868,14 +872,20 @@ class Comparison {
     for (std::size_t i = 0; i < n; ++i) prefetch_path(sub.members[from + i].id);
     for (std::size_t i = 0; i < n; ++i) {
       const auto [folder, name] = folders_.where(sub.members[from + i].id);
-      reads[i] = {folder, name, into + i * length, length};
+      unsigned char* slot = into + i * length;
+      const std::size_t tail = static_cast<std::size_t>(pass.tail_end - pass.tail);
+      reads[i] = {folder,    name, slot, pass.head(), pass.from, tail > 0 ? slot + pass.head() : nullptr,
+                  pass.tail, tail};
     }
     read_whole({reads.data(), n});
     for (std::size_t i = 0; i < n; ++i) {
       Member& m = sub.members[from + i];
       if (reads[i].done) {
         m.opened = true;
-        if (after_block_) after_block_(table_.path(m.id), static_cast<std::int64_t>(length));
+        if (after_block_) {
+          after_block_(table_.path(m.id), pass.to);
+          if (pass.tail_end > pass.tail) after_block_(table_.path(m.id), pass.tail_end);
+        }
         pass.status[from + i] = Read::ok;
       } else {
         pass.status[from + i] = read_pass(pass, m, into + i * length);

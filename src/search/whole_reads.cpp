@@ -11,12 +11,14 @@
 namespace vr::search {
 namespace {
 
-// Open, read and close of one file: three entries, linked so that the read uses what the open
-// put in the file's slot, and the close runs whatever the read gave.
+// Open, read (one range or two) and close of one file: three or four entries, linked so that the
+// reads use what the open put in the file's slot, and the close runs whatever the reads gave.
 constexpr unsigned kEntries = 4 * kWholeReadBatch;
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 
-enum Step : std::uint64_t { kOpen = 0, kRead = 1, kClose = 2 };
+enum Step : std::uint64_t { kOpen = 0, kRead = 1, kClose = 2, kTail = 3 };
+
+std::size_t entries_of(const WholeRead& r) { return r.tail_length > 0 ? 4 : 3; }
 
 std::uint64_t tag(std::size_t file, Step step) { return (file << 2) | step; }
 
@@ -46,12 +48,16 @@ class Ring {
   Ring& operator=(const Ring&) = delete;
 
   void read(std::span<WholeRead> reads) {
-    for (std::size_t k = 0; k < reads.size(); ++k) queue(reads[k], k);
+    std::size_t entries = 0;
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      queue(reads[k], k);
+      entries += entries_of(reads[k]);
+    }
     std::size_t got[kWholeReadBatch] = {};
+    std::size_t got_tail[kWholeReadBatch] = {};
     bool opened[kWholeReadBatch] = {};
     // Every entry queued is submitted and every completion taken before the buffers are left:
     // the kernel writes into them until then. One call mostly does both.
-    const std::size_t entries = 3 * reads.size();
     for (std::size_t unsent = entries; unsent > 0;) {
       const int sent = io_uring_submit_and_wait(&ring_, static_cast<unsigned>(entries));
       if (sent >= 0) {
@@ -71,10 +77,13 @@ class Ring {
       const auto step = static_cast<Step>(cqe->user_data & 3);
       if (step == kOpen) opened[file] = cqe->res >= 0;
       if (step == kRead && cqe->res > 0) got[file] = static_cast<std::size_t>(cqe->res);
+      if (step == kTail && cqe->res > 0) got_tail[file] = static_cast<std::size_t>(cqe->res);
       io_uring_cqe_seen(&ring_, cqe);
       --left;
     }
-    for (std::size_t k = 0; k < reads.size(); ++k) reads[k].done = opened[k] && got[k] == reads[k].length;
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+      reads[k].done = opened[k] && got[k] == reads[k].length && got_tail[k] == reads[k].tail_length;
+    }
   }
 
  private:
@@ -99,9 +108,17 @@ class Ring {
     open->flags |= IOSQE_IO_LINK;
     open->user_data = tag(k, kOpen);
     io_uring_sqe* read = io_uring_get_sqe(&ring_);
-    io_uring_prep_read(read, static_cast<int>(slot), r.into, static_cast<unsigned>(r.length), 0);
+    io_uring_prep_read(read, static_cast<int>(slot), r.into, static_cast<unsigned>(r.length),
+                       static_cast<std::uint64_t>(r.offset));
     read->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;  // a short read still closes
     read->user_data = tag(k, kRead);
+    if (r.tail_length > 0) {
+      io_uring_sqe* tail = io_uring_get_sqe(&ring_);
+      io_uring_prep_read(tail, static_cast<int>(slot), r.tail_into, static_cast<unsigned>(r.tail_length),
+                         static_cast<std::uint64_t>(r.tail_offset));
+      tail->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+      tail->user_data = tag(k, kTail);
+    }
     io_uring_sqe* close = io_uring_get_sqe(&ring_);
     io_uring_prep_close_direct(close, slot);
     close->user_data = tag(k, kClose);

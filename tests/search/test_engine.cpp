@@ -575,31 +575,38 @@ int open_files() {
   return files;
 }
 
-// Files of a large group are held open from one pass to the next; a stop between passes or inside
-// one closes every one of them.
+// Files of a large group read one by one are held open from one pass to the next (those read
+// many at a time through the ring are not); a stop in either pass closes every one of them.
 TEST(Engine, AStopInsideTheComparisonOfManyFilesOfOneSizeLeavesNoneOpen) {
   TempDir dir;
   std::vector<std::string> lines;
   const std::string bytes = "line\n\r" + std::string(20000, 'n');  // the signature ends at once
   for (int k = 0; k < 400; ++k) lines.push_back(dir.write("f" + std::to_string(k), bytes));
-  // Two blocks a file in the first pass (its head and its tail), one in the second.
-  for (const int stop_after : {50, 1000}) {
-    SCOPED_TRACE("stop after " + std::to_string(stop_after) + " blocks");
+  struct Case {
+    bool through_ring;
+    int stop_after;  // blocks: two a file in the first pass (its head and its tail), one in the second
+    bool held_open;  // files are seen open while it runs
+  };
+  for (const Case c :
+       {Case{false, 50, true}, Case{false, 1000, true}, Case{true, 50, false}, Case{true, 1000, true}}) {
+    SCOPED_TRACE(std::string(c.through_ring ? "through the ring" : "one by one") + ", stop after " +
+                 std::to_string(c.stop_after) + " blocks");
     const int before = open_files();
     std::atomic<int> blocks{0};
     std::atomic<int> most_open{0};
     SearchOptions options;
     options.threads = 2;
+    options.whole_reads = c.through_ring;
     options.after_block = [&](std::string_view, std::int64_t) {
       if (++blocks % 25 == 0) most_open = std::max(most_open.load(), open_files());
       ::usleep(200);
     };
     RecordingProgress progress;
-    progress.stop_when = [&](const RecordingProgress&) { return blocks.load() >= stop_after; };
+    progress.stop_when = [&](const RecordingProgress&) { return blocks.load() >= c.stop_after; };
     const SearchOutcome out = run_search(PackedLines(lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, SearchEnd::stopped_before_rows);
     EXPECT_LT(blocks.load(), 1200);
-    EXPECT_GT(most_open.load(), before);  // files were held open
+    EXPECT_EQ(most_open.load() > before, c.held_open);
     EXPECT_EQ(open_files(), before);
   }
 }

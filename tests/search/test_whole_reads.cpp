@@ -84,5 +84,45 @@ TEST(WholeReads, ReadsWhatOpensAndGivesAllItsBytesAndNothingElse) {
   ::close(top);
 }
 
+// A file's head and tail in one go: the first range from any offset, the second after it.
+TEST(WholeReads, ReadsTwoRangesOfAFile) {
+  TempDir dir;
+  dir.write("f", "0123456789abcdef");
+  struct Case {
+    std::int64_t offset;
+    std::size_t length;
+    std::int64_t tail_offset;
+    std::size_t tail_length;
+    bool done;
+    std::string head, tail;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, 12, 4, true, "0123", "cdef"},
+      {2, 3, 10, 2, true, "234", "ab"},
+      {0, 16, 0, 0, true, "0123456789abcdef", ""},  // one range
+      {0, 4, 14, 4, false, "", ""},                 // the tail runs past the end
+      {15, 4, 0, 2, false, "", ""},                 // so does the head
+  };
+  std::vector<std::string> heads(cases.size(), std::string(16, '\0')),
+      tails(cases.size(), std::string(16, '\0'));
+  std::vector<WholeRead> reads;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    reads.push_back({AT_FDCWD, nullptr, reinterpret_cast<unsigned char*>(heads[k].data()), c.length, c.offset,
+                     reinterpret_cast<unsigned char*>(tails[k].data()), c.tail_offset, c.tail_length});
+  }
+  const std::string path = dir / "f";
+  for (WholeRead& r : reads) r.name = path.c_str();
+  if (!read_whole(reads)) GTEST_SKIP() << "io_uring cannot be used here; the search reads each file itself";
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(reads[k].done, cases[k].done);
+    if (cases[k].done) {
+      EXPECT_EQ(heads[k].substr(0, cases[k].length), cases[k].head);
+      EXPECT_EQ(tails[k].substr(0, cases[k].tail_length), cases[k].tail);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vr::search
