@@ -237,6 +237,7 @@ class Comparison {
         groups_(groups),
         context_(context),
         workers_(context.workers(workers_for_groups(table, groups))),
+        bytes_read_(context.options().bytes_read),
         byte_mode_(context.options().byte_mode),
         after_block_(context.options().after_block),
         side_by_side_from_(context.options().side_by_side_from),
@@ -519,13 +520,22 @@ class Comparison {
       if (stretch.differs.load(std::memory_order_relaxed) || workers_.cancelled()) break;
       const auto length = static_cast<std::size_t>(std::min(kStretchPiece, to - at));
       bool same = true;
+      bool cancelled = false;
       for (std::size_t k = 0; k < n && same; ++k) {
+        // A stop lands between two members' reads: a piece of a large group on a slow disk
+        // takes a read of each.
+        if (k > 0 && workers_.cancelled()) {
+          cancelled = true;
+          break;
+        }
         unsigned char* into = buffer + k * length;
         same = read_fully(sub.members[k].fd, at, length, into) &&
                (k == 0 || std::memcmp(into, buffer, length) == 0);
+        count_read(length);
         if (after_block_)
           after_block_(table_.path(sub.members[k].id), at + static_cast<std::int64_t>(length));
       }
+      if (cancelled) break;
       if (!same) {
         stretch.differs = true;
       } else if (stretch.feeds) {
@@ -878,6 +888,9 @@ class Comparison {
                   pass.tail, tail};
     }
     read_whole({reads.data(), n});
+    std::size_t whole = 0;
+    for (std::size_t i = 0; i < n; ++i) whole += reads[i].done ? length : 0;
+    count_read(whole);
     for (std::size_t i = 0; i < n; ++i) {
       Member& m = sub.members[from + i];
       if (reads[i].done) {
@@ -934,6 +947,9 @@ class Comparison {
       reads[i] = {folder, name, r.buffer + (from + i) * r.length, r.length};
     }
     read_whole({reads.data(), n});
+    std::size_t whole = 0;
+    for (std::size_t i = 0; i < n; ++i) whole += reads[i].done ? r.length : 0;
+    count_read(whole);
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t k = from + i;
       Member& m = sub.members[k];
@@ -996,6 +1012,7 @@ class Comparison {
 
   bool read_block(const Member& m, int fd, std::int64_t offset, std::size_t length, unsigned char* into) {
     const bool ok = read_fully(fd, offset, length, into);
+    if (ok) count_read(length);
     if (after_block_) after_block_(table_.path(m.id), offset + static_cast<std::int64_t>(length));
     return ok;
   }
@@ -1108,10 +1125,15 @@ class Comparison {
     groups_done_.fetch_add(1, std::memory_order_relaxed);
   }
 
+  void count_read(std::size_t bytes) {
+    if (bytes_read_ && bytes > 0) bytes_read_->fetch_add(bytes, std::memory_order_relaxed);
+  }
+
   const FileTable& table_;
   const std::vector<Group>& groups_;
   SearchContext& context_;
   Workers& workers_;
+  std::atomic<std::uint64_t>* const bytes_read_;
   const bool byte_mode_;
   const std::function<void(std::string_view, std::int64_t)>& after_block_;
   const std::int64_t side_by_side_from_;

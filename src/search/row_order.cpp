@@ -83,14 +83,15 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   context.progress().set_action(context.text(T::PreparingCopies));
   context.progress().set_gauge(0);
   const std::size_t total = rows.size();
+  const std::size_t limit = context.options().every_row ? total : kMaxMarkedRows;
   out.rows_found = total;
-  out.rows.reserve(std::min(total, kMaxMarkedRows));
-  out.marks.reserve(std::min(total, kMaxMarkedRows));
-  out.identities.reserve(std::min(total, kMaxMarkedRows));
+  out.rows.reserve(std::min(total, limit));
+  out.marks.reserve(std::min(total, limit));
+  out.identities.reserve(std::min(total, limit));
   for (std::size_t r = 0; r < total; ++r) {
     std::string mark = "0";
     if (r > 0) {
-      if (rows[r].size == rows[r - 1].size && out.marks.size() >= kMaxMarkedRows) {
+      if (rows[r].size == rows[r - 1].size && out.marks.size() >= limit) {
         out.limit_hit = true;
         break;
       }

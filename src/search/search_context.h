@@ -40,6 +40,12 @@ struct SearchOptions {
   std::size_t passes_from = 64;
   int open_files = 0;
   std::size_t pass_kept_bytes = 0;
+  // Files smaller than this are left out of the search: they are nobody's copy.
+  std::int64_t min_size = 0;
+  // Every row gets its mark: no row is dropped at the window's limit of marked rows.
+  bool every_row = false;
+  // When set, the contents stage adds the bytes it read to it (a progress line's byte count).
+  std::atomic<std::uint64_t>* bytes_read = nullptr;
 };
 
 // The cores this process may run on (its CPU affinity), at least 1.

@@ -158,9 +158,11 @@ bool add_lines(FileTable& table, SearchContext& context) {
 // The groups of two or more existing files of one size, in order of their first file; empty
 // after a stop. The sorts run in jobs while this thread yields.
 std::vector<Group> equal_size_groups(const FileTable& table, SearchContext& context) {
+  const std::int64_t min_size = context.options().min_size;
   std::vector<std::pair<std::int64_t, FileId>> existing;
   for (FileId id = 0; id < table.files.size(); ++id) {
-    if (table.files[id].exists) existing.emplace_back(table.files[id].size, id);
+    const FileEntry& f = table.files[id];
+    if (f.exists && f.size >= min_size) existing.emplace_back(f.size, id);
   }
   if (!sort_in_jobs(existing, std::less<>(), context)) return {};
   std::vector<Group> groups;

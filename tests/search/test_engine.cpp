@@ -115,6 +115,32 @@ TEST(Engine, TwoEmptyFilesAreCopies) {
   EXPECT_EQ(out.end, SearchEnd::single_pair);
 }
 
+TEST(Engine, FilesBelowTheMinimumSizeAreNobodysCopyAndTheBytesReadAreCounted) {
+  TempDir dir;
+  const std::vector<std::string> lines = {dir.write("s1", "ab"), dir.write("s2", "ab"),
+                                          dir.write("b1", "abcdef"), dir.write("b2", "abcdef"),
+                                          dir.write("b3", "abcdeg")};
+  RecordingProgress progress;
+  std::atomic<std::uint64_t> read{0};
+  SearchOptions options;
+  options.bytes_read = &read;
+  const SearchOutcome all = run_search(PackedLines(lines), options, progress, russian_texts());
+  ASSERT_EQ(all.end, SearchEnd::rows);
+  EXPECT_EQ(all.rows.size(), 4u);
+  EXPECT_EQ(read.load(), 2u * 2 + 3u * 6);  // every byte of a file that shares its size, once
+
+  options.min_size = 3;
+  read = 0;
+  const SearchOutcome big = run_search(PackedLines(lines), options, progress, russian_texts());
+  ASSERT_EQ(big.end, SearchEnd::single_pair);
+  EXPECT_EQ(big.pair_earlier, lines[2]);
+  EXPECT_EQ(big.pair_later, lines[3]);
+  EXPECT_EQ(read.load(), 3u * 6);
+
+  options.min_size = 7;
+  EXPECT_EQ(run_search(PackedLines(lines), options, progress, russian_texts()).end, SearchEnd::no_candidates);
+}
+
 TEST(Engine, EqualFilesAtPositionsTwoFiveNineGiveRowsFiveTwoNine) {
   TempDir dir;
   std::vector<std::string> lines;

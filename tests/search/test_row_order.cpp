@@ -66,6 +66,14 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_EQ(equal_sizes.marks.size(), kMaxMarkedRows);
   EXPECT_EQ(equal_sizes.rows_found, kMaxMarkedRows + 5);  // what the box tells of the copies found
 
+  SearchOptions every_row;
+  every_row.every_row = true;  // the command line prints every row
+  SearchContext unlimited(progress, russian_texts(), every_row);
+  const GroupMarks all = mark_groups(same, unlimited);
+  EXPECT_FALSE(all.limit_hit);
+  EXPECT_EQ(all.rows.size(), kMaxMarkedRows + 5);
+  EXPECT_EQ(all.marks.size(), kMaxMarkedRows + 5);
+
   std::vector<Row> alternating;
   for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
     alternating.push_back(
