@@ -14,6 +14,7 @@
 #include "app/work_directory.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/qt_paths.h"
 #include "common/window_host.h"
 #include "lang/language_files.h"
 #include "settings/registry.h"
@@ -26,8 +27,8 @@ QString found(const std::string& path, bool present) {
   return QString::fromStdString(path) + (present ? " found" : " missing");
 }
 
-// What the start found, for the install checks: the main window, the work and data folders,
-// the help text the Help command opens first and the about picture.
+// What the start found, for the install checks: the main window and its search folder, the work
+// and data folders, the help text the Help command opens first and the about picture.
 void write_start_report(const QString& report_path, const MainWindow& window, const WorkFiles& files,
                         const settings::Registry& registry) {
   const std::string language = registry.read_string(settings::kMainKey, settings::kLanguageValue);
@@ -37,6 +38,7 @@ void write_start_report(const QString& report_path, const MainWindow& window, co
   const std::string picture = paths::join(files.pictures, "About.jpg");
   QStringList lines;
   lines << "window: " + QString(window.isVisible() ? "shown " : "hidden ") + window.windowTitle();
+  lines << "search folder: " + window.search_folder();
   lines << "work: " + QString::fromStdString(files.work_dir);
   lines << "data: " + QString::fromStdString(files.data_dir);
   lines << "language: " + QString::fromStdString(language);
@@ -65,7 +67,7 @@ void start_after_splash(SplashWindow& splash, Program& program, const std::funct
   if (progress->splash_done) QTimer::singleShot(0, &program.window(), show_main);
 }
 
-int run_program(QApplication& app) {
+int run_program(QApplication& app, const std::string& folder) {
   QApplication::setApplicationName("Vantorel");
   QGuiApplication::setDesktopFileName("org.vantorel.Vantorel");
   QApplication::setWindowIcon(program_icon());
@@ -89,6 +91,10 @@ int run_program(QApplication& app) {
   dialogs.set_owner(&main_window);
   const QString report_path = qEnvironmentVariable("VANTOREL_START_REPORT");
   start_after_splash(splash, program, [&] {
+    if (!folder.empty()) {
+      const std::string real = paths::real_path(folder).value_or(folder);
+      if (paths::is_directory(real)) main_window.set_search_folder(shown_path(real));
+    }
     main_window.show();
     main_window.activateWindow();
     if (report_path.isEmpty()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QApplication;
 
@@ -15,7 +16,8 @@ class SplashWindow;
 void start_after_splash(SplashWindow& splash, Program& program, const std::function<void()>& show_main);
 
 // Creates the windows in their order, shows the splash, then the main window, and runs the
-// message loop; returns the process exit code.
-int run_program(QApplication& app);
+// message loop; returns the process exit code. A folder given (the command line's) is shown in
+// the search field; nothing is searched until the user asks.
+int run_program(QApplication& app, const std::string& folder = {});
 
 }  // namespace vr::app

@@ -1,0 +1,26 @@
+#pragma once
+// The commands of the command line (find, clean, --help, --version), run before any window
+// system is loaded; without one of them the program starts its window.
+
+#include <string>
+#include <vector>
+
+#include "common/work_files.h"
+
+namespace vr::cli {
+
+// True when the arguments name a command, or a first argument that is no option and no folder
+// (which the command line refuses); false when the window starts.
+bool wants_command(int argc, char** argv);
+
+// What the commands read: the work files (the language files) and the registry file (the
+// language chosen in the window and the excluded masks), never written.
+struct CommandEnvironment {
+  WorkFiles files;
+  std::string registry_path;
+};
+
+// Runs the command; the process's exit code.
+int run_command(const std::vector<std::string>& arguments, const CommandEnvironment& environment);
+
+}  // namespace vr::cli

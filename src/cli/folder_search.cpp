@@ -1,0 +1,116 @@
+#include "cli/folder_search.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "cleanup/cleanup_plan.h"
+#include "cleanup/row_groups.h"
+#include "common/paths.h"
+#include "scan/walk.h"
+#include "search/engine.h"
+
+namespace vr::cli {
+
+Result<std::vector<std::string>, UsageError> real_folders(const std::vector<std::string>& given) {
+  std::vector<std::string> folders;
+  for (const std::string& folder : given) {
+    const auto real = paths::real_path(folder);
+    if (!real || !paths::is_directory(*real)) return UsageError{T::CliNotAFolder, folder, {}};
+    if (std::find(folders.begin(), folders.end(), *real) == folders.end()) folders.push_back(*real);
+  }
+  return folders;
+}
+
+FolderSearch search_folders(const SearchRequest& request, ProgressLine& progress, const vr::Texts& texts) {
+  FolderSearch out;
+  scan::WalkRules rules;
+  rules.mask_box = request.mask;
+  rules.excluded_masks = request.excluded_masks;
+  rules.threads = request.threads;
+  // No junk masks: the walk hands nothing to a deposit.
+  const auto no_deposit = [](const std::string&, const std::string&) {};
+
+  progress.begin(Stage::walk);
+  for (const std::string& folder : request.folders) {
+    const bool inside_another =
+        std::any_of(request.folders.begin(), request.folders.end(),
+                    [&](const auto& other) { return cleanup::lies_under(folder, other); });
+    if (inside_another) continue;
+    scan::WalkOutcome walked = scan::walk(folder, rules, progress, no_deposit);
+    out.skipped += walked.untaken;  // left_alone counts some of these again
+    if (walked.stopped) {
+      out.stopped = true;
+      return out;
+    }
+    if (out.files.empty()) {
+      out.files = std::move(walked.files);
+    } else {
+      for (std::size_t k = 0; k < walked.files.size(); ++k) out.files.push_back(walked.files[k]);
+    }
+  }
+
+  search::SearchOptions options;
+  options.threads = request.threads;
+  options.min_size = request.min_size;
+  options.every_row = true;
+  if (progress.shown()) options.bytes_read = &progress.bytes_read();
+  progress.begin(Stage::sizes, out.files.size());
+  search::SearchOutcome found = search::run_search(out.files, options, progress, texts);
+  if (found.end == search::SearchEnd::stopped_before_rows ||
+      found.end == search::SearchEnd::stopped_in_rows || StopSignals::received() != 0) {
+    out.stopped = true;
+    return out;
+  }
+  if (found.end == search::SearchEnd::single_pair) {
+    out.groups.push_back({{std::move(found.pair_earlier), found.pair_earlier_identity},
+                          {std::move(found.pair_later), found.pair_later_identity}});
+  } else if (found.end == search::SearchEnd::rows) {
+    for (const std::vector<std::size_t>& rows : cleanup::row_groups(found.marks, found.rows.size())) {
+      FoundGroup group;
+      group.reserve(rows.size());
+      for (std::size_t row : rows) group.push_back({std::move(found.rows[row]), found.identities[row]});
+      out.groups.push_back(std::move(group));
+    }
+  }
+  return out;
+}
+
+std::optional<std::size_t> folder_of(std::string_view path, const std::vector<std::string>& folders) {
+  std::optional<std::size_t> deepest;
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    if (!cleanup::lies_under(path, folders[k])) continue;
+    if (!deepest || folders[k].size() > folders[*deepest].size()) deepest = k;
+  }
+  return deepest;
+}
+
+std::vector<FoundGroup> groups_across(std::vector<FoundGroup> groups,
+                                      const std::vector<std::string>& folders) {
+  std::vector<FoundGroup> kept;
+  for (FoundGroup& group : groups) {
+    const auto first = folder_of(group.front().path, folders);
+    const bool across = std::any_of(group.begin() + 1, group.end(), [&](const FoundFile& file) {
+      return folder_of(file.path, folders) != first;
+    });
+    if (across) kept.push_back(std::move(group));
+  }
+  return kept;
+}
+
+std::vector<std::string> files_without_copy(const PackedLines& files, const std::vector<FoundGroup>& groups,
+                                            const std::vector<std::string>& folders, bool only_first) {
+  std::unordered_set<std::string_view> copies;
+  for (const FoundGroup& group : groups) {
+    for (const FoundFile& file : group) copies.insert(file.path);
+  }
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string_view path = files[k];
+    if (copies.count(path) != 0) continue;
+    if (only_first && folder_of(path, folders) != std::optional<std::size_t>(0)) continue;
+    out.emplace_back(path);
+  }
+  return out;
+}
+
+}  // namespace vr::cli
