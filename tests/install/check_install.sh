@@ -57,6 +57,9 @@ check_metadata() {
   desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
   grep -qx 'Categories=Utility;FileTools;' "$desktop" || fail "categories"
+  # A file manager's "Open with" hands the folders over.
+  grep -qx 'Exec=vantorel %F' "$desktop" || fail "Exec line"
+  grep -qx 'MimeType=inode/directory;' "$desktop" || fail "MimeType line"
   for key in Name GenericName Comment; do
     for lang in ru fr de; do
       grep -q "^$key\[$lang\]=." "$desktop" || fail "$key[$lang] missing"
@@ -178,7 +181,8 @@ check_apt() {
   # Started by its desktop entry's command.
   local desktop=/usr/share/applications/org.vantorel.Vantorel.desktop
   local exec_line
-  exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+  # Without files to open, a launcher drops the field codes (%F) of the command.
+  exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ %[fFuU]//g')
   [ -n "$exec_line" ] || fail "no Exec line in $desktop"
   # shellcheck disable=SC2086 # the Exec line is a command with arguments
   start "$scratch/home" $exec_line
