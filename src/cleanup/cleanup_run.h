@@ -38,9 +38,9 @@ struct CleanupOutcome {
   bool stopped = false;
 };
 
-// Runs the plan's steps with the disposal act on state's rows; every act done is appended to
-// the log file at log_path (path, size, date, time, act, file kept).
-CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const CleanupPlan& plan, Disposal act,
+// Runs the plan's steps with the disposal act on the rows as they were seen; every act done is
+// appended to the log file at log_path (path, size, date, time, act, file kept).
+CleanupOutcome run_cleanup(const vr::results::ResultsState& seen, const CleanupPlan& plan, Disposal act,
                            const CleanupHooks& hooks, Progress& progress, const std::string& log_path);
 
 // One line of the log: path, size, date, time, act and the kept file, separated by tabs.
