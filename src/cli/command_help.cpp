@@ -1,6 +1,7 @@
 #include "cli/command_help.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "common/text.h"
 
@@ -28,7 +29,8 @@ std::string row(const std::string& cell, const std::string& description, std::si
   std::string out = "  " + cell;
   const std::size_t used = 2 + text::length(cell);
   if (used + 2 > column) {
-    out += "\n" + std::string(column, ' ');
+    out += '\n';
+    out.append(column, ' ');
   } else {
     out += std::string(column - used, ' ');
   }
@@ -48,7 +50,8 @@ std::string wrapped(std::string_view text, std::size_t width, std::size_t indent
     if (word.empty()) continue;
     const std::size_t length = text::length(word);
     if (line > 0 && line + 1 + length > width) {
-      out += "\n" + std::string(indent, ' ');
+      out += '\n';
+      out.append(indent, ' ');
       line = 0;
     } else if (line > 0) {
       out += ' ';
@@ -61,30 +64,42 @@ std::string wrapped(std::string_view text, std::size_t width, std::size_t indent
 }
 
 std::string help_text(const HelpPage& page, const vr::Texts& texts, std::size_t width) {
+  // Appended piece by piece: GCC 12 warns falsely of an overlap in "text" + std::string.
   std::string out;
-  const std::string usage = texts.text(T::CliUsage) + " ";
+  const auto line_of = [&](std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out.append(piece);
+    out += '\n';
+  };
+  const std::string usage = texts.text(T::CliUsage);
   for (std::size_t k = 0; k < page.usage.size(); ++k) {
     const HelpCommand& command = page.usage[k];
-    out += k == 0 ? usage : std::string(text::length(usage), ' ');
-    out += kProgram;
-    if (!command.name.empty()) out += " " + std::string(command.name);
-    out += " " + texts.text(command.synopsis) + "\n";
+    const std::string blanks(text::length(usage), ' ');
+    const std::string synopsis = texts.text(command.synopsis);
+    if (command.name.empty()) {
+      line_of({k == 0 ? usage : blanks, " ", kProgram, " ", synopsis});
+    } else {
+      line_of({k == 0 ? usage : blanks, " ", kProgram, " ", command.name, " ", synopsis});
+    }
   }
-  out += "\n" + wrapped(texts.text(page.purpose), width, 0);
+  out += '\n';
+  out += wrapped(texts.text(page.purpose), width, 0);
   if (!page.commands.empty()) {
-    out += "\n" + texts.text(T::CliCommandsTitle) + "\n";
+    out += '\n';
+    line_of({texts.text(T::CliCommandsTitle)});
     for (const HelpCommand& command : page.commands)
       out += row(std::string(command.name), texts.text(command.summary), width);
   }
   if (!page.options.empty()) {
-    out += "\n" + texts.text(T::CliOptionsTitle) + "\n";
+    out += '\n';
+    line_of({texts.text(T::CliOptionsTitle)});
     for (const HelpOption& option : page.options) {
       std::string cell(option.words);
-      if (option.value) cell += " " + texts.text(*option.value);
+      if (option.value) cell.append(" ").append(texts.text(*option.value));
       out += row(cell, texts.text(option.description), width);
     }
   }
-  out += "\n" + texts.text(T::CliExitCodesTitle) + "\n";
+  out += '\n';
+  line_of({texts.text(T::CliExitCodesTitle)});
   for (const ExitCode& code : kExitCodes)
     out += row(std::to_string(code.code), texts.text(code.meaning), width, kCodeColumn);
   return out;

@@ -66,7 +66,7 @@ std::vector<MaskEntry> settings_excludes(const settings::Hive& hive) {
 
 int usage_error(const vr::Texts& texts, std::string_view command, const UsageError& error) {
   std::string name = "vantorel";
-  if (!command.empty()) name += " " + std::string(command);
+  if (!command.empty()) name.append(" ").append(command);
   print(2, name + ": " + fill(texts.text(error.what), {error.first, error.second}) + "\n" +
                fill(texts.text(T::CliMoreHelp), {name + " --help"}) + "\n");
   return kExitUsage;
@@ -116,7 +116,7 @@ int run_command(const std::vector<std::string>& arguments, const CommandEnvironm
     return kExitDone;
   }
   if (!first.empty() && first[0] != '-') {
-    print(2, "vantorel: " + fill(texts.text(T::CliNotAFolder), {first}) + "\n");
+    print(2, concat({"vantorel: ", fill(texts.text(T::CliNotAFolder), {first}), "\n"}));
     return kExitUsage;
   }
   return usage_error(texts, {}, {T::CliUnknownOption, first, {}});

@@ -49,7 +49,7 @@ std::string listed_output(const std::vector<cleanup::ListedGroup>& groups, FindF
 
 void say(int fd, const std::string& text) {
   Output out(fd);
-  out.write("vantorel: " + text + "\n");
+  out.write(concat({"vantorel: ", text, "\n"}));
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ std::string find_help(const vr::Texts& texts, std::size_t width) {
   return help_text({kFindUsage, T::CliFindPurpose, {}, kFindHelp}, texts, width);
 }
 
-std::string find_output(const std::vector<FoundGroup>& groups, FindFormat format) {
+void write_found(const std::vector<FoundGroup>& groups, FindFormat format, Output& out) {
   if (format == FindFormat::json || format == FindFormat::csv) {
     std::vector<cleanup::ListedGroup> listed_groups;
     listed_groups.reserve(groups.size());
@@ -118,34 +118,33 @@ std::string find_output(const std::vector<FoundGroup>& groups, FindFormat format
       cleanup::ListedGroup& files = listed_groups.emplace_back();
       for (const FoundFile& file : group) files.push_back(listed(file));
     }
-    return listed_output(listed_groups, format);
+    out.write(listed_output(listed_groups, format));
+    return;
   }
-  const char end = format == FindFormat::nul ? '\0' : '\n';
-  std::string out;
-  for (const FoundGroup& group : groups) {
-    for (const FoundFile& file : group) {
-      out += file.path;
-      out += end;
+  // An empty line (an empty record) between two groups, as fdupes and jdupes print.
+  const char end[] = {format == FindFormat::nul ? '\0' : '\n'};
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) out.write({end, 1});
+    for (const FoundFile& file : groups[g]) {
+      out.write(file.path);
+      out.write({end, 1});
     }
-    out += end;
   }
-  return out;
 }
 
-std::string unique_output(const std::vector<std::string>& files, FindFormat format) {
+void write_unique(const std::vector<std::string>& files, FindFormat format, Output& out) {
   if (format == FindFormat::json || format == FindFormat::csv) {
     std::vector<cleanup::ListedGroup> groups;
     groups.reserve(files.size());
     for (const std::string& path : files) groups.push_back({cleanup::listed_file(path)});
-    return listed_output(groups, format);
+    out.write(listed_output(groups, format));
+    return;
   }
-  const char end = format == FindFormat::nul ? '\0' : '\n';
-  std::string out;
+  const char end[] = {format == FindFormat::nul ? '\0' : '\n'};
   for (const std::string& path : files) {
-    out += path;
-    out += end;
+    out.write(path);
+    out.write({end, 1});
   }
-  return out;
 }
 
 int run_find(const FindRequest& request, const FindContext& context) {
@@ -177,10 +176,10 @@ int run_find(const FindRequest& request, const FindContext& context) {
       request.across ? groups_across(std::move(found.groups), search.folders) : std::move(found.groups);
   Output out(context.out_fd);
   if (request.unique) {
-    out.write(unique_output(files_without_copy(found.files, groups, search.folders, request.across),
-                            request.format));
+    write_unique(files_without_copy(found.files, groups, search.folders, request.across), request.format,
+                 out);
   } else {
-    out.write(find_output(groups, request.format));
+    write_found(groups, request.format, out);
   }
   if (!out.flush()) {
     say(context.error_fd, fill(texts.text(T::CliCannotWrite), {std::strerror(errno)}));

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/folder_search.h"
+#include "cli/terminal.h"
 #include "common/result.h"
 #include "common/texts.h"
 
@@ -34,10 +35,11 @@ Result<FindRequest, UsageError> parse_find(const std::vector<std::string>& words
 // The find command's help page.
 std::string find_help(const vr::Texts& texts, std::size_t width);
 
-// What the command prints for the groups, or for the files without a copy (each a group of one;
-// in the text formats one path a line, without the empty lines between groups).
-std::string find_output(const std::vector<FoundGroup>& groups, FindFormat format);
-std::string unique_output(const std::vector<std::string>& files, FindFormat format);
+// What the command prints for the groups (in the text formats one path a line and an empty line
+// between two groups), or for the files without a copy (each a group of one; in the text formats
+// one path a line).
+void write_found(const std::vector<FoundGroup>& groups, FindFormat format, Output& out);
+void write_unique(const std::vector<std::string>& files, FindFormat format, Output& out);
 
 // What a run needs besides its request.
 struct FindContext {

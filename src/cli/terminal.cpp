@@ -40,7 +40,8 @@ bool begins_with(const std::string& text, const std::string& prefix) {
 
 std::string bar(int percent) {
   const std::size_t full = kBarWidth * static_cast<std::size_t>(std::clamp(percent, 0, 100)) / 100;
-  return "[" + std::string(full, '#') + std::string(kBarWidth - full, '-') + "] " + std::to_string(percent) +
+  return concat({"[", std::string(full, '#'), std::string(kBarWidth - full, '-'), "] ",
+                 std::to_string(percent)}) +
          "%";
 }
 
@@ -148,7 +149,7 @@ std::string ProgressLine::line(std::size_t columns) const {
       std::max(0.001, std::chrono::duration<double>(std::chrono::steady_clock::now() - stage_start_).count());
   const SizeUnits units = size_units(texts_);
   const std::string per_second = texts_.text(T::CliPerSecond);
-  const std::string files_word = " " + texts_.text(T::CliFiles);
+  const std::string files_word = concat({" ", texts_.text(T::CliFiles)});
   const auto rate_of_files = [&](std::uint64_t files) {
     return std::to_string(static_cast<std::uint64_t>(static_cast<double>(files) / seconds)) + files_word +
            per_second;
@@ -194,7 +195,7 @@ void ProgressLine::draw() {
   struct winsize size {};
   if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) columns = size.ws_col;
   // One column is left free, so the cursor never wraps to a new line.
-  (void)write_all(fd_, "\r" + line(columns > 1 ? columns - 1 : columns) + "\x1b[K");
+  (void)write_all(fd_, concat({"\r", line(columns > 1 ? columns - 1 : columns), "\x1b[K"}));
   drawn_ = true;
 }
 
@@ -220,6 +221,12 @@ bool Output::flush() {
   }
   if (failed_) errno = error_;
   return !failed_;
+}
+
+std::string concat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out.append(piece);
+  return out;
 }
 
 std::string fill(std::string text, std::initializer_list<std::string_view> arguments) {

@@ -115,6 +115,9 @@ class Output {
   int error_ = 0;
 };
 
+// The pieces one after another. (GCC 12 warns falsely of an overlap in "text" + std::string.)
+std::string concat(std::initializer_list<std::string_view> pieces);
+
 // Replaces %1, %2, ... in the text by the arguments.
 std::string fill(std::string text, std::initializer_list<std::string_view> arguments);
 

@@ -67,17 +67,11 @@ class Program:
 
 
 def text_groups(out: bytes, end=b"\n"):
-    """Groups of the text (or NUL) output: paths, each group ended by an empty record."""
-    assert out == b"" or out.endswith(end + end), out[-40:]
-    groups, group = [], []
-    for record in out.split(end)[:-1]:
-        if record:
-            group.append(record)
-        else:
-            groups.append(group)
-            group = []
-    assert not group
-    return groups
+    """Groups of the text (or NUL) output: a path a record, an empty record between groups."""
+    if not out:
+        return []
+    assert out.endswith(end) and not out.endswith(end + end), out[-40:]
+    return [group.split(end) for group in out[:-len(end)].split(end + end)]
 
 
 def json_groups(out: bytes):
