@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash_window.h"
+#include "app/window_check.h"
 #include "app/work_directory.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
@@ -76,7 +77,10 @@ int run_program(QApplication& app, const std::string& folder) {
 
   settings::Registry registry(settings::default_registry_path());
   QtDialogs dialogs;
-  QtWindowHost windows;
+  QtWindowHost plain_windows;
+  const QString check_path = qEnvironmentVariable("VANTOREL_WINDOW_CHECK");
+  CheckedWindows checked_windows(check_path);
+  WindowHost& windows = check_path.isEmpty() ? static_cast<WindowHost&>(plain_windows) : checked_windows;
   const WorkFiles files = locate_work_files(paths::executable_folder(), paths::user_data_folder());
   Program::Context context;
   context.work_dir = files.work_dir;
@@ -97,6 +101,10 @@ int run_program(QApplication& app, const std::string& folder) {
     }
     main_window.show();
     main_window.activateWindow();
+    if (!check_path.isEmpty()) {
+      QTimer::singleShot(0, &main_window, [&] { check_every_window(main_window, checked_windows); });
+      return;
+    }
     if (report_path.isEmpty()) return;
     write_start_report(report_path, main_window, program.files(), registry);
     app.exit(0);

@@ -2,6 +2,8 @@
 # Checks of the installed program:
 #   metadata DESKTOP METAINFO MANUAL     the desktop entry, the AppStream file and the manual page
 #   destdir CMAKE BUILD SOURCE           an install into a temporary DESTDIR, and a portable copy, start
+#   wayland CMAKE BUILD                  the installed program under a headless Wayland compositor
+#                                        (weston): every window opens, takes keys and closes
 #   package CPACK CMAKE BUILD OUT        the .deb holds what the install lays out, with its dependencies
 #   apt OUT                              (root, where CI or VANTOREL_THROWAWAY_ROOT is set) apt-get
 #                                        installs the .deb, it starts, apt-get removes it
@@ -118,6 +120,59 @@ check_destdir() {
   [ ! -e "$scratch/portable-home/.local/share/Vantorel" ] || fail "the portable program made a user work folder"
 }
 
+# A tree with two copies and a work folder that shows something in every window: a copy list of
+# the copies, junk in the store, a junk report line and a saved list.
+prepare_every_window() {
+  local work=$1 tree=$2
+  mkdir -p "$work/Saved" "$work/Restored" "$tree"
+  printf 'the same text' >"$tree/one.txt"
+  printf 'the same text' >"$tree/two.txt"
+  printf 'junk' >"$work/Restored/0000"
+  printf '%s\r\n' "$tree/gone.old" >"$work/Restored/Restored.dll"
+  printf '%s|4|01.02.2026|10:11:12|\r\n' "$tree/erased.old" >"$work/Restored.txt"
+  printf '%s\r\n' "$tree/one.txt" >"$work/Saved/Earlier.vrl"
+  printf '\r\n' >"$work/Saved/Earlier.txt"
+  printf '%s\r\n' Vantorel "$tree" "" "*.*" "Проверено папок: 1" "Проверено файлов: 2" "" "" \
+    "0|$tree/one.txt" "0|$tree/two.txt" >"$work/Report.txt"
+  printf '%s\r\n' "$tree/one.txt" "$tree/two.txt" >"$work/Report.vrl"
+}
+
+check_wayland() {
+  local cmake=$1 build=$2 root="$scratch/root"
+  command -v weston >/dev/null || fail "weston is missing (scripts/setup.sh installs it)"
+  DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null
+  local runtime="$scratch/runtime" home="$scratch/home"
+  mkdir -p "$runtime" "$home"
+  chmod 700 "$runtime"
+  # The compositor of the test alone: its own runtime folder and socket, no X server.
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so \
+    --socket=wayland-check --width=1920 --height=1080 --idle-time=0 --no-config \
+    --log="$scratch/weston.log" </dev/null >/dev/null 2>&1 &
+  weston_pid=$!
+  trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+  local waited=0
+  until [ -S "$runtime/wayland-check" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ $waited -lt 100 ] || { cat "$scratch/weston.log" >&2; fail "weston did not start"; }
+  done
+  prepare_every_window "$home/.local/share/Vantorel" "$scratch/tree"
+  local report="$scratch/windows" status=0
+  env -u DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    WAYLAND_DISPLAY=wayland-check QT_QPA_PLATFORM=wayland VANTOREL_WINDOW_CHECK="$report" \
+    timeout 240 "$root/usr/bin/vantorel" </dev/null >"$scratch/program.log" 2>&1 || status=$?
+  cat "$report" 2>/dev/null || true
+  # Exit ends the program with code 1, as the user's Exit does; anything else is a crash or a hang.
+  [ $status -eq 1 ] || { cat "$scratch/program.log" >&2; fail "the program ended with status $status"; }
+  grep -qx "MainWindow: shown .*" "$report" || fail "the main window was not shown"
+  for window in SettingsWindow FileInfoWindow SaveNameWindow SavedListsWindow JunkReportViewer CleanupWindow \
+    RecoveryWindow DeletedFileWindow HelpWindow AboutWindow LanguageWindow; do
+    grep -Eqx "$window: shown (un)?focused tab closed" "$report" || fail "$window: $(grep "^$window:" "$report")"
+  done
+  grep -qx end "$report" || fail "the check did not end"
+  echo "every window opened, took keys and closed on Wayland"
+}
+
 check_package() {
   local cpack=$1 cmake=$2 build=$3 out=$4
   rm -rf "$out"
@@ -213,6 +268,7 @@ shift
 case "$check" in
   metadata) check_metadata "$@" ;;
   destdir) check_destdir "$@" ;;
+  wayland) check_wayland "$@" ;;
   package) check_package "$@" ;;
   apt) check_apt "$@" ;;
   *) fail "unknown check $check" ;;
