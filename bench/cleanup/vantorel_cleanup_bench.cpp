@@ -1,9 +1,9 @@
 // The removal of extra copies into the desktop's trash, without windows, on generated pairs:
 //   vantorel-cleanup-bench make DIR N   N pairs of equal files under DIR/tree (DIR emptied first)
 //   vantorel-cleanup-bench trash DIR    keeps the first of each pair, moves the other to the trash
-//                                       (DIR/data/Trash), each file checked before its act, logged
+//                                       (DIR/data/Trash), each file checked before its act, logged,
+//                                       the work folder DIR locked and the acts journaled in it
 // Compare with mv of the same copies into one folder (bench/README.md).
-#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 #include "cleanup/cleanup_plan.h"
 #include "cleanup/cleanup_run.h"
-#include "cleanup/trash.h"
+#include "common/journal.h"
 #include "common/progress.h"
 #include "results/results.h"
 
@@ -68,22 +68,24 @@ int trash(const fs::path& dir) {
   }
   const auto start = std::chrono::steady_clock::now();
   const auto plan = vr::cleanup::make_plan(groups, vr::cleanup::CleanupChoice{});
+  vr::Journal journal((dir / "Journal.txt").string());
+  vr::cleanup::CleanupRequest request;
+  request.log_path = (dir / "Cleanup.txt").string();
+  request.work_folder = dir.string();
+  request.journal = &journal;
+  request.home_trash = (dir / "data/Trash").string();
   vr::cleanup::CleanupHooks hooks;
-  hooks.trash = [](const vr::OpenedFile& file) { return vr::cleanup::trash_opened(file); };
-  hooks.delete_instead = [](const std::string&) { return false; };
   vr::NullProgress progress;
-  const auto outcome = vr::cleanup::run_cleanup(state, plan, vr::cleanup::Disposal::Trash, hooks, progress,
-                                                (dir / "Cleanup.txt").string());
+  const auto outcome = vr::cleanup::run_cleanup(state, plan, request, hooks, progress);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("trashed %zu, skipped %zu, freed %lld bytes, %.3f s\n", outcome.done, outcome.skipped,
-              static_cast<long long>(outcome.freed), seconds);
-  return outcome.skipped == 0 ? 0 : 1;
+  std::printf("trashed %zu, skipped %zu, moved %lld bytes, %.3f s\n", outcome.done, outcome.skipped(),
+              static_cast<long long>(outcome.bytes), seconds);
+  return outcome.skipped() == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   const std::string mode = argc > 2 ? argv[1] : "";
   if (mode == "make" && argc == 4) return make(fs::absolute(argv[2]), std::atoi(argv[3]));
   if (mode == "trash" && argc == 3) return trash(fs::absolute(argv[2]));

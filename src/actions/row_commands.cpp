@@ -2,9 +2,10 @@
 
 #include "actions/file_info.h"
 #include "actions/row_actions.h"
-#include "cleanup/trash.h"
 #include "common/file_copy.h"
+#include "common/journal.h"
 #include "common/paths.h"
+#include "common/trash_can.h"
 #include "results/results.h"
 #include "results/results_view.h"
 #include "results/row_files.h"
@@ -132,9 +133,17 @@ void RowCommands::show_refusal(const vr::results::RowError& error, const std::st
     case RowFault::last_copy:
       error_box(env_.text(T::LastCopyKept) + " " + qt_text(path));
       return;
+    case RowFault::not_equal:
+      error_box(env_.text(T::NotEqualAnyMore) + " " + qt_text(path));
+      return;
+    case RowFault::stopped:
+      return;
     case RowFault::gone:
     case RowFault::not_a_file:
     case RowFault::write_protected:
+    case RowFault::other_device:
+    case RowFault::no_sharing:
+    case RowFault::no_trash:
     case RowFault::failed:
       error_box(env_.text(otherwise));
       return;
@@ -142,12 +151,19 @@ void RowCommands::show_refusal(const vr::results::RowError& error, const std::st
 }
 
 bool RowCommands::trash_row(std::size_t row, const std::string& path) {
-  const auto trashed = cleanup::trash_row_file(results_.state(), row);
-  if (!trashed) {
+  // The work folder is locked for the act only, not while a question waits.
+  const auto trashed = [&]() -> vr::results::RowResult<Done> {
+    Journal journal(env_.files.journal);
+    TrashCan trash;
+    const auto lock = vr::results::WorkFolderLock::take(env_.files.work_dir, view_.progress());
+    if (!lock) return vr::results::RowError{vr::results::RowFault::stopped, path, 0};
+    return vr::results::trash_row_file(results_.state(), row, trash, &journal);
+  }();
+  if (trashed) return true;
+  if (trashed.error().fault != vr::results::RowFault::no_trash) {
     show_refusal(trashed.error(), path, T::CannotDeleteFile);
     return false;
   }
-  if (trashed.value()) return true;
   // No trash takes it: deleting it for good is the user's choice; No keeps it.
   if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle), env_.text(T::CannotTrash) + " " + qt_text(path) +
                                                            "\n" + env_.text(T::DeleteForGood))) {
@@ -157,7 +173,10 @@ bool RowCommands::trash_row(std::size_t row, const std::string& path) {
 }
 
 bool RowCommands::delete_row(std::size_t row) {
-  const auto deleted = vr::results::delete_row_file(results_.state(), row);
+  Journal journal(env_.files.journal);
+  const auto lock = vr::results::WorkFolderLock::take(env_.files.work_dir, view_.progress());
+  if (!lock) return false;
+  const auto deleted = vr::results::delete_row_file(results_.state(), row, &journal);
   if (!deleted) show_refusal(deleted.error(), path_of(row), T::CannotDeleteFile);
   return deleted.ok();
 }

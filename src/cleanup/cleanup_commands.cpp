@@ -3,7 +3,7 @@
 #include "cleanup/cleanup_run.h"
 #include "cleanup/cleanup_window.h"
 #include "cleanup/row_groups.h"
-#include "cleanup/trash.h"
+#include "common/journal.h"
 #include "common/paths.h"
 #include "common/qt_paths.h"
 #include "common/size_text.h"
@@ -135,7 +135,7 @@ void CleanupCommands::remove_extra_copies() {
   const bool start = env_.windows.run(window) == QDialog::Accepted;
   const CleanupChoice choice = window.choice();
   store_choice(choice);
-  if (start) run_plan(make_plan(groups, choice), choice.act);
+  if (start) run_plan(make_plan(groups, choice), choice);
 }
 
 bool CleanupCommands::ask_delete_instead(const std::string& path) {
@@ -143,7 +143,32 @@ bool CleanupCommands::ask_delete_instead(const std::string& path) {
                                                              "\n" + env_.text(T::DeleteForGoodRest));
 }
 
-void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
+QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal act) const {
+  const auto size = [this](std::int64_t bytes) {
+    return QString::fromStdString(vr::size_text(bytes, size_units(env_.texts)));
+  };
+  QString text = env_.text(T::ResultFiles) + " " + QString::number(outcome.done);
+  // What went to the trash is moved, not freed; what was deleted, linked or cloned is freed.
+  std::int64_t moved = 0, freed = 0;
+  bool any_moved = act == Disposal::Trash, any_freed = act != Disposal::Trash;
+  for (std::size_t i = 0; i < kDisposals.size(); ++i) {
+    const bool to_trash = kDisposals[i].value == Disposal::Trash;
+    (to_trash ? moved : freed) += outcome.bytes_by[i];
+    if (outcome.done_by[i] > 0) (to_trash ? any_moved : any_freed) = true;
+  }
+  if (any_moved) text += ", " + env_.text(T::ResultMoved) + " " + size(moved);
+  if (any_freed) text += ", " + env_.text(T::ResultFreed) + " " + size(freed);
+  text += ", " + env_.text(T::ResultSkipped) + " " + QString::number(outcome.skipped());
+  QStringList reasons;
+  for (std::size_t i = 0; i < kReasons.size(); ++i) {
+    if (outcome.skipped_by[i] > 0)
+      reasons << env_.text(kReasons[i].text) + ": " + QString::number(outcome.skipped_by[i]);
+  }
+  if (!reasons.isEmpty()) text += " (" + reasons.join(", ") + ")";
+  return text;
+}
+
+void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
   const std::size_t rows_before = static_cast<std::size_t>(results_.rowCount());
   const std::size_t recorded = results_.state().recorded_rows;
   const bool reload_menu = view_.is_on(Command::Reload, kMenuEntry);
@@ -152,13 +177,23 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
   view_.start_clock();
   view_.job_started(Job::Cleanup);
 
+  Journal journal(env_.files.journal);
+  CleanupRequest request;
+  request.act = choice.act;
+  request.keep = choice.keep;
+  request.log_path = env_.files.cleanup_log;
+  request.work_folder = env_.files.work_dir;
+  request.journal = &journal;
   CleanupHooks hooks;
-  hooks.trash = [](const OpenedFile& file) { return trash_opened(file); };
   hooks.delete_instead = [this](const std::string& path) { return ask_delete_instead(path); };
-  hooks.act_word = [this](Disposal a) { return step_text(a).toStdString(); };
   hooks.action_text = env_.texts.text(T::CleanupTitle);
-  const CleanupOutcome outcome =
-      run_cleanup(results_.state(), plan, act, hooks, view_.progress(), env_.files.cleanup_log);
+  hooks.waiting_text = env_.texts.text(T::CleanupWaits);
+  const CleanupOutcome outcome = run_cleanup(results_.state(), plan, request, hooks, view_.progress());
+  // A link or an exchange moved the kept files' change times: their rows still name them.
+  auto& rows = results_.state().rows;
+  for (const auto& [row, seen] : outcome.kept_seen_again) {
+    if (row < rows.size()) rows[row].seen = seen;
+  }
 
   view_.stop_clock();
   view_.set_detail(QString());
@@ -173,10 +208,7 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, Disposal act) {
     view_.set_on(Command::Reload, kMenuEntry, reload_menu);
     view_.set_on(Command::Reload, kToolButton, reload_tool);
   }
-  const QString done = env_.text(T::ResultFiles) + " " + QString::number(outcome.done) + ", " +
-                       env_.text(T::ResultFreed) + " " +
-                       QString::fromStdString(vr::size_text(outcome.freed, size_units(env_.texts))) + ", " +
-                       env_.text(T::ResultSkipped) + " " + QString::number(outcome.skipped);
+  const QString done = outcome_summary(outcome, choice.act);
   view_.set_action(done);
   view_.set_status("  " + done);
   view_.job_ended(Job::Cleanup);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_plan.h"
+#include "cleanup/cleanup_run.h"
 #include "cleanup/export_list.h"
 #include "common/command_env.h"
 
@@ -43,7 +44,9 @@ class CleanupCommands {
   QString step_text(Disposal act) const;
 
   // The run: busy like every long command, then the rows acted on leave the view.
-  void run_plan(const CleanupPlan& plan, Disposal act);
+  void run_plan(const CleanupPlan& plan, const CleanupChoice& choice);
+  // The action line after a run: files done, bytes moved to the trash or freed, skipped by reason.
+  QString outcome_summary(const CleanupOutcome& outcome, Disposal act) const;
   bool ask_delete_instead(const std::string& path);
   void leave_rows(const std::vector<std::size_t>& rows_done);
   void end_busy_state(bool rows_shown);

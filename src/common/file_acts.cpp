@@ -22,10 +22,6 @@ std::function<void()>& before_move() {
   return hook;
 }
 
-void at_move() {
-  if (before_move()) before_move()();
-}
-
 ActError act_error(ActFault fault, int error = 0) { return {fault, error}; }
 
 std::optional<FileIdentity> identity_now(int fd) {
@@ -121,7 +117,7 @@ ActResult exchange_with_copy(const OpenedFile& copy, const OpenedFile& kept, con
     finish(exchange);
     return act_error(ActFault::changed);
   }
-  at_move();
+  at_move_instant();
   if (::renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) {
     const int error = errno;
     ::unlinkat(folder, temp, 0);
@@ -146,6 +142,10 @@ ActResult exchange_with_copy(const OpenedFile& copy, const OpenedFile& kept, con
 
 void set_before_move(std::function<void()> hook) { before_move() = std::move(hook); }
 
+void at_move_instant() {
+  if (before_move()) before_move()();
+}
+
 bool same_content_stamp(const FileIdentity& now, const FileIdentity& opened) {
   return now.same_file(opened) && now.size == opened.size && now.modified_ns == opened.modified_ns;
 }
@@ -168,7 +168,7 @@ ActResult remove_for_good(const OpenedFile& file, Journal* journal, const ActLog
       finish();
       return act_error(ActFault::changed);
     }
-    at_move();
+    at_move_instant();
     if (::renameat2(folder, name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) != 0) {
       const int error = errno;
       finish();

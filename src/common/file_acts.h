@@ -61,6 +61,8 @@ ActResult try_clone(const OpenedFile& copy, const OpenedFile& kept, Journal* jou
 // Called at the instant between an act's last check and its move (tests hold the act there to swap
 // a name); none by default. One thread.
 void set_before_move(std::function<void()> hook);
+// Runs that hook: every act that moves a file calls it at that instant.
+void at_move_instant();
 
 // The opened file is still what it was when opened, apart from its change time (which a rename,
 // a link or an exchange moves): device, inode, size and modification time.

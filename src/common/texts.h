@@ -411,6 +411,24 @@ enum class T : int {
   SearchEnded,
   CleanupEnded,
   ExportEnded,
+  NotEqualAnyMore,     // a reloaded row's file differs from its kept copy: the box, then the path
+  DeleteForGoodCount,  // the question before a cleanup that deletes: %1 files, %2 their size
+  GroupsLeftOut,       // the plan: %1 groups without a file under the keep folder
+  NoKeepFolder,        // the plan of the folder rule before a folder is chosen
+  PreviewCut,          // under the preview: the first %1 of %2 steps shown
+  NoBlockSharingHere,  // the plan of a clone where the first pair cannot share blocks
+  ResultMoved,         // the action line after a cleanup that moved files to the trash
+  CleanupWaits,        // the action line while another instance's cleanup holds the work folder
+  ReasonChanged,       // why files were skipped, in the summary after a cleanup
+  ReasonGone,
+  ReasonNotEqual,
+  ReasonLinkedFolder,
+  ReasonOtherFileSystem,
+  ReasonNoBlockSharing,
+  ReasonReadOnly,
+  ReasonNoTrash,
+  ReasonLastCopy,
+  ReasonFailed,
   // What a language file says of itself, not shown: the folder of its help texts under Help/ and
   // the language of Qt's own texts (the Russian wording is the default file's).
   HelpFolder,

@@ -23,6 +23,12 @@ class Workers;
 
 namespace vr::results {
 
+// Whether the rows' files were found equal by this process's own search (checking that a file is
+// still the one seen is enough), or the rows come from a file (a reloaded copy list, a saved list, a
+// list given on the command line) whose equality must be proved again, byte for byte, before any
+// act that takes a file away or replaces it.
+enum class Equality { proved, from_file };
+
 // One row: entry k of the row path list, of the group mark list and of what was seen, together.
 struct Row {
   std::string path;       // the full path of the row's file
@@ -49,6 +55,7 @@ struct ResultsState {
   std::size_t marked = 0;
   std::int64_t copies_total = 0;  // entry sizes of the rows drawn since the last search or reload began
   std::size_t recorded_rows = 0;  // rows when the last search or reload ended or the list was saved
+  Equality equality = Equality::proved;
 
   // The entries of the group mark list.
   std::size_t mark_count() const { return marked < rows.size() ? marked : rows.size(); }

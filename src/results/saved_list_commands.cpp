@@ -329,11 +329,13 @@ void SavedListCommands::reload_copy_list() {
     marks.push_back(std::move(line.mark));
     paths.push_back(std::move(line.path));
   }
-  // A reloaded row acts only on the file its path reaches now.
+  // A reloaded row acts only on the file its path reaches now, and only once its equality with
+  // its kept file is proved again.
   const std::vector<std::optional<FileIdentity>> seen = identities_now(paths);
   std::vector<Row> rows = make_rows(std::move(paths), marks);
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].seen = seen[k];
   results_.record(std::move(rows), true);
+  results_.state().equality = Equality::from_file;
   if (!draw_rows()) return;
   show_loaded_rows(list);
 }

@@ -198,6 +198,7 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   rows[1].seen = outcome.pair_later_identity;
   results_.record(std::move(rows), false);
   ResultsState& state = results_.state();
+  state.equality = Equality::proved;
   const auto pair_text = [this, &state] {
     return env_.text(T::CopiesFoundTwo) + "  " + env_.text(T::TotalSizeWord) + "  " +
            QString::fromStdString(size_text(state.copies_total, size_units(env_.texts))) + ".";
@@ -228,6 +229,7 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   }
   results_.record(std::move(found), true);
   ResultsState& state = results_.state();
+  state.equality = Equality::proved;
   view_.set_gauge(100);
   view_.set_file_bar(100);
   const std::size_t rows = state.rows.size();

@@ -233,13 +233,17 @@ class CleanupCommandsTest : public QObject {
     for (const auto& path : firsts) QVERIFY(std::filesystem::exists(path));
     // The groups left with one row went: the view is empty.
     QCOMPARE(window.results_view().rowCount(), 0);
-    QCOMPARE(window.action_line(), QString("Обработано файлов: 3, освобождено: 35, пропущено: 0"));
+    QCOMPARE(window.action_line(), QString("Обработано файлов: 3, перемещено в корзину: 35, пропущено: 0"));
     QVERIFY(!harness.action("ActionRemoveExtras")->isEnabled());
+    // A header line for the run, then one line per file with the act's fixed keyword.
     const auto log = vr::lines::read(harness.work("Cleanup.txt"));
     QVERIFY(log);
-    QCOMPARE(log->size(), std::size_t{3});
-    QVERIFY2(qs(log->front()).startsWith(qs(others.front()) + "\t"), log->front().c_str());
-    QVERIFY2(qs(log->front()).endsWith("\tв корзину\t" + qs(firsts.front())), log->front().c_str());
+    QCOMPARE(log->size(), std::size_t{4});
+    QVERIFY2(qs((*log)[0]).contains("\trun\tkeep=first\tact=trash\tgroups=2\tfiles=3\tbytes=35"),
+             (*log)[0].c_str());
+    QVERIFY2(
+        qs((*log)[1]).contains("\ttrash\t" + qs(others.front()) + "\t11\t" + qs(firsts.front()) + "\ttrash="),
+        (*log)[1].c_str());
   }
 
   // The figures show what happened: a cleanup that took two seconds ends with them on the clock,
@@ -311,8 +315,8 @@ class CleanupCommandsTest : public QObject {
     QCOMPARE(vr::test::read_file(tree.notes_c), std::string("three times\n"));
     const auto log = vr::lines::read(harness.work("Cleanup.txt"));
     QVERIFY(log);
-    QCOMPARE(log->size(), std::size_t{3});
-    QVERIFY2(qs(log->back()).contains("\tжёсткая ссылка\t"), log->back().c_str());
+    QCOMPARE(log->size(), std::size_t{4});
+    QVERIFY2(qs(log->back()).contains("\thardlink\t"), log->back().c_str());
   }
 
   // The space freed, in the window and in the action line after the run, in the size column's units.
@@ -362,7 +366,8 @@ class CleanupCommandsTest : public QObject {
     harness.dir().write(changed.substr(harness.dir().path().size() + 1), "three times?\n");
     harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
     QVERIFY(harness.trigger("ActionRemoveExtras"));
-    QCOMPARE(window.action_line(), QString("Обработано файлов: 2, освобождено: 23, пропущено: 1"));
+    QCOMPARE(window.action_line(),
+             QString("Обработано файлов: 2, перемещено в корзину: 23, пропущено: 1 (изменились: 1)"));
     QCOMPARE(window.results().paths(), (std::vector<std::string>{firsts.back(), changed}));
     QCOMPARE(window.results_view().rowCount(), 2);
     QCOMPARE(window.results_view().row_path(1), changed);

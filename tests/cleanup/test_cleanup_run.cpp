@@ -1,6 +1,9 @@
-// The cleanup run on real files: hard links on a tmpfs, clones on a btrfs image, files that
-// changed, vanished or lie behind a link, a stop half-way, and the last copy of a set.
+// The cleanup run on real files: lists from another run compared byte for byte before any act,
+// hard links on a tmpfs, clones on a btrfs image, files that changed, vanished or lie behind a
+// link, a folder swapped for a link at the instant of the act, the trash that refuses, the log's
+// keywords, the work folder's lock, a stop half-way, and the last copy of a set.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,26 +15,28 @@
 
 #include "cleanup/cleanup_run.h"
 #include "cleanup/row_groups.h"
+#include "common/fd_io.h"
 #include "common/file_acts.h"
 #include "common/lines.h"
 #include "real_faults.h"
+#include "results/row_files.h"
 #include "results_lists.h"
 #include "temp_dir.h"
 
 using namespace vr::cleanup;
+using vr::results::Equality;
 using vr::test::read_file;
 using vr::test::TempDir;
 
 namespace {
 
-// The results of a search: the paths with their marks, and what the search saw of each file.
-vr::results::ResultsState state_of(const std::vector<std::string>& paths, const std::string& marks) {
-  std::vector<std::optional<vr::FileIdentity>> seen;
-  for (const auto& path : paths) {
-    const auto identity = vr::identify(path);
-    seen.push_back(identity ? std::optional(identity.value()) : std::nullopt);
-  }
-  return vr::test::results_of(paths, vr::test::marks_of(marks), seen);
+// The results of a search (or, from_file, of a reload): the paths with their marks, and what
+// the search or the reload saw of each file.
+vr::results::ResultsState state_of(const std::vector<std::string>& paths, const std::string& marks,
+                                   Equality equality = Equality::proved) {
+  auto state = vr::test::results_of(paths, vr::test::marks_of(marks), vr::results::identities_now(paths));
+  state.equality = equality;
+  return state;
 }
 
 std::vector<FileGroup> groups_of(const vr::results::ResultsState& state) {
@@ -47,12 +52,6 @@ std::vector<FileGroup> groups_of(const vr::results::ResultsState& state) {
   return groups;
 }
 
-CleanupChoice keep_first(Disposal act) {
-  CleanupChoice choice;
-  choice.act = act;
-  return choice;
-}
-
 ino_t inode_of(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -66,7 +65,7 @@ bool gone(const std::string& path) {
 // Names the run left behind in a folder: its temporary files.
 std::vector<std::string> temporaries_in(const std::string& folder) {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (entry.path().filename().string().rfind(".vr-", 0) == 0) found.push_back(entry.path());
   }
   return found;
@@ -87,45 +86,111 @@ class StoppingProgress : public vr::NullProgress {
   std::vector<std::string>* actions_;
 };
 
-CleanupOutcome run(const vr::results::ResultsState& state, Disposal act, const std::string& log,
-                   vr::Progress&& progress = vr::NullProgress()) {
+// A run that keeps the first row of each group, its trash and its work folder in dir.
+struct Runner {
+  explicit Runner(TempDir& folder) : dir(folder) {}
+  TempDir& dir;
   CleanupHooks hooks;
-  return run_cleanup(state, make_plan(groups_of(state), keep_first(act)), act, hooks, progress, log);
-}
+  KeepRule keep = KeepRule::FirstRow;
+  std::string keep_folder;
 
-// A btrfs image mounted through a loop device on the folder, undone when it leaves scope.
-class BtrfsImage {
- public:
-  BtrfsImage(const std::string& image, const std::string& folder) : folder_(folder) {
-    if (::geteuid() != 0) {
-      reason_ = "a loop device can be mounted only as root";
-      return;
-    }
-    const std::string make =
-        "truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) {
-      reason_ = "cannot make a btrfs image (mkfs.btrfs from btrfs-progs missing?)";
-      return;
-    }
-    if (std::system(("mount -o loop '" + image + "' '" + folder + "' 2>/dev/null").c_str()) != 0) {
-      reason_ = "cannot mount a loop device here";
-      return;
-    }
-    mounted_ = true;
+  CleanupOutcome run(const vr::results::ResultsState& state, Disposal act,
+                     vr::Progress&& progress = vr::NullProgress()) {
+    CleanupChoice choice;
+    choice.keep = keep;
+    choice.folder = keep_folder;
+    choice.act = act;
+    CleanupRequest request;
+    request.act = act;
+    request.keep = keep;
+    request.log_path = dir / "work/Cleanup.txt";
+    request.work_folder = dir.mkdir("work");
+    request.home_trash = dir / "data/Trash";
+    return run_cleanup(state, make_plan(groups_of(state), choice), request, hooks, progress);
   }
-  ~BtrfsImage() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  std::vector<std::string> log() const {
+    return vr::lines::read(dir / "work/Cleanup.txt").value_or(std::vector<std::string>{});
   }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string folder_, reason_;
-  bool mounted_ = false;
 };
+
+// The fields of a log line.
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+    out.push_back(line.substr(from, tab - from));
+  }
+  out.push_back(line.substr(from));
+  return out;
+}
 
 }  // namespace
 
-TEST(CleanupRun, HardLinksOnATmpfsKeepEveryPath) {
+// A list from another run: a/f.txt and b/f.txt were copies, then b/f.txt was edited (same size,
+// its time put back or not) or a hand-written list named two files of other sizes as copies.
+// Reloaded, every act compares the pair byte for byte first and leaves both files as they are.
+TEST(CleanupRun, AListFromAnotherRunIsComparedBeforeEveryAct) {
+  struct Case {
+    const char* name;
+    std::string kept, copy;
+    bool time_put_back;
+  };
+  const Case cases[] = {
+      {"edited, same size", "thesis, version 1", "thesis, version 2", false},
+      {"edited, same size, time put back", "thesis, version 1", "thesis, version 2", true},
+      {"sizes differ", "my thesis (17 b)\n", "another file, 24 bytes\n", false},
+  };
+  for (const Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(disposal_name(act)) + ": " + c.name);
+      TempDir dir;
+      const std::string kept = dir.write("tree/a/f.txt", c.kept);
+      const std::string copy = dir.write("tree/b/f.txt", c.kept);
+      struct stat before {};
+      ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+      dir.write("tree/b/f.txt", c.copy);
+      if (c.time_put_back) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+      }
+      Runner runner(dir);
+      const auto outcome = runner.run(state_of({kept, copy}, "00", Equality::from_file), act);
+      EXPECT_EQ(outcome.done, 0u);
+      EXPECT_EQ(outcome.skipped_for(Reason::not_equal), 1u);
+      EXPECT_EQ(read_file(kept), c.kept);
+      EXPECT_EQ(read_file(copy), c.copy);
+      EXPECT_NE(inode_of(kept), inode_of(copy));
+      const auto log = runner.log();
+      ASSERT_EQ(log.size(), 2u);
+      EXPECT_EQ(fields(log[1])[1], "skip");
+      EXPECT_EQ(fields(log[1]).back(), "reason=not-equal");
+    }
+    // Equal after all: compared, then done.
+    TempDir dir;
+    const std::string kept = dir.write("tree/a/f.txt", "equal");
+    const std::string copy = dir.write("tree/b/f.txt", "equal");
+    Runner runner(dir);
+    EXPECT_EQ(runner.run(state_of({kept, copy}, "00", Equality::from_file), act).done, 1u)
+        << disposal_name(act);
+    EXPECT_EQ(read_file(kept), "equal");
+  }
+}
+
+// A copy of this process's own search whose mode, name or bytes changed since: its change time
+// moved, so it is left alone even where size and modification time are the same.
+TEST(CleanupRun, AChangeSinceTheSearchIsSeenByTheChangeTime) {
+  TempDir dir;
+  const std::string kept = dir.write("tree/a/f.txt", "same\n");
+  const std::string copy = dir.write("tree/b/f.txt", "same\n");
+  const auto state = state_of({kept, copy}, "00");
+  ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
+  Runner runner(dir);
+  const auto outcome = runner.run(state, Disposal::Delete);
+  EXPECT_EQ(outcome.skipped_for(Reason::changed), 1u);
+  EXPECT_FALSE(gone(copy));
+}
+
+TEST(CleanupRun, HardLinksOnATmpfsKeepEveryPathAndLogWhatAnUndoNeeds) {
   TempDir dir;
   const std::string disk = dir.mkdir("disk");
   vr::test::SmallDisk tmpfs(disk, "4m");
@@ -133,46 +198,36 @@ TEST(CleanupRun, HardLinksOnATmpfsKeepEveryPath) {
   const std::string kept = dir.write("disk/a/photo.jpg", "same bytes\n");
   const std::string copy1 = dir.write("disk/b/photo.jpg", "same bytes\n");
   const std::string copy2 = dir.write("disk/c/photo (2).jpg", "same bytes\n");
+  ASSERT_EQ(::chmod(copy1.c_str(), 0640), 0);
   const auto state = state_of({kept, copy1, copy2}, "000");
-  const std::string log = dir / "Cleanup.txt";
 
-  const CleanupOutcome outcome = run(state, Disposal::HardLink, log);
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state, Disposal::HardLink);
   EXPECT_EQ(outcome.done, 2u);
-  EXPECT_EQ(outcome.skipped, 0u);
-  EXPECT_EQ(outcome.freed, 2 * 11);
+  EXPECT_EQ(outcome.skipped(), 0u);
+  EXPECT_EQ(outcome.bytes, 2 * 11);
   EXPECT_EQ(outcome.rows_done, (std::vector<std::size_t>{1, 2}));
   for (const auto& copy : {copy1, copy2}) {
     EXPECT_EQ(inode_of(copy), inode_of(kept)) << copy;
     EXPECT_EQ(read_file(copy), "same bytes\n");
   }
-  EXPECT_TRUE(temporaries_in(dir / "disk/b").empty());
-  const auto lines = vr::lines::read(log);
-  ASSERT_TRUE(lines);
-  ASSERT_EQ(lines->size(), 2u);
-  EXPECT_EQ(lines->front().substr(0, copy1.size() + 4), copy1 + "\t11\t");
-  EXPECT_NE(lines->front().find("\thardlink\t" + kept), std::string::npos) << lines->front();
-}
-
-TEST(CleanupRun, AFailedRenameLeavesTheCopyWhole) {
-  TempDir dir;
-  const std::string disk = dir.mkdir("disk");
-  vr::test::SmallDisk tmpfs(disk, "4m");
-  if (!tmpfs.reason().empty()) GTEST_SKIP() << tmpfs.reason();
-  const std::string kept = dir.write("disk/a/notes.txt", "same\n");
-  const std::string copy = dir.write("disk/b/notes.txt", "same\n");
-  const ino_t copy_inode = inode_of(copy);
-  // An immutable copy: the link is made beside it, the rename over it is refused.
-  if (std::system(("chattr +i '" + copy + "' 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "chattr +i is not supported here";
-  }
-  auto opened_copy = vr::open_reached(copy);
-  auto opened_kept = vr::open_reached(kept);
-  ASSERT_TRUE(opened_copy && opened_kept);
-  EXPECT_FALSE(vr::replace_by_link(opened_copy.value(), opened_kept.value(), nullptr));
-  std::system(("chattr -i '" + copy + "'").c_str());
-  EXPECT_EQ(inode_of(copy), copy_inode);
-  EXPECT_EQ(read_file(copy), "same\n");
-  EXPECT_TRUE(temporaries_in(dir / "disk/b").empty()) << "the temporary link is removed";
+  // The kept file's change time moved with the links: its row is seen again.
+  ASSERT_EQ(outcome.kept_seen_again.size(), 1u);
+  EXPECT_EQ(outcome.kept_seen_again[0].first, 0u);
+  EXPECT_EQ(outcome.kept_seen_again[0].second, vr::identify(kept).value());
+  EXPECT_TRUE(temporaries_in(dir / "disk").empty());
+  const auto log = runner.log();
+  ASSERT_EQ(log.size(), 3u);
+  const auto header = fields(log[0]);
+  EXPECT_EQ(header[1], "run");
+  EXPECT_EQ(std::vector<std::string>(header.begin() + 2, header.end()),
+            (std::vector<std::string>{"keep=first", "act=hardlink", "groups=1", "files=2", "bytes=22"}));
+  const auto first = fields(log[1]);
+  ASSERT_GE(first.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.begin() + 6),
+            (std::vector<std::string>{"hardlink", copy1, "11", kept, "mode=0640"}));
+  EXPECT_EQ(first[6].rfind("uid=", 0), 0u);
+  EXPECT_EQ(first[9].rfind("mtime=", 0), 0u);
 }
 
 TEST(CleanupRun, AHardLinkAcrossFileSystemsIsSkipped) {
@@ -183,39 +238,46 @@ TEST(CleanupRun, AHardLinkAcrossFileSystemsIsSkipped) {
   const std::string kept = dir.write("one/a.txt", "same\n");
   const std::string copy = dir.write("two/a.txt", "same\n");
   const ino_t copy_inode = inode_of(copy);
-  const CleanupOutcome outcome = run(state_of({kept, copy}, "00"), Disposal::HardLink, dir / "Cleanup.txt");
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state_of({kept, copy}, "00"), Disposal::HardLink);
   EXPECT_EQ(outcome.done, 0u);
-  EXPECT_EQ(outcome.skipped, 1u);
+  EXPECT_EQ(outcome.skipped_for(Reason::other_file_system), 1u);
   EXPECT_EQ(inode_of(copy), copy_inode);
-  EXPECT_EQ(read_file(dir / "Cleanup.txt"), "") << "nothing done, nothing logged";
+  EXPECT_EQ(fields(runner.log().back()).back(), "reason=other-file-system");
 }
 
 TEST(CleanupRun, ClonesOnABtrfsImage) {
   TempDir dir;
   const std::string folder = dir.mkdir("btrfs");
-  BtrfsImage image(dir / "btrfs.img", folder);
+  vr::test::BtrfsImage image(dir / "btrfs.img", folder);
   if (!image.reason().empty()) GTEST_SKIP() << image.reason();
   const std::string bytes(256 * 1024, 'c');
   const std::string kept = dir.write("btrfs/a/video.mp4", bytes);
   const std::string copy = dir.write("btrfs/b/video.mp4", bytes);
+  const std::string edited = dir.write("btrfs/c/video.mp4", bytes);
   ASSERT_EQ(::chmod(copy.c_str(), 0640), 0);
   const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
-  const auto state = state_of({kept, copy}, "00");
+  // A list from another run whose third file was edited since: compared, and left alone.
+  const auto state = state_of({kept, copy, edited}, "000", Equality::from_file);
+  dir.write("btrfs/c/video.mp4", std::string(bytes.size(), 'e'));
 
-  const CleanupOutcome outcome = run(state, Disposal::Clone, dir / "Cleanup.txt");
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state, Disposal::Clone);
   EXPECT_EQ(outcome.done, 1u);
-  EXPECT_EQ(outcome.freed, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(outcome.skipped_for(Reason::changed), 1u);
+  EXPECT_EQ(outcome.bytes, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(read_file(copy), bytes);
+  EXPECT_EQ(read_file(edited), std::string(bytes.size(), 'e'));
   EXPECT_NE(inode_of(copy), inode_of(kept)) << "a clone is a file of its own";
   struct stat st {};
   ASSERT_EQ(::stat(copy.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the clone keeps the copy's mode";
   EXPECT_EQ(st.st_mtim.tv_sec, 1600000000) << "and its time";
-  EXPECT_TRUE(temporaries_in(dir / "btrfs/b").empty());
+  EXPECT_TRUE(temporaries_in(folder).empty());
 }
 
-TEST(CleanupRun, ACloneWhereBlocksCannotBeSharedIsSkipped) {
+TEST(CleanupRun, ACloneWhereBlocksCannotBeSharedIsSkippedWithItsReason) {
   TempDir dir;
   const std::string disk = dir.mkdir("disk");
   vr::test::SmallDisk tmpfs(disk, "1m");
@@ -223,36 +285,50 @@ TEST(CleanupRun, ACloneWhereBlocksCannotBeSharedIsSkipped) {
   const std::string kept = dir.write("disk/a.txt", "same\n");
   const std::string copy = dir.write("disk/b.txt", "same\n");
   const ino_t copy_inode = inode_of(copy);
-  const CleanupOutcome outcome = run(state_of({kept, copy}, "00"), Disposal::Clone, dir / "Cleanup.txt");
-  EXPECT_EQ(outcome.skipped, 1u);
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state_of({kept, copy}, "00"), Disposal::Clone);
+  EXPECT_EQ(outcome.skipped_for(Reason::no_block_sharing), 1u);
+  EXPECT_EQ(outcome.bytes, 0);
   EXPECT_EQ(inode_of(copy), copy_inode);
   EXPECT_EQ(read_file(copy), "same\n");
   EXPECT_TRUE(temporaries_in(disk).empty());
 }
 
-// A file that changed, vanished or lies behind a link since the search is skipped and counted;
-// the others of the run go on.
-TEST(CleanupRun, ChangedVanishedAndLinkedFilesAreSkipped) {
+// Files that changed, vanished, lie behind a link or are write-protected since the search are
+// skipped, each counted and logged with its reason; the others of the run go on.
+TEST(CleanupRun, SkippedFilesAreCountedAndLoggedByReason) {
   TempDir dir;
   const std::string kept = dir.write("tree/a/x.txt", "same\n");
   const std::string changed = dir.write("tree/b/x.txt", "same\n");
   const std::string vanished = dir.write("tree/c/x.txt", "same\n");
   const std::string linked = dir.write("tree/d/x.txt", "same\n");
+  const std::string protect = dir.write("tree/f/x.txt", "same\n");
+  ASSERT_EQ(::chmod(protect.c_str(), 0444), 0);
   const std::string fine = dir.write("tree/e/x.txt", "same\n");
-  const auto state = state_of({kept, changed, vanished, linked, fine}, "00000");
+  const auto state = state_of({kept, changed, vanished, linked, protect, fine}, "000000");
   dir.write("tree/b/x.txt", "other\n");
   std::filesystem::remove(vanished);
   std::filesystem::rename(dir / "tree/d", dir / "tree/d2");
   std::filesystem::create_directory_symlink(dir / "tree/d2", dir / "tree/d");
 
-  const CleanupOutcome outcome = run(state, Disposal::Delete, dir / "Cleanup.txt");
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state, Disposal::Delete);
   EXPECT_EQ(outcome.done, 1u);
-  EXPECT_EQ(outcome.skipped, 3u);
-  EXPECT_EQ(outcome.rows_done, std::vector<std::size_t>{4});
+  EXPECT_EQ(outcome.skipped(), 4u);
+  for (const Reason reason : {Reason::changed, Reason::gone, Reason::linked_folder, Reason::read_only}) {
+    EXPECT_EQ(outcome.skipped_for(reason), 1u) << reason_info(reason).keyword;
+  }
+  EXPECT_EQ(outcome.rows_done, std::vector<std::size_t>{5});
   EXPECT_TRUE(gone(fine));
   EXPECT_EQ(read_file(changed), "other\n");
   EXPECT_EQ(read_file(dir / "tree/d2/x.txt"), "same\n");
+  EXPECT_EQ(read_file(protect), "same\n");
   EXPECT_EQ(read_file(kept), "same\n");
+  std::vector<std::string> ends;
+  for (const auto& line : runner.log()) ends.push_back(fields(line)[1] + " " + fields(line).back());
+  EXPECT_EQ(ends, (std::vector<std::string>{"run bytes=25", "skip reason=changed", "skip reason=gone",
+                                            "skip reason=linked-folder", "skip reason=read-only",
+                                            "delete " + kept}));
 }
 
 // The kept file is checked before every act: once it changed or vanished, no other file of its
@@ -268,10 +344,36 @@ TEST(CleanupRun, TheLastCopyOfASetIsNeverRemoved) {
   std::filesystem::remove(kept);
   dir.write("tree/a/y.txt", "changed\n");
 
-  const CleanupOutcome outcome = run(state, Disposal::Delete, dir / "Cleanup.txt");
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state, Disposal::Delete);
   EXPECT_EQ(outcome.done, 0u);
-  EXPECT_EQ(outcome.skipped, 3u);
+  EXPECT_EQ(outcome.skipped(), 3u);
   for (const auto& path : {copy1, copy2, other_copy}) EXPECT_FALSE(gone(path)) << path;
+}
+
+// Between the checks and the act, the copy's folder is swapped for a link to a folder outside the
+// tree that holds a unique file of the same name: every act works on the folder it checked.
+TEST(CleanupRun, AFolderSwappedForALinkBetweenTheCheckAndTheActIsNotFollowed) {
+  for (const Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink}) {
+    SCOPED_TRACE(disposal_name(act));
+    TempDir dir;
+    const std::string kept = dir.write("tree/a/f.txt", "equal bytes");
+    const std::string copy = dir.write("tree/b/f.txt", "equal bytes");
+    const std::string outside = dir.write("outside/f.txt", "unique, outside the tree");
+    Runner runner(dir);
+    runner.hooks.before_act = [&](const CleanupStep&) {
+      std::filesystem::rename(dir / "tree/b", dir / "tree/b-real");
+      std::filesystem::create_directory_symlink(dir / "outside", dir / "tree/b");
+    };
+    const auto outcome = runner.run(state_of({kept, copy}, "00"), act);
+    EXPECT_EQ(outcome.done, 1u);
+    EXPECT_EQ(read_file(outside), "unique, outside the tree");
+    EXPECT_EQ(inode_of(dir / "outside/f.txt"), inode_of(outside));
+    const bool trashed_outside = std::filesystem::exists(dir / "data/Trash/files") &&
+                                 read_file(dir / "data/Trash/files/f.txt") == "unique, outside the tree";
+    EXPECT_FALSE(trashed_outside);
+    EXPECT_EQ(read_file(kept), "equal bytes");
+  }
 }
 
 // A stop lands between two files: those before it are done, the rest untouched.
@@ -281,41 +383,92 @@ TEST(CleanupRun, AStopHalfWayLeavesEveryFileUntouchedOrDone) {
   for (int i = 0; i < 10; ++i) paths.push_back(dir.write("tree/" + std::to_string(i) + ".txt", "same\n"));
   const auto state = state_of(paths, "0000000000");
   std::vector<std::string> actions;
-  const CleanupOutcome outcome =
-      run(state, Disposal::Delete, dir / "Cleanup.txt", StoppingProgress(4, &actions));
+  Runner runner(dir);
+  const CleanupOutcome outcome = runner.run(state, Disposal::Delete, StoppingProgress(4, &actions));
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(actions, (std::vector<std::string>{"  1 / 9", "  2 / 9", "  3 / 9", "  4 / 9"}))
       << "the count moves";
   EXPECT_EQ(outcome.done, 4u);
   EXPECT_EQ(outcome.rows_done, (std::vector<std::size_t>{1, 2, 3, 4}));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(gone(paths[i]), i >= 1 && i <= 4) << i;
-  const auto lines = vr::lines::read(dir / "Cleanup.txt");
-  ASSERT_TRUE(lines);
-  EXPECT_EQ(lines->size(), 4u);
+  EXPECT_EQ(runner.log().size(), 1u + 4u);
 }
 
-// No trash takes the file: the question comes once, and No keeps every such file.
-TEST(CleanupRun, NoTrashAsksOnceAndNoKeepsTheFiles) {
+// No trash takes the files: the question comes once; No keeps every such file, Yes deletes them
+// and the log says they were deleted, not trashed.
+TEST(CleanupRun, NoTrashAsksOnceAndTheLogSaysWhatWasDone) {
   for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
     TempDir dir;
+    // On a disk of their own, where no trash can be made: a file stands where the top folder's
+    // trash would be, and the home trash is on another disk.
+    vr::test::SmallDisk disk(dir.mkdir("tree"), "1m");
+    if (!disk.reason().empty()) GTEST_SKIP() << disk.reason();
+    dir.write("tree/.Trash-" + std::to_string(::getuid()), "not a folder");
     const std::string kept = dir.write("tree/a.txt", "same\n");
     const std::string copy1 = dir.write("tree/b.txt", "same\n");
     const std::string copy2 = dir.write("tree/c.txt", "same\n");
     const auto state = state_of({kept, copy1, copy2}, "000");
     int asked = 0;
-    CleanupHooks hooks;
-    hooks.trash = [](const vr::OpenedFile&) { return false; };
-    hooks.delete_instead = [&](const std::string&) {
+    Runner runner(dir);
+    runner.hooks.delete_instead = [&](const std::string&) {
       ++asked;
       return yes;
     };
-    vr::NullProgress progress;
-    const auto outcome = run_cleanup(state, make_plan(groups_of(state), keep_first(Disposal::Trash)),
-                                     Disposal::Trash, hooks, progress, dir / "Cleanup.txt");
+    const auto outcome = runner.run(state, Disposal::Trash);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(outcome.done, yes ? 2u : 0u);
+    EXPECT_EQ(outcome.skipped_for(Reason::no_trash), yes ? 0u : 2u);
     EXPECT_EQ(gone(copy1), yes);
     EXPECT_EQ(gone(copy2), yes);
     EXPECT_FALSE(gone(kept));
+    const auto log = runner.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(fields(log[1])[1], yes ? "delete" : "skip");
+    EXPECT_EQ(fields(log[2])[1], yes ? "delete" : "skip");
   }
+}
+
+// Trashed files go to the home trash and the log names where each went, for an undo.
+TEST(CleanupRun, TheLogNamesWhereInTheTrashEachFileWent) {
+  TempDir dir;
+  const std::string kept = dir.write("tree/a/f.txt", "same\n");
+  const std::string copy = dir.write("tree/b/f.txt", "same\n");
+  Runner runner(dir);
+  const auto outcome = runner.run(state_of({kept, copy}, "00"), Disposal::Trash);
+  ASSERT_EQ(outcome.done, 1u);
+  EXPECT_EQ(outcome.bytes_by[0], 5);
+  const auto line = fields(runner.log().back());
+  ASSERT_EQ(line.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(line.begin() + 1, line.begin() + 5),
+            (std::vector<std::string>{"trash", copy, "5", kept}));
+  EXPECT_EQ(line[5], "trash=" + dir / "data/Trash/files/f.txt");
+  EXPECT_EQ(line[6], "info=" + dir / "data/Trash/info/f.txt.trashinfo");
+  EXPECT_EQ(read_file(dir / "data/Trash/files/f.txt"), "same\n");
+}
+
+// While another run holds the work folder, this one waits, yielding; a stop while it waits ends
+// it with nothing done.
+TEST(CleanupRun, AnotherRunOnTheWorkFolderIsWaitedFor) {
+  TempDir dir;
+  const std::string kept = dir.write("tree/a.txt", "same\n");
+  const std::string copy = dir.write("tree/b.txt", "same\n");
+  const vr::Fd held = vr::open_folder(dir.mkdir("work"));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+  std::vector<std::string> actions;
+  Runner runner(dir);
+  runner.hooks.waiting_text = "waiting";
+  const auto outcome =
+      runner.run(state_of({kept, copy}, "00"), Disposal::Delete, StoppingProgress(3, &actions));
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(outcome.done, 0u);
+  EXPECT_EQ(actions, std::vector<std::string>{"waiting"});
+  EXPECT_FALSE(gone(copy));
+  ::flock(held.get(), LOCK_UN);
+  EXPECT_EQ(runner.run(state_of({kept, copy}, "00"), Disposal::Delete).done, 1u);
+}
+
+TEST(CleanupRun, LogFieldsEscapeWhatWouldSplitALine) {
+  EXPECT_EQ(log_field("/a b/ё\xff.txt"), "/a b/ё\xff.txt");
+  EXPECT_EQ(log_field("/a\tb\nc\rd\\e"), "/a\\tb\\nc\\rd\\\\e");
 }

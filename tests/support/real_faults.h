@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,36 @@ class TemporaryWriter {
   pid_t pid_ = -1;
   bool stopped_ = false, reaped_ = false;
   std::vector<std::string> temporaries_;
+};
+
+// A btrfs image mounted through a loop device on the folder, undone when it leaves scope.
+class BtrfsImage {
+ public:
+  BtrfsImage(const std::string& image, const std::string& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      reason_ = "a loop device can be mounted only as root";
+      return;
+    }
+    const std::string make =
+        "truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+      reason_ = "cannot make a btrfs image (mkfs.btrfs from btrfs-progs missing?)";
+      return;
+    }
+    if (std::system(("mount -o loop '" + image + "' '" + folder + "' 2>/dev/null").c_str()) != 0) {
+      reason_ = "cannot mount a loop device here";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~BtrfsImage() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string folder_, reason_;
+  bool mounted_ = false;
 };
 
 // Runs work in a child process that ends without any clean-up of its own (_exit, as after a
