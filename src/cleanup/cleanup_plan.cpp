@@ -93,17 +93,43 @@ std::vector<std::size_t> kept_files(const FileGroup& group, const CleanupChoice&
 
 CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice& choice) {
   CleanupPlan plan;
+  const auto is_protected = [&](const GroupFile& file) {
+    return std::any_of(choice.protected_folders.begin(), choice.protected_folders.end(),
+                       [&](const std::string& folder) { return lies_under(file.path, folder); });
+  };
   for (const FileGroup& group : groups) {
     if (group.size() < 2) continue;
-    const std::vector<std::size_t> kept = kept_files(group, choice);
+    std::vector<std::size_t> kept = kept_files(group, choice);
     if (kept.empty()) {
       ++plan.groups_left_out;
       continue;
     }
+    std::size_t reference = kept.front();  // the kept file the steps name
+    std::vector<std::size_t> guarded;      // positions of protected files, ascending
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (!is_protected(group[i])) continue;
+      guarded.push_back(i);
+      if (!std::binary_search(kept.begin(), kept.end(), i)) ++plan.files_protected;
+    }
+    if (guarded.size() == group.size()) {
+      ++plan.groups_protected;
+      continue;
+    }
+    if (!guarded.empty()) {
+      FileGroup among;
+      for (std::size_t i : guarded) among.push_back(group[i]);
+      const std::vector<std::size_t> chosen = kept_files(among, choice);
+      reference = guarded[chosen.empty() ? 0 : chosen.front()];
+      // A keep folder's files stay as the rule says; the other rules' one file gives way.
+      if (!keep_rule_info(choice.keep).needs_folder) kept.clear();
+      kept.insert(kept.end(), guarded.begin(), guarded.end());
+      std::sort(kept.begin(), kept.end());
+      kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    }
     bool touched = false;
     for (std::size_t i = 0; i < group.size(); ++i) {
       if (std::binary_search(kept.begin(), kept.end(), i)) continue;
-      plan.steps.push_back({group[i], group[kept.front()]});
+      plan.steps.push_back({group[i], group[reference]});
       plan.bytes += std::max<std::int64_t>(group[i].size, 0);
       touched = true;
     }

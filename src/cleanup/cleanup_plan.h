@@ -21,6 +21,8 @@ struct CleanupChoice {
   KeepRule keep = KeepRule::FirstRow;
   std::string folder;  // UnderFolder: the files under it are kept
   Disposal act = Disposal::Trash;
+  // Files under these folders are never acted on; a group holding one keeps it.
+  std::vector<std::string> protected_folders;
   bool operator==(const CleanupChoice&) const = default;
 };
 
@@ -104,13 +106,19 @@ struct CleanupStep {
 };
 
 struct CleanupPlan {
-  std::vector<CleanupStep> steps;   // in row order
-  std::size_t groups = 0;           // groups with at least one step
-  std::int64_t bytes = 0;           // what the steps free: the sizes of the files disposed of
-  std::size_t groups_left_out = 0;  // groups of two or more that the rule leaves as they are
-                                    // (no file under the keep folder, or no folder chosen)
+  std::vector<CleanupStep> steps;    // in row order
+  std::size_t groups = 0;            // groups with at least one step
+  std::int64_t bytes = 0;            // what the steps free: the sizes of the files disposed of
+  std::size_t groups_left_out = 0;   // groups of two or more that the rule leaves as they are
+                                     // (no file under the keep folder, or no folder chosen)
+  std::size_t groups_protected = 0;  // groups whose files all lie in protected folders
+  std::size_t files_protected = 0;   // files the rule alone would have acted on, in protected folders
 };
 
+// The steps for the groups. In a group with files in protected folders no protected file is acted
+// on, and the kept file the steps name is one of them, chosen by the rule among them (their first
+// where it keeps none of them); a keep folder's files stay as well. A group the rule leaves as it
+// is stays so.
 CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice& choice);
 
 }  // namespace vr::cleanup

@@ -122,6 +122,43 @@ TEST(CleanupPlanTest, StepsGroupsAndBytes) {
   EXPECT_EQ(unchosen.groups_left_out, 3u);
 }
 
+// Files in protected folders are never acted on, and the kept file is one of them.
+TEST(CleanupPlanTest, ProtectedFilesStayAndOneOfThemIsTheKeptFile) {
+  const auto steps_of = [](const CleanupPlan& plan) {
+    std::vector<std::pair<std::size_t, std::size_t>> steps;  // (row, kept row)
+    for (const auto& step : plan.steps) steps.emplace_back(step.file.row, step.kept.row);
+    return steps;
+  };
+  using Steps = std::vector<std::pair<std::size_t, std::size_t>>;
+
+  CleanupChoice newest = keep(KeepRule::Newest);
+  newest.protected_folders = {"/backup"};
+  const CleanupPlan plan = make_plan(kGroups, newest);
+  // The newest of group 0 (row 0) and of group 1 (row 5) give way to the protected rows 2 and 3.
+  EXPECT_EQ(steps_of(plan), (Steps{{0, 2}, {1, 2}, {4, 3}, {5, 3}, {6, 8}, {7, 8}}));
+  EXPECT_EQ(plan.files_protected, 2u);
+  EXPECT_EQ(plan.groups, 3u);
+
+  CleanupChoice first = keep(KeepRule::FirstRow);
+  first.protected_folders = {"/data", "/backup/"};
+  const CleanupPlan all = make_plan(kGroups, first);
+  EXPECT_EQ(steps_of(all), (Steps{{6, 8}, {7, 8}}));
+  EXPECT_EQ(all.groups_protected, 2u);  // every file of groups 0 and 1 is protected
+  EXPECT_EQ(all.groups, 1u);
+  EXPECT_EQ(all.bytes, 20);
+
+  // A keep folder's files stay beside the protected ones; a protected file of its own folder is
+  // the kept file where there is one.
+  CleanupChoice folder = keep(KeepRule::UnderFolder, "/data", Disposal::HardLink);
+  folder.protected_folders = {"/mnt", "/data/old"};
+  EXPECT_EQ(steps_of(make_plan(kGroups, folder)), (Steps{{2, 0}, {3, 5}, {7, 6}}));
+  // A group the rule leaves as it is stays so.
+  CleanupChoice unchosen = keep(KeepRule::UnderFolder, "");
+  unchosen.protected_folders = {"/backup"};
+  EXPECT_TRUE(make_plan(kGroups, unchosen).steps.empty());
+  EXPECT_EQ(make_plan(kGroups, unchosen).groups_left_out, 3u);
+}
+
 // The names come from the tables: each is unique and reads back to its value; nothing else does.
 TEST(CleanupPlanTest, ChoiceNamesRoundTripAndUnknownNamesGiveNone) {
   std::set<std::string_view> names;
