@@ -7,7 +7,7 @@
 # A failing input is written to build-fuzz/crashes/ and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(registry_file language_file copy_list store_index junk_report)
+targets=(registry_file language_file copy_list store_index junk_report export_list)
 (($#)) && targets=("$@")
 runs="${FUZZ_RUNS:-3000}"
 seconds="${FUZZ_SECONDS:-}"

@@ -60,6 +60,13 @@ std::string iso_time(std::int64_t seconds);
 // Text that is valid UTF-8: a byte that does not belong to a valid sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& bytes);
 
+// Reads back a list that csv_text or json_text wrote (or one of their form written by hand or by
+// another tool): the groups in order, each file's path and size (null or empty: none); the times
+// are not read. JSON is told by its first character "[" (after blanks and a byte-order mark), CSV
+// by its header "group,path,size,modified"; a CSV row starts a new group where its number differs
+// from the row above. None for a text of neither form, or with a row that cannot be read.
+std::optional<std::vector<ListedGroup>> read_export(std::string_view text);
+
 // Writes the groups in the format of the path's extension, whole, through a temporary file and
 // a rename; false when it cannot be written (an old file there stays as it was).
 bool write_export(const std::string& path, const std::vector<ListedGroup>& groups);

@@ -141,3 +141,54 @@ TEST(WriteExport, ReplacesAnOldListAndFailsWhereNoFileCanBe) {
   dir.mkdir("out/taken.json");
   EXPECT_FALSE(write_export(dir / "out/taken.json", {{listed_file(file)}})) << "a folder at the name";
 }
+
+// What the export writes reads back: the groups, each file's path and size.
+TEST(ReadExport, BothFormatsReadBackWhatWasWritten) {
+  const std::vector<ListedGroup> groups = {
+      {{"/a/plain.txt", 12, 1700000000}, {"/b/comma, \"quotes\" and\nline\rbreaks", 12, std::nullopt}},
+      {{"/c/Фото ü \\ back\tslash", std::nullopt, 5}, {"/d/😀 x", 0, 0}, {"/e/\x01control", 0, 0}},
+  };
+  for (const std::string& text : {csv_text(groups), json_text(groups)}) {
+    SCOPED_TRACE(text);
+    const auto read = read_export(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      ASSERT_EQ((*read)[g].size(), groups[g].size());
+      for (std::size_t f = 0; f < groups[g].size(); ++f) {
+        EXPECT_EQ((*read)[g][f].path, groups[g][f].path);
+        EXPECT_EQ((*read)[g][f].size, groups[g][f].size);
+      }
+    }
+  }
+  EXPECT_EQ(read_export(json_text({}))->size(), 0u);
+  EXPECT_EQ(read_export(csv_text({}))->size(), 0u);
+}
+
+TEST(ReadExport, ListsOfTheirFormWrittenElsewhereAndWrongOnes) {
+  // Another writer's spacing, escapes, members and line ends.
+  const auto json = read_export(
+      "\xEF\xBB\xBF [ [ {\"modified\": {\"nested\": [1, 2.5e3, true]}, \"path\": "
+      "\"/x/caf\\u00e9\\ud83d\\ude00\","
+      " \"size\": null, \"extra\": \"\\\"\"} ,{\"path\":\"/y\\/z\"}], [] ]\n");
+  ASSERT_TRUE(json);
+  ASSERT_EQ(json->size(), 2u);
+  EXPECT_EQ((*json)[0][0].path, "/x/caf\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ((*json)[0][0].size, std::nullopt);
+  EXPECT_EQ((*json)[0][1].path, "/y/z");
+  const auto csv = read_export("group,path,size,modified\n7,/a,3,\n7,\"/b\",3,x\n\n2,/c,,\n2,/d,1,\n7,/e,1,");
+  ASSERT_TRUE(csv);
+  ASSERT_EQ(csv->size(), 3u);  // a row whose number differs from the row above starts a group
+  EXPECT_EQ((*csv)[0].size(), 2u);
+  EXPECT_EQ((*csv)[2][0].path, "/e");
+
+  for (const char* wrong :
+       {"", "hello", "[", "[[{\"size\": 1}]]", "[[{\"path\": 1}]]", "[[{\"path\": \"/a\"}]] x",
+        "[[{\"path\": \"/a\", \"size\": -1}]]", "[[{\"path\": \"/a\\q\"}]]", "[[{\"path\": \"/a\\ud800\"}]]",
+        "[{\"path\": \"/a\"}]", "[[{\"path\": \"/a\n\"}]]", "[[{\"path\": \"\"}]]", "group,path,size\n1,/a,1",
+        "group,path,size,modified\n1,/a,1", "group,path,size,modified\n1,\"/a,1,",
+        "group,path,size,modified\n1,/a,one,", "group,path,size,modified\n1,/a\"b\",1,",
+        "group,path,size,modified\n1,,1,"}) {
+    EXPECT_FALSE(read_export(wrong)) << wrong;
+  }
+}
