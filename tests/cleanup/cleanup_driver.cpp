@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
           {row, paths[row], seen ? seen->size : 0, seen ? std::optional(seen->modified_ns) : std::nullopt});
     }
   }
-  vr::cleanup::CleanupChoice choice{vr::cleanup::KeepRule::UnderFolder, keep_folder, *act};
+  vr::cleanup::CleanupChoice choice{vr::cleanup::KeepRule::UnderFolder, keep_folder, *act, {}};
   vr::Journal journal(vr::paths::join(work, "Journal.txt"));
   vr::cleanup::CleanupRequest request;
   request.act = *act;
