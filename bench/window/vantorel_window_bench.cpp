@@ -51,7 +51,7 @@ class BenchDialogs : public vr::Dialogs {
     std::printf("message           %s\n", qPrintable(text));
   }
   std::optional<QString> browse_folder(const QString&) override { return folder_; }
-  std::optional<QString> save_file(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> save_file(const QString&, const QString&, QString*) override { return std::nullopt; }
   bool open_path(const QString&) override { return true; }
   void show_error(const QString& text) override { std::printf("error             %s\n", qPrintable(text)); }
 

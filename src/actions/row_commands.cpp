@@ -76,26 +76,39 @@ void RowCommands::copy_file() {
   paths::make_directory(folder);  // a failure shows in the copy
   const std::string name = paths::file_name(*source);
   std::string target = paths::join(folder, name);
-  // A file is never replaced: a taken name is renamed until it is free, after the user's answer.
-  while (name_taken(target)) {
-    const std::string renamed = free_name(folder, name);
-    if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(rename_question(renamed, env_.texts)))) return;
-    target = paths::join(folder, renamed);
-  }
-  copy_to(row, target);
+  // A file is never replaced: a taken name is renamed until it is free, after the user's answer,
+  // also a name that another program took while the copy was being written.
+  do {
+    while (name_taken(target)) {
+      const std::string renamed = free_name(folder, name);
+      if (!env_.dialogs.ask(env_.text(T::QuestionTitle), qt_text(rename_question(renamed, env_.texts))))
+        return;
+      target = paths::join(folder, renamed);
+    }
+  } while (!copy_to(row, target));
 }
 
-void RowCommands::copy_to(std::size_t row, const std::string& target) {
+bool RowCommands::copy_to(std::size_t row, const std::string& target) {
   // The source is read through a descriptor reached without links, while still the file seen.
   const auto source = vr::results::open_row_file(results_.state(), row);
   if (!source) {
     show_refusal(source.error(), path_of(row), T::CannotCopyFile);
-    return;
+    return true;
   }
-  // A CopyError ends the command with the standard error box.
-  if (source.value().readable) vr::copy_open_file(source.value().file.get(), source.value().st, target);
-  if (!name_taken(target))
+  // Written beside the target under a temporary name the journal knows, and never renamed over a
+  // file. A CopyError ends the command with the standard error box.
+  Journal journal(env_.files.journal);
+  WriteRules rules;
+  rules.at_name = AtName::keep;
+  rules.journal = &journal;
+  Written written = Written::unreadable;
+  if (source.value().readable) {
+    written = vr::copy_open_file(source.value().file.get(), source.value().st, target, rules);
+  }
+  if (written == Written::taken) return false;
+  if (written != Written::done)
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotCopyFile), Dialogs::Icon::Error);
+  return true;
 }
 
 void RowCommands::delete_file() {

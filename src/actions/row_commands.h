@@ -40,7 +40,9 @@ class RowCommands {
   std::string path_of(std::size_t row) const;
   // Copies the row's file to target while it is the file seen; the error box when the target is
   // missing afterwards. A target that cannot be created ends the command in the standard error box.
-  void copy_to(std::size_t row, const std::string& target);
+  // Copies the row's file to target; false when another program took the name meanwhile (nothing
+  // was written), true when it is done or refused (and said so).
+  bool copy_to(std::size_t row, const std::string& target);
   // Shows why an act on a row's file was refused: the standard error box for a link or a path
   // with "..", the changed-file and last-copy messages, else the error box with `otherwise`.
   void show_refusal(const vr::results::RowError& error, const std::string& path, T otherwise);

@@ -137,8 +137,9 @@ class MainWindow::ProgramDialogs : public Dialogs {
     returned();
     return folder;
   }
-  std::optional<QString> save_file(const QString& title, const QString& filters) override {
-    auto path = inner_.save_file(title, filters);
+  std::optional<QString> save_file(const QString& title, const QString& filters,
+                                   QString* filter = nullptr) override {
+    auto path = inner_.save_file(title, filters, filter);
     returned();
     return path;
   }

@@ -47,12 +47,21 @@ std::vector<ListedGroup> CleanupCommands::shown_groups() const {
 
 void CleanupCommands::export_list() {
   if (results_.rowCount() == 0) return;
-  const auto chosen =
-      env_.dialogs.save_file(env_.text(T::ExportList), QString::fromStdString(export_filters()));
+  QString filter;
+  auto chosen =
+      env_.dialogs.save_file(env_.text(T::ExportList), QString::fromStdString(export_filters()), &filter);
   if (!chosen) return;
   view_.job_started(Job::Export);
-  const auto path = exact_path(*chosen);
-  if (!path || !write_export(*path, shown_groups())) {
+  // The file type chosen decides the format and gives a name without one its suffix.
+  auto path = exact_path(*chosen);
+  const ExportFormat format =
+      format_of_filter(filter.toStdString()).value_or(export_format(path.value_or("")));
+  if (path) {
+    *path = with_suffix(*path, format);
+    chosen = shown_path(*path);
+  }
+  Journal journal(env_.files.journal);
+  if (!path || !write_export(*path, shown_groups(), format, &journal)) {
     view_.set_status("  " + env_.text(T::ExportFailed) + " " + *chosen);
     view_.job_ended(Job::Export);
     env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::ExportFailed) + " " + *chosen,

@@ -51,19 +51,31 @@ std::string csv_field(const std::string& value) {
   return quoted + "\"";
 }
 
+// A JSON string of the bytes: valid UTF-8 as it is, control characters, '"' and '\\' escaped, and
+// each byte outside valid UTF-8 as "\udcXX" (Python's surrogateescape, which os.fsencode turns
+// back into that byte).
 std::string json_string(const std::string& value) {
   std::string out = "\"";
-  for (char c : value) {
+  for (std::size_t i = 0; i < value.size();) {
+    const char c = value[i];
     const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    const std::size_t length = sequence_length(value, i);
+    char escape[8];
+    if (length == 0) {
+      std::snprintf(escape, sizeof escape, "\\udc%02x", u);
+      out += escape;
+      ++i;
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+      ++i;
     } else if (u < 0x20) {
-      char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", u);
       out += escape;
+      ++i;
     } else {
-      out += c;
+      out.append(value, i, length);
+      i += length;
     }
   }
   return out + "\"";
@@ -132,27 +144,11 @@ std::string iso_time(std::int64_t seconds) {
   return text;
 }
 
-std::string valid_utf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = sequence_length(bytes, i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(bytes, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
-
 std::string csv_text(const std::vector<ListedGroup>& groups) {
   std::string out = "group,path,size,modified\r\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (const ListedFile& file : groups[g]) {
-      out += std::to_string(g + 1) + "," + csv_field(valid_utf8(file.path)) + "," + size_field(file) + "," +
+      out += std::to_string(g + 1) + "," + csv_field(file.path) + "," + size_field(file) + "," +
              time_field(file) + "\r\n";
     }
   }
@@ -166,7 +162,7 @@ std::string json_text(const std::vector<ListedGroup>& groups) {
     for (std::size_t f = 0; f < groups[g].size(); ++f) {
       const ListedFile& file = groups[g][f];
       out += f == 0 ? "\n    " : ",\n    ";
-      out += "{\"path\": " + json_string(valid_utf8(file.path)) +
+      out += "{\"path\": " + json_string(file.path) +
              ", \"size\": " + (file.size ? std::to_string(*file.size) : "null") +
              ", \"modified\": " + (file.modified ? json_string(iso_time(*file.modified)) : "null") + "}";
     }
@@ -337,6 +333,10 @@ class JsonList {
             auto low = hex4();
             if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
             code = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+          } else if (*unit >= 0xDC80 && *unit <= 0xDCFF) {
+            // A byte that is not UTF-8, as json_text writes it (surrogateescape).
+            out += static_cast<char>(*unit - 0xDC00);
+            break;
           } else if (*unit >= 0xDC00 && *unit <= 0xDFFF) {
             return std::nullopt;
           }
@@ -464,9 +464,23 @@ std::optional<std::vector<ListedGroup>> read_export(std::string_view text) {
   return read_csv_list(text);
 }
 
+std::string with_suffix(const std::string& path, ExportFormat format) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (dot != std::string::npos && dot > name) return path;
+  return path + std::string(export_format_info(format).suffix);
+}
+
+bool write_export(const std::string& path, const std::vector<ListedGroup>& groups, ExportFormat format,
+                  Journal* journal) {
+  WriteRules rules;
+  rules.journal = journal;
+  return vr::replace_file(path, export_format_info(format).text(groups), rules);
+}
+
 bool write_export(const std::string& path, const std::vector<ListedGroup>& groups) {
-  const std::string bytes = export_format_info(export_format(path)).text(groups);
-  return vr::replace_file(path, bytes);
+  return write_export(path, groups, export_format(path), nullptr);
 }
 
 }  // namespace vr::cleanup

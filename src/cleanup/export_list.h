@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/journal.h"
+
 namespace vr::cleanup {
 
 // One file of an exported group as it stands on disk at the export.
@@ -21,9 +23,12 @@ using ListedGroup = std::vector<ListedFile>;
 enum class ExportFormat { Csv, Json };
 
 // A header row "group,path,size,modified" and one row per file, the group counted from 1; fields
-// quoted where they hold a comma, a quote or a line break; lines end with CR LF.
+// quoted where they hold a comma, a quote or a line break; lines end with CR LF. A path is its
+// bytes as they are, also those that are not UTF-8.
 std::string csv_text(const std::vector<ListedGroup>& groups);
-// An array of groups, each an array of {"path", "size", "modified"}; null for what is unknown.
+// An array of groups, each an array of {"path", "size", "modified"}; null for what is unknown. A
+// byte of a path that is not UTF-8 is written "\udcXX" (Python's surrogateescape: os.fsencode
+// gives the byte back).
 std::string json_text(const std::vector<ListedGroup>& groups);
 
 // An export format: its name (the command line's option), the suffix of its files, its file type
@@ -57,8 +62,8 @@ ListedFile listed_file(const std::string& path);
 // Local time in ISO 8601 with the zone's offset: 2026-12-20T18:04:26+01:00.
 std::string iso_time(std::int64_t seconds);
 
-// Text that is valid UTF-8: a byte that does not belong to a valid sequence becomes U+FFFD.
-std::string valid_utf8(const std::string& bytes);
+// The path with the format's suffix added when its file name has none.
+std::string with_suffix(const std::string& path, ExportFormat format);
 
 // Reads back a list that csv_text or json_text wrote (or one of their form written by hand or by
 // another tool): the groups in order, each file's path and size (null or empty: none); the times
@@ -67,8 +72,12 @@ std::string valid_utf8(const std::string& bytes);
 // from the row above. None for a text of neither form, or with a row that cannot be read.
 std::optional<std::vector<ListedGroup>> read_export(std::string_view text);
 
-// Writes the groups in the format of the path's extension, whole, through a temporary file and
-// a rename; false when it cannot be written (an old file there stays as it was).
+
+// Writes the groups in the format, whole, through the one writer (its temporary beside the target
+// named in the journal); false when it cannot be written (an old file there stays as it was).
+bool write_export(const std::string& path, const std::vector<ListedGroup>& groups, ExportFormat format,
+                  Journal* journal);
+// The same in the format of the path's extension, without a journal.
 bool write_export(const std::string& path, const std::vector<ListedGroup>& groups);
 
 }  // namespace vr::cleanup

@@ -137,10 +137,12 @@ std::optional<QString> QtDialogs::browse_folder(const QString& title) {
   return chosen_path(dialog);
 }
 
-std::optional<QString> QtDialogs::save_file(const QString& title, const QString& filters) {
+std::optional<QString> QtDialogs::save_file(const QString& title, const QString& filters, QString* filter) {
   QFileDialog dialog(owner_, title, QString(), filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  return chosen_path(dialog);
+  auto path = chosen_path(dialog);
+  if (filter) *filter = dialog.selectedNameFilter();
+  return path;
 }
 
 bool QtDialogs::open_path(const QString& path) {

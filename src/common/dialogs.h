@@ -23,8 +23,9 @@ class Dialogs {
   // Folder-browse dialog with the title; none when cancelled.
   virtual std::optional<QString> browse_folder(const QString& title) = 0;
   // Save-file dialog with the title and the file type filters ("CSV (*.csv);;JSON (*.json)"):
-  // the path picked or typed; none when cancelled.
-  virtual std::optional<QString> save_file(const QString& title, const QString& filters) = 0;
+  // the path picked or typed; none when cancelled. filter, where given, gets the file type chosen.
+  virtual std::optional<QString> save_file(const QString& title, const QString& filters,
+                                           QString* filter = nullptr) = 0;
   // Opens a file or folder with its associated program; false when the desktop could not.
   virtual bool open_path(const QString& path) = 0;
   // The standard error box for an error that ended a command.
@@ -45,7 +46,8 @@ class QtDialogs : public Dialogs {
   bool ask(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
-  std::optional<QString> save_file(const QString& title, const QString& filters) override;
+  std::optional<QString> save_file(const QString& title, const QString& filters,
+                                   QString* filter = nullptr) override;
   bool open_path(const QString& path) override;
   void show_error(const QString& text) override;
 

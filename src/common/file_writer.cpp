@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/file_acts.h"
 #include "common/paths.h"
 #include "common/temporary_files.h"
 
@@ -120,6 +121,7 @@ Written TemporaryFile::publish(const std::string& name, const WriteRules& rules)
   if (!fd_.close()) ok = false;
   Written end = Written::done;
   if (ok) {
+    at_move_instant();
     const int renamed = rules.at_name == AtName::keep
                             ? rename_no_replace(folder_, name_.c_str(), name.c_str())
                             : ::renameat(folder_, name_.c_str(), folder_, name.c_str());

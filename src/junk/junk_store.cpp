@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "common/fd_io.h"
+#include "common/file_acts.h"
 #include "common/file_copy.h"
+#include "common/journal.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/safe_path.h"
@@ -219,7 +221,9 @@ std::string copy_name(std::size_t k) {
 }
 
 JunkStore::JunkStore(const std::string& work_directory)
-    : folder_(vr::paths::join(work_directory, kStoreFolder)), index_(vr::paths::join(folder_, kIndexName)) {}
+    : work_dir_(work_directory),
+      folder_(vr::paths::join(work_directory, kStoreFolder)),
+      index_(vr::paths::join(folder_, kIndexName)) {}
 
 std::string JunkStore::copy_path(std::size_t k) const { return vr::paths::join(folder_, copy_name(k)); }
 
@@ -264,10 +268,18 @@ bool JunkStore::deposit(const std::string& folder, const std::string& name) {
     ::unlink(copy.c_str());
     return false;
   }
-  // Only the very file that was copied is deleted: a name swapped meanwhile is left alone.
-  struct stat now {};
-  const bool same = ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_file(now, junk_st);
-  const bool gone = same && ::unlinkat(dir, name.c_str(), 0) == 0;
+  // Only the very file that was copied goes, and only while it is as it was when the copy began
+  // (size, modification and change time on the opened file): a file that grew during or after
+  // the copy, or a name swapped meanwhile, is left alone. It goes the way delete for good does.
+  OpenedFile junk_file;
+  junk_file.place.folder.reset(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+  junk_file.place.name = name;
+  junk_file.place.path = source;
+  junk_file.file = std::move(junk);
+  junk_file.readable = true;
+  junk_file.st = junk_st;
+  vr::Journal journal(vr::paths::join(work_dir_, vr::work_names::kJournal));
+  const bool gone = junk_file.place.folder && vr::remove_for_good(junk_file, &journal);
   if (!gone) {
     ::unlink(copy.c_str());
     take_back_line(index_, *appended);
@@ -316,7 +328,11 @@ RestoreResult JunkStore::restore_entry(std::size_t k, const std::string& path,
   const StoreLock lock(folder_);
   // A confirmed replacement happens only once the new file is complete (renamed over the name).
   const vr::Fd stored = vr::open_regular(copy, vr::Links::refuse);
-  if (!stored || !vr::copy_into_folder(stored.get(), folder, place.value().name, path)) {
+  // The restored file is written beside the user's files under a temporary name the journal knows.
+  vr::Journal journal(vr::paths::join(work_dir_, vr::work_names::kJournal));
+  vr::WriteRules rules;
+  rules.journal = &journal;
+  if (!stored || !vr::copy_into_folder(stored.get(), folder, place.value().name, path, rules)) {
     return RestoreResult::failed;
   }
   if (::fstatat(folder, name, &at, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(at.st_mode)) {

@@ -64,6 +64,7 @@ class JunkStore {
   void drop_index();
 
  private:
+  std::string work_dir_;
   std::string folder_;
   std::string index_;
 };

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/file_acts.h"
 #include "real_faults.h"
 #include "rows_fixture.h"
 
@@ -163,6 +164,38 @@ class RowCommandsTest : public QObject {
                  "old " + existing.toStdString());
       }
     }
+  }
+
+  // Another program saves a file at the copy's name while the copy is written (held at the
+  // instant of the last rename): that file stays, and the copy gets the rename rule and its
+  // question, as a name taken before; no temporary is left in the copy folder.
+  void aNameTakenDuringTheCopyGetsTheRenameRule() {
+    WindowHarness harness;
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.photo_a);
+    const std::string theirs = copies(harness) + "/photo.jpg";
+    bool saved = false;
+    vr::set_before_move([&] {
+      if (saved) return;
+      saved = true;
+      harness.dir().write("home/VR_Files/photo.jpg", "saved by another program");
+    });
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action13"));
+    vr::set_before_move(nullptr);
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             QString("Файл уже существет. Скопировать его под именем photo_.jpg?"));
+    QCOMPARE(vr::test::read_file(theirs), std::string("saved by another program"));
+    QCOMPARE(vr::test::read_file(copies(harness) + "/photo_.jpg"), vr::test::read_file(tree.photo_a));
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(copies(harness)))
+      names << qs(entry.path().filename());
+    names.sort();
+    QCOMPARE(names, (QStringList{"photo.jpg", "photo_.jpg"}));
   }
 
   void copyAnsweredNoWritesNothing() {

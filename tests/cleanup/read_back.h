@@ -1,6 +1,6 @@
 #pragma once
 // Reads an exported list of copies back with Python's csv or json module, as another program
-// would: one line per file, "group|path as hex of its UTF-8 bytes|size|modified as epoch seconds"
+// would: one line per file, "group|path as hex of its bytes|size|modified as epoch seconds"
 // (empty for what is unknown). A first line "error: ..." when Python could not read it.
 
 #include <cstdio>
@@ -10,11 +10,12 @@
 namespace vr::test {
 
 inline const char* const kReadBack = R"(
-import csv, datetime, json, sys
+import csv, datetime, json, os, sys
 path = sys.argv[1]
 def out(group, p, size, modified):
     stamp = '' if modified is None or modified == '' else str(int(datetime.datetime.fromisoformat(modified).timestamp()))
-    print('%s|%s|%s|%s' % (group, p.encode('utf-8').hex(), '' if size in (None, '') else int(size), stamp))
+    # A file name's bytes as Python gives them to the system (surrogateescape).
+    print('%s|%s|%s|%s' % (group, os.fsencode(p).hex(), '' if size in (None, '') else int(size), stamp))
 try:
     if path.lower().endswith('.json'):
         with open(path, encoding='utf-8') as f:
@@ -24,7 +25,7 @@ try:
                 assert sorted(item) == ['modified', 'path', 'size'], item
                 out(g, item['path'], item['size'], item['modified'])
     else:
-        with open(path, newline='', encoding='utf-8') as f:
+        with open(path, newline='', encoding='utf-8', errors='surrogateescape') as f:
             rows = list(csv.reader(f, strict=True))
         assert rows[0] == ['group', 'path', 'size', 'modified'], rows[0]
         for row in rows[1:]:

@@ -124,6 +124,30 @@ class CleanupCommandsTest : public QObject {
     }
   }
 
+  // The file type chosen decides the format; a name typed without a suffix gets the type's.
+  void exportTheFileTypeChosenDecides() {
+    struct Case {
+      const char* typed;
+      const char* filter;
+      const char* written;
+    };
+    for (const Case& c :
+         {Case{"copies", "JSON (*.json)", "copies.json"}, Case{"copies", "CSV (*.csv)", "copies.csv"},
+          Case{"list.txt", "JSON (*.json)", "list.txt"}}) {
+      WindowHarness harness;
+      const Tree tree = make_tree(harness.dir());
+      auto& window = vr::test::start_with_results(harness, tree.files());
+      harness.dialogs().expect_save(qs(harness.dir() / c.typed), c.filter);
+      QVERIFY(harness.trigger("ActionExport"));
+      QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+      const std::string written = harness.dir() / c.written;
+      const std::string text = vr::test::read_file(written);
+      QVERIFY2(QString(c.filter).startsWith("JSON") ? text.rfind("[", 0) == 0 : text.rfind("group,", 0) == 0,
+               text.c_str());
+      QCOMPARE(window.status_text(), "  Список копий записан в файл " + qs(written));
+    }
+  }
+
   void exportCancelledOrUnwritable() {
     WindowHarness harness;
     const Tree tree = make_tree(harness.dir());

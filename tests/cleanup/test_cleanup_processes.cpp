@@ -12,13 +12,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cleanup/export_list.h"
+#include "common/fd_io.h"
+#include "common/file_acts.h"
+#include "common/file_copy.h"
+#include "common/file_writer.h"
 #include "common/journal.h"
 #include "common/lines.h"
+#include "junk/junk_store.h"
 #include "real_faults.h"
 #include "temp_dir.h"
 
@@ -234,4 +241,79 @@ TEST(CleanupProcesses, AKillDuringEveryActLeavesNothingAfterTheNextStart) {
       EXPECT_EQ(read_file(work + "/Journal.txt"), "");
     }
   }
+}
+
+// The other writes beside a user's files: the copy of the F5 command into the copy folder, a
+// junk file restored into its folder, an export beside its target. A process killed at the
+// instant of the write's last rename, or while a large copy is being written, leaves a temporary
+// there; the next start's settling of the journal removes it, and nothing else.
+TEST(CleanupProcesses, AKillDuringAWriteBesideAUsersFileLeavesNothingAfterTheNextStart) {
+  TempDir dir;
+  const std::string work = dir.mkdir("work");
+  dir.mkdir("work/Restored");
+  const std::string journal_path = work + "/Journal.txt";
+  const std::string source = dir.write("tree/photo.jpg", "the photo's bytes");
+  const std::string big = dir.write("tree/big.bin", std::string(256 << 20, 'b'));
+  const std::string copies = dir.mkdir("copies");
+  const std::string restored_into = dir.mkdir("restore");
+  dir.write("restore/junk.tmp", "junk bytes");
+  vr::junk::JunkStore store(work);
+  ASSERT_TRUE(store.deposit(restored_into, "junk.tmp"));
+  const std::string users = dir.write("export/mine.txt", "the user's own file");
+
+  const auto copy_with = [&](const std::string& from, const std::string& to) {
+    vr::Journal journal(journal_path);
+    vr::WriteRules rules;
+    rules.at_name = vr::AtName::keep;
+    rules.journal = &journal;
+    struct stat st {};
+    const vr::Fd in = vr::open_regular(from, vr::Links::refuse, AT_FDCWD, &st);
+    vr::copy_open_file(in.get(), st, to, rules);
+  };
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"the copy to the copy folder", copies, [&] { copy_with(source, copies + "/photo.jpg"); }},
+      {"a restore", restored_into,
+       [&] { vr::junk::JunkStore(work).restore_entry(0, restored_into + "/junk.tmp", [] { return true; }); }},
+      {"an export", dir / "export",
+       [&] {
+         vr::Journal journal(journal_path);
+         vr::cleanup::write_export(dir / "export/copies.json", {}, vr::cleanup::ExportFormat::Json, &journal);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = names_in(c.folder);
+    const pid_t killed = vr::test::run_in_dead_process([&] {
+      vr::set_before_move([] { ::raise(SIGKILL); });
+      c.write();
+    });
+    ASSERT_GT(killed, 0);
+    ASSERT_EQ(temporaries_in(c.folder).size(), 1u) << "the kill left its temporary";
+    EXPECT_EQ(vr::settle_journal(journal_path), 1u);
+    EXPECT_EQ(names_in(c.folder), before);
+  }
+  EXPECT_EQ(read_file(users), "the user's own file");
+
+  // Killed while 256 MiB are being copied: as soon as its temporary is there.
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t copying = ::fork();
+  if (copying == 0) {
+    copy_with(big, copies + "/big.bin");
+    ::_exit(0);
+  }
+  while (temporaries_in(copies).empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ::kill(copying, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(copying, &status, 0), copying);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the copy ended before the kill";
+  EXPECT_EQ(temporaries_in(copies).size(), 1u);
+  EXPECT_EQ(vr::settle_journal(journal_path), 1u);
+  EXPECT_EQ(names_in(copies), std::vector<std::string>{});
+  EXPECT_EQ(read_file(journal_path), "");
 }

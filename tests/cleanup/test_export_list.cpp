@@ -80,14 +80,34 @@ TEST(IsoTime, ExtendedFormWithTheOffset) {
   ::tzset();
 }
 
-TEST(ValidUtf8, InvalidBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(valid_utf8("Фото é.jpg"), "Фото é.jpg");
-  EXPECT_EQ(valid_utf8("a\xff"
-                       "b"),
-            "a\xEF\xBF\xBD"
-            "b");
-  EXPECT_EQ(valid_utf8("\xC3"), "\xEF\xBF\xBD") << "a cut sequence";
-  EXPECT_EQ(valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD") << "a surrogate";
+// A path is its bytes: in CSV as they are, in JSON each byte outside valid UTF-8 as "\udcXX".
+TEST(ExportText, PathsThatAreNotUtf8) {
+  const auto json_path = [](const std::string& path) {
+    const std::string text = json_text({{ListedFile{path, std::nullopt, std::nullopt}}});
+    const std::size_t at = text.find("\"path\": ") + 8;
+    return text.substr(at, text.find(", \"size\"") - at);
+  };
+  EXPECT_EQ(json_path("/Фото é.jpg"), "\"/Фото é.jpg\"");
+  EXPECT_EQ(json_path("/a\xff"
+                      "b"),
+            "\"/a\\udcffb\"");
+  EXPECT_EQ(json_path("/\xC3"), "\"/\\udcc3\"") << "a cut sequence";
+  EXPECT_EQ(json_path("/\xED\xA0\x80"), "\"/\\udced\\udca0\\udc80\"") << "an encoded surrogate";
+  EXPECT_EQ(json_path("/q\"\\\n"), "\"/q\\\"\\\\\\u000a\"");
+  const std::string csv = csv_text({{ListedFile{"/lat\xe9in.txt", 3, std::nullopt}}});
+  EXPECT_NE(csv.find("\r\n1,/lat\xe9in.txt,3,\r\n"), std::string::npos) << csv;
+}
+
+// The save dialog's file type decides the format, and a name without a suffix gets its own.
+TEST(ExportFormat, TheFileTypeChosenAndTheSuffix) {
+  EXPECT_EQ(format_of_filter("JSON (*.json)"), ExportFormat::Json);
+  EXPECT_EQ(format_of_filter("CSV (*.csv)"), ExportFormat::Csv);
+  EXPECT_EQ(format_of_filter(""), std::nullopt);
+  EXPECT_EQ(export_filters(), "CSV (*.csv);;JSON (*.json)");
+  EXPECT_EQ(with_suffix("/x/copies", ExportFormat::Json), "/x/copies.json");
+  EXPECT_EQ(with_suffix("/x.d/copies", ExportFormat::Csv), "/x.d/copies.csv");
+  EXPECT_EQ(with_suffix("/x/copies.txt", ExportFormat::Json), "/x/copies.txt");
+  EXPECT_EQ(with_suffix("/x/.copies", ExportFormat::Csv), "/x/.copies.csv");
 }
 
 // Files with every character that needs quoting or escaping, read back by Python's csv and json.
@@ -109,7 +129,7 @@ TEST(WriteExport, PythonReadsBackEveryFile) {
   };
   const auto line = [](int group, const std::string& path, const std::string& size,
                        const std::string& stamp) {
-    return std::to_string(group) + "|" + vr::test::hex_of(valid_utf8(path)) + "|" + size + "|" + stamp;
+    return std::to_string(group) + "|" + vr::test::hex_of(path) + "|" + size + "|" + stamp;
   };
   const std::vector<std::string> expected = {
       line(1, plain, "5", "1700000000"),   line(1, comma, "5", "1700000000"),
@@ -147,6 +167,7 @@ TEST(ReadExport, BothFormatsReadBackWhatWasWritten) {
   const std::vector<ListedGroup> groups = {
       {{"/a/plain.txt", 12, 1700000000}, {"/b/comma, \"quotes\" and\nline\rbreaks", 12, std::nullopt}},
       {{"/c/Фото ü \\ back\tslash", std::nullopt, 5}, {"/d/😀 x", 0, 0}, {"/e/\x01control", 0, 0}},
+      {{"/f/lat\xe9in \xff\xed\xa0\x80", 1, 0}, {"/g/\xc3", 1, 0}},  // bytes that are not UTF-8
   };
   for (const std::string& text : {csv_text(groups), json_text(groups)}) {
     SCOPED_TRACE(text);

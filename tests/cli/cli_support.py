@@ -75,18 +75,19 @@ def text_groups(out: bytes, end=b"\n"):
 
 
 def json_groups(out: bytes):
-    return [[f["path"].encode() for f in group] for group in json.loads(out.decode("utf-8"))]
+    # A byte that is not UTF-8 is written "\\udcXX": os.fsencode gives it back.
+    return [[os.fsencode(f["path"]) for f in group] for group in json.loads(out.decode("utf-8"))]
 
 
 def csv_groups(out: bytes):
-    rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+    rows = list(csv.reader(io.StringIO(out.decode("utf-8", "surrogateescape"), newline="")))
     assert rows[0] == ["group", "path", "size", "modified"], rows[0]
     groups = []
     for number, path, _size, _modified in rows[1:]:
         if int(number) > len(groups):
             assert int(number) == len(groups) + 1
             groups.append([])
-        groups[-1].append(path.encode())
+        groups[-1].append(os.fsencode(path))
     return groups
 
 

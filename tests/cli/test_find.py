@@ -43,15 +43,13 @@ class FindOutputs(ProgramTest):
         nul = self.program.run("find", "-0", self.tree, check_code=0).stdout
         self.assertEqual(text_groups(nul, b"\0"), groups)
 
-        # JSON and CSV are the window's export: UTF-8, a name that is not valid UTF-8 with U+FFFD.
-        shown = [[p.decode("utf-8", "replace").encode() for p in g] for g in groups]
+        # JSON and CSV are the window's export: each path's bytes, also those that are not UTF-8.
+        shown = groups
         listed = self.program.run("find", "--json", self.tree, check_code=0).stdout
         self.assertEqual(json_groups(listed), shown)
         for group in json.loads(listed):
             for f in group:
-                if "\ufffd" in f["path"]:
-                    continue
-                st = os.stat(f["path"])
+                st = os.stat(os.fsencode(f["path"]))
                 self.assertEqual(f["size"], st.st_size)
                 self.assertEqual(f["modified"], time.strftime("%Y-%m-%dT%H:%M:%S+00:00", time.gmtime(st.st_mtime)))
         self.assertEqual(csv_groups(self.program.run("find", "--csv", self.tree, check_code=0).stdout), shown)

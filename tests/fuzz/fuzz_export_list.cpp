@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cleanup/export_list.h"
-#include "common/text.h"
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!groups) return 0;
   for (const auto& group : *groups) {
     for (const auto& file : group) {
-      // The export writes valid UTF-8 only; other bytes do not come back as they were.
-      if (!vr::text::is_utf8(file.path)) return 0;
+      // No file's path holds a NUL byte.
+      if (file.path.find('\0') != std::string::npos) return 0;
     }
   }
   // CSV holds no empty group: the groups with files are compared.

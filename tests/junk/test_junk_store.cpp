@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_acts.h"
 #include "common/file_copy.h"
 #include "common/paths.h"
 #include "junk/junk_store.h"
@@ -548,4 +549,26 @@ TEST(JunkStore, ALinkAtTheIndexNameIsReplacedAndItsTargetKept) {
   EXPECT_EQ(read_file(bench.store.index_path()), bench.tree + "/a.tmp\r\n");
   EXPECT_EQ(read_file(users), "dear diary");
   bench.expect_aligned();
+}
+
+// The junk file grows after its stored copy was complete (40 bytes appended at the deposit's last
+// instant, between the check of the opened file and its removal): it is not deleted, and the store
+// and the index are as they were. The next deposit of it, unchanged, takes it whole.
+TEST(JunkStore, AJunkFileThatGrowsAfterItsCopyStays) {
+  vr::test::TempDir dir;
+  Bench bench(dir.path());
+  ASSERT_TRUE(bench.deposit_new("first.old"));
+  const auto store_before = snapshot(bench.work + "/Restored");
+  const std::string big = bench.junk("big.old");
+  const std::string grown = read_file(big) + std::string(40, '+');
+  vr::set_before_move([&] { std::ofstream(big, std::ios::binary | std::ios::app) << std::string(40, '+'); });
+  EXPECT_FALSE(bench.store.deposit(bench.tree, "big.old"));
+  vr::set_before_move(nullptr);
+  EXPECT_EQ(read_file(big), grown) << "the 40 bytes are kept";
+  EXPECT_EQ(snapshot(bench.work + "/Restored"), store_before);
+  EXPECT_EQ(snapshot(bench.tree), (std::map<std::string, std::string>{{"big.old", grown}}));
+
+  EXPECT_TRUE(bench.store.deposit(bench.tree, "big.old"));
+  EXPECT_EQ(read_file(bench.store.copy_path(1)), grown);
+  EXPECT_TRUE(snapshot(bench.tree).empty());
 }

@@ -25,23 +25,29 @@ const char* kind_name(ScriptedDialogs::Kind kind) {
 
 }  // namespace
 
-void ScriptedDialogs::expect_ask(bool yes) { script_.push_back({Kind::Ask, yes, false, QString(), {}}); }
+void ScriptedDialogs::expect_ask(bool yes) {
+  script_.push_back({Kind::Ask, yes, false, QString(), {}, QString()});
+}
 void ScriptedDialogs::expect_ask(bool yes, std::function<void()> while_asked) {
-  script_.push_back({Kind::Ask, yes, false, QString(), std::move(while_asked)});
+  script_.push_back({Kind::Ask, yes, false, QString(), std::move(while_asked), QString()});
 }
-void ScriptedDialogs::expect_inform() { script_.push_back({Kind::Inform, false, false, QString(), {}}); }
+void ScriptedDialogs::expect_inform() {
+  script_.push_back({Kind::Inform, false, false, QString(), {}, QString()});
+}
 void ScriptedDialogs::expect_browse(std::optional<QString> folder) {
-  script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString()), {}});
+  script_.push_back({Kind::Browse, false, folder.has_value(), folder.value_or(QString()), {}, QString()});
 }
-void ScriptedDialogs::expect_save(std::optional<QString> path) {
-  script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString()), {}});
+void ScriptedDialogs::expect_save(std::optional<QString> path, QString filter) {
+  script_.push_back({Kind::Save, false, path.has_value(), path.value_or(QString()), {}, std::move(filter)});
 }
 void ScriptedDialogs::expect_open(bool opened) {
-  script_.push_back({Kind::Open, opened, false, QString(), {}});
+  script_.push_back({Kind::Open, opened, false, QString(), {}, QString()});
 }
-void ScriptedDialogs::expect_error() { script_.push_back({Kind::Error, false, false, QString(), {}}); }
+void ScriptedDialogs::expect_error() {
+  script_.push_back({Kind::Error, false, false, QString(), {}, QString()});
+}
 void ScriptedDialogs::expect_error(std::function<void()> while_shown) {
-  script_.push_back({Kind::Error, false, false, QString(), std::move(while_shown)});
+  script_.push_back({Kind::Error, false, false, QString(), std::move(while_shown), QString()});
 }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const QString& what) {
@@ -75,10 +81,12 @@ std::optional<QString> ScriptedDialogs::browse_folder(const QString& title) {
   return answer->folder;
 }
 
-std::optional<QString> ScriptedDialogs::save_file(const QString& title, const QString& filters) {
+std::optional<QString> ScriptedDialogs::save_file(const QString& title, const QString& filters,
+                                                  QString* filter) {
   calls_.push_back({Kind::Save, filters, title});
   const auto answer = next(Kind::Save, title);
   if (!answer || !answer->chose) return std::nullopt;
+  if (filter) *filter = answer->filter;
   return answer->folder;
 }
 

@@ -28,8 +28,9 @@ class ScriptedDialogs : public vr::Dialogs {
   void expect_ask(bool yes, std::function<void()> while_asked);
   void expect_inform();
   void expect_browse(std::optional<QString> folder);
-  // The save dialog returns the path, or none (cancelled).
-  void expect_save(std::optional<QString> path);
+  // The save dialog returns the path, or none (cancelled), and the file type chosen (none given:
+  // the dialog tells none).
+  void expect_save(std::optional<QString> path, QString filter = QString());
   // An open that succeeds, or that the desktop refuses (no program for the file).
   void expect_open(bool opened = true);
   void expect_error();
@@ -39,7 +40,8 @@ class ScriptedDialogs : public vr::Dialogs {
   bool ask(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
-  std::optional<QString> save_file(const QString& title, const QString& filters) override;
+  std::optional<QString> save_file(const QString& title, const QString& filters,
+                                   QString* filter = nullptr) override;
   bool open_path(const QString& path) override;
   void show_error(const QString& text) override;
 
@@ -63,6 +65,7 @@ class ScriptedDialogs : public vr::Dialogs {
     bool chose = false;  // browse, save: a folder or a path was chosen
     QString folder;
     std::function<void()> while_asked;
+    QString filter;  // save: the file type chosen
   };
   std::optional<Answer> next(Kind kind, const QString& what);
 
