@@ -72,7 +72,6 @@ std::string with_suffix(const std::string& path, ExportFormat format);
 // from the row above. None for a text of neither form, or with a row that cannot be read.
 std::optional<std::vector<ListedGroup>> read_export(std::string_view text);
 
-
 // Writes the groups in the format, whole, through the one writer (its temporary beside the target
 // named in the journal); false when it cannot be written (an old file there stays as it was).
 bool write_export(const std::string& path, const std::vector<ListedGroup>& groups, ExportFormat format,
