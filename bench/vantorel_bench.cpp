@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
   vr::scan::WalkRules rules;
   rules.mask_box = args.mask;
   rules.threads = args.threads;
+  rules.look_up_files = true;  // the search starts at once, as after create list
   for (const std::string& mask : args.excluded) rules.excluded_masks.push_back({mask, true});
   // Without junk masks nothing is deposited; the deposit would do nothing all the same.
   const auto no_deposit = [](const std::string&, const std::string&) {};
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
   for (const std::string& folder : args.added) {
     vr::scan::WalkOutcome more = vr::scan::walk(folder, rules, progress, no_deposit);
     for (std::size_t k = 0; k < more.files.size(); ++k) walked.files.push_back(more.files[k]);
+    walked.statuses.insert(walked.statuses.end(), more.statuses.begin(), more.statuses.end());
     walked.folder_count += more.folder_count;
   }
   const double walk_time = watch.lap();
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
   (void)copy_list.append_title(texts);
   const std::size_t folder_count = walked.folder_count;
   const std::size_t walked_files = walked.files.size();
+  vr::ListedStatuses listed = std::move(walked.statuses);
   walked = {};  // the search reads the file list back, as the program does
   const double list_time = watch.lap();
   const long list_peak = peak_kib();
@@ -222,6 +225,7 @@ int main(int argc, char** argv) {
   vr::search::SearchOptions options;
   options.byte_mode = args.byte_mode;
   options.threads = args.threads;
+  options.listed = &listed;
   GapProgress search_progress;
   search_progress.start();
   const vr::search::SearchOutcome out = vr::search::run_search(lines, options, search_progress, texts);

@@ -135,6 +135,8 @@ void SearchCommands::search() {
   search::SearchOptions options;
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
+  // Started by create list at once: its walk looked every line up.
+  if (env_.session.listed.size() == listed.size()) options.listed = &env_.session.listed;
   search::SearchOutcome outcome = search::run_search(listed, options, view_.progress(), env_.texts);
   // The list's memory serves the rows shown next.
   listed = {};

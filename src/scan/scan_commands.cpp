@@ -43,9 +43,11 @@ bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
   rules.show_scanned_paths = current.show_scanned_paths;
   // The store's copies and its index are written while the walk runs.
   rules.deposit_folders = {env_.files.work_dir, junk::JunkStore(env_.files.work_dir).folder()};
+  rules.look_up_files = current.auto_start_search;
   auto outcome = walk(folder, rules, view_.progress(),
                       [this](const std::string& f, const std::string& n) { deposit_junk(f, n); });
   run.files = std::move(outcome.files);
+  run.statuses = std::move(outcome.statuses);
   run.folders = outcome.folder_count;
   run.left_alone = outcome.left_alone;
   return !outcome.stopped;
@@ -125,7 +127,7 @@ void ScanCommands::create_list() {
   finish_walk(Walk::scan, run);
 }
 
-void ScanCommands::finish_walk(Walk walk, const WalkRun& run) {
+void ScanCommands::finish_walk(Walk walk, WalkRun& run) {
   const bool addition = walk == Walk::addition;
   FileList file_list(env_.files.work_dir);
   view_.set_gauge(100);
@@ -165,7 +167,10 @@ void ScanCommands::finish_walk(Walk walk, const WalkRun& run) {
     }
     if (!addition) commands_after_scan(usable);
   }
+  // The walk looked up the files of the list it wrote; the search that starts now takes that.
+  if (!addition) env_.session.listed = std::move(run.statuses);
   search_when_asked();
+  ListedStatuses().swap(env_.session.listed);
 }
 
 void ScanCommands::commands_after_scan(bool usable) {

@@ -34,6 +34,7 @@ class ScanCommands {
     PackedLines files;
     std::size_t folders = 0;
     std::size_t left_alone = 0;  // files no line file or path could name
+    ListedStatuses statuses;     // of the files, for a search that starts at once
   };
 
   // The walk shared by create list and add folder; false when it was stopped.
@@ -45,7 +46,7 @@ class ScanCommands {
   enum class Walk { scan, addition };
   // The end of a completed walk: the file list written (scan) or extended (addition), the
   // counts and the commands; a scan also completes the copy list's header.
-  void finish_walk(Walk walk, const WalkRun& run);
+  void finish_walk(Walk walk, WalkRun& run);
   // The commands a scan that wrote the file list gives back; usable: the list is not empty.
   void commands_after_scan(bool usable);
   void report_no_file_taken();

@@ -144,10 +144,13 @@ class Walker {
         deposit_(deposit) {
     const unsigned threads = rules.threads == 0 ? search::core_count() : rules.threads;
     // With two cores or fewer the walking thread and the workers take turns on the same cores, which
-    // costs more than listing each folder in its turn.
+    // costs more than listing each folder in its turn; the second core looks the files up.
     if (threads > 2) {
       workers_ = std::make_unique<search::Workers>(threads);
       if (rules.threads != 0) use_workers(threads);
+    } else if (threads == 2 && rules.look_up_files) {
+      look_ups_ = std::make_unique<search::Workers>(2);
+      look_ups_->use(1);
     }
     for (const std::string& folder : rules.deposit_folders) {
       struct stat st {};
@@ -188,7 +191,10 @@ class Walker {
       progress_.set_file_count(std::to_string(files_.size()));
       raise_gauge(i);
     }
-    return {std::move(files_), folders_.size(), false, untaken_, left_alone_};
+    if (!rules_.look_up_files) return {std::move(files_), folders_.size(), false, untaken_, left_alone_, {}};
+    ListedStatuses statuses = gather_look_ups();
+    if (statuses.size() != files_.size()) return stopped();
+    return {std::move(files_), folders_.size(), false, untaken_, left_alone_, std::move(statuses)};
   }
 
  private:
@@ -308,6 +314,8 @@ class Walker {
   // Examines the entries of one folder in listing order; true when a stop was requested.
   bool examine(const std::string& folder, Listing& listing, std::size_t index) {
     const FolderPin pin(listing.self->get(), folder);
+    const std::size_t first_taken = files_.size();
+    std::vector<std::string> taken;  // names of the files taken, when they are looked up
     for (Found& found : listing.entries) {
       if (found.line_break) {
         ++untaken_;
@@ -315,19 +323,21 @@ class Walker {
       } else if (found.is_folder) {
         folders_.push_back(paths::join(folder, found.name));
         queue_.push_back({index, {std::move(found.name), found.device, found.inode}});
-      } else {
-        examine_file(folder, found);
+      } else if (examine_file(folder, found) && rules_.look_up_files) {
+        taken.push_back(std::move(found.name));
       }
       if (progress_.yield()) return true;
     }
+    if (!taken.empty()) look_up(listing.self, first_taken, std::move(taken));
     return false;
   }
 
-  void examine_file(const std::string& folder, Found& found) {
+  // True when the file is taken.
+  bool examine_file(const std::string& folder, Found& found) {
     if (folder.size() + 1 + found.name.size() >= kPathLimit) {
       ++untaken_;
       ++left_alone_;
-      return;
+      return false;
     }
     switch (found.verdict) {
       case Verdict::junk:
@@ -337,11 +347,55 @@ class Walker {
       case Verdict::taken:
         files_.push_back(paths::join(folder, found.name));
         if (rules_.show_scanned_paths) progress_.set_detail(std::string(files_.back()));
-        break;
+        return true;
       case Verdict::excluded:
       case Verdict::passed:
         break;
     }
+    return false;
+  }
+
+  // Files taken from one folder, looked up: files [first, first + statuses.size()).
+  struct LookedUp {
+    std::size_t first = 0;
+    ListedStatuses statuses;
+  };
+
+  // Looks the files taken from a folder up by name in it: on a worker where the walk has one, so
+  // the look-ups of one folder overlap the listing of the next, else at once.
+  void look_up(const SharedFd& folder, std::size_t first, std::vector<std::string> names) {
+    search::Workers* pool = look_ups_ ? look_ups_.get() : workers_.get();
+    auto job = [this, folder, first, names = std::move(names)] {
+      LookedUp done{first, ListedStatuses(names.size())};
+      for (std::size_t k = 0; k < names.size() && !cancelled_; ++k) {
+        struct stat st {};
+        if (::fstatat(folder->get(), names[k].c_str(), &st, 0) == 0) done.statuses[k] = listed_status(st);
+      }
+      std::lock_guard lock(looked_up_mutex_);
+      looked_up_.push_back(std::move(done));
+    };
+    if (pool) {
+      pool->submit(std::move(job));
+    } else {
+      job();
+    }
+  }
+
+  // Every look-up, in the order of the files; empty after a stop. The look-ups still queued
+  // take both cores while this thread waits.
+  ListedStatuses gather_look_ups() {
+    if (look_ups_) look_ups_->use(2);
+    for (search::Workers* pool : {look_ups_.get(), workers_.get()}) {
+      if (pool && pool->wait([&] { return progress_.yield(); })) return {};
+    }
+    ListedStatuses statuses(files_.size());
+    std::lock_guard lock(looked_up_mutex_);
+    for (LookedUp& done : looked_up_) {
+      std::copy(done.statuses.begin(), done.statuses.end(),
+                statuses.begin() + static_cast<std::ptrdiff_t>(done.first));
+    }
+    looked_up_.clear();
+    return statuses;
   }
 
   // The gauge follows the share of walked folders and never goes back.
@@ -351,7 +405,7 @@ class Walker {
     if (progress_.gauge() < percent) progress_.set_gauge(percent);
   }
 
-  WalkOutcome stopped() { return {{}, folders_.size(), true, untaken_, left_alone_}; }
+  WalkOutcome stopped() { return {{}, folders_.size(), true, untaken_, left_alone_, {}}; }
 
   const WalkRules& rules_;
   const EntryRules entry_rules_;
@@ -377,7 +431,10 @@ class Walker {
   std::unordered_map<std::size_t, Listing> listed_;  // listed ahead, not yet taken
   std::vector<Listing> released_;                    // examined, for the next batch to free
   std::atomic<bool> cancelled_{false};
-  std::unique_ptr<search::Workers> workers_;  // last: ends first, while the rest still lives
+  std::mutex looked_up_mutex_;
+  std::vector<LookedUp> looked_up_;
+  std::unique_ptr<search::Workers> look_ups_;  // with two cores: the second one's look-ups
+  std::unique_ptr<search::Workers> workers_;   // last: ends first, while the rest still lives
 };
 
 }  // namespace

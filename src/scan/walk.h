@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listed_status.h"
 #include "common/mask_entry.h"
 #include "common/packed_lines.h"
 #include "common/progress.h"
@@ -24,6 +25,9 @@ struct WalkRules {
   // Folders the deposit writes into (the junk store and its index's folder): wherever the walk
   // meets them, they are listed only when their turn comes, after the deposits before them.
   std::vector<std::string> deposit_folders;
+  // Each file taken is looked up (stat, links followed) in its open folder while the walk goes
+  // on, on a core of its own where there is one: WalkOutcome::statuses.
+  bool look_up_files = false;
 };
 
 // The caller's junk-store deposit of folder/name; it may throw vr::CopyError, which ends the walk.
@@ -41,6 +45,8 @@ struct WalkOutcome {
   // Files left where they are because no line file or path could name them: a name holding CR or
   // LF, or a full path as long as the system's path limit or longer (neither listed nor deposited).
   std::size_t left_alone = 0;
+  // With look_up_files: what stat() told of each file, parallel to files.
+  ListedStatuses statuses;
 };
 
 // Walks the chosen folder and its subfolders level by level, in listing order: junk files go to

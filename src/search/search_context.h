@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/listed_status.h"
 #include "common/progress.h"
 #include "common/texts.h"
 
@@ -33,6 +34,9 @@ struct SearchOptions {
   bool whole_reads = true;
   // Files of equal bytes so far are read side by side from this size on (a test seam too).
   std::int64_t side_by_side_from = std::int64_t{64} << 20;
+  // What the walk that made the list just now told of each line (one per line, or it is not
+  // used): the size stage takes it in place of its own look-ups, and empties it.
+  ListedStatuses* listed = nullptr;
   // Test seams of the contents stage: files of equal bytes so far are compared file by file in
   // passes when there are at least this many; files it keeps open between reads over all
   // workers (0: half of what the descriptor limit leaves); bytes of first blocks a pass keeps to

@@ -41,23 +41,30 @@ class DeviceIndex {
   std::vector<std::uint64_t>& devices_;
 };
 
-void look_up(const FileTable& table, FileId id, FileEntry& entry, DeviceIndex& devices, LastFolder& folders,
-             std::uint64_t& last_device, std::uint16_t& last_index) {
-  struct stat st {};
+// The entry's file as stat() tells it now, or as the walk that made the list saw it.
+void look_up(const FileTable& table, FileId id, FileEntry& entry, const ListedStatuses* listed,
+             DeviceIndex& devices, LastFolder& folders, std::uint64_t& last_device,
+             std::uint16_t& last_index) {
   const std::string_view path = table.path(id);
-  if (path.empty() || path[0] != '/' || folders.stat(table, id, st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (path.empty() || path[0] != '/') return;
+  ListedStatus status;
+  if (listed) {
+    status = (*listed)[entry.first];
+  } else if (struct stat st{}; folders.stat(table, id, st) == 0) {
+    status = listed_status(st);
+  }
+  if (!status.exists) return;
   entry.exists = true;
-  entry.regular = S_ISREG(st.st_mode);
-  entry.size = entry.regular ? static_cast<std::int64_t>(st.st_size) : 0;
-  const auto device = static_cast<std::uint64_t>(st.st_dev);
-  if (device != last_device || last_index == UINT16_MAX) {
-    last_index = devices.of(device);
-    last_device = device;
+  entry.regular = status.regular;
+  entry.size = status.identity.size;
+  if (status.identity.device != last_device || last_index == UINT16_MAX) {
+    last_index = devices.of(status.identity.device);
+    last_device = status.identity.device;
   }
   entry.device = last_index;
-  entry.inode = static_cast<std::uint64_t>(st.st_ino);
-  entry.modified = vr::identity_of(st).modified_ns;
-  entry.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  entry.inode = status.identity.inode;
+  entry.modified = status.identity.modified_ns;
+  entry.changed = status.identity.changed_ns;
 }
 
 // Hash of every line, computed by the workers.
@@ -204,7 +211,10 @@ SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
   DeviceIndex devices(table.devices);
   std::atomic<std::size_t> done{0};
   const std::size_t entries = table.files.size();
-  Workers& workers = context.workers(workers_for(entries, kEntriesPerWorker));
+  ListedStatuses* listed = context.options().listed;
+  if (listed && listed->size() != lines.size()) listed = nullptr;
+  // Taken from the walk's look-ups, an entry costs no system call: the calling thread does them.
+  Workers& workers = context.workers(listed ? 0 : workers_for(entries, kEntriesPerWorker));
   std::vector<std::uint8_t> new_folder(entries, 0);
   for (std::size_t from = 0; from < entries; from += kStatChunk) {
     workers.submit([&, from] {
@@ -215,7 +225,7 @@ SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
       for (std::size_t k = from; k < to && !workers.cancelled(); ++k) {
         const auto id = static_cast<FileId>(k);
         new_folder[k] = k == 0 || folder_of(table.path(id)) != folder_of(table.path(id - 1));
-        look_up(table, id, table.files[k], devices, folders, last_device, last_index);
+        look_up(table, id, table.files[k], listed, devices, folders, last_device, last_index);
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });
@@ -229,7 +239,9 @@ SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
       progress.set_detail(context.memory_detail(lines[loaded - 1]));
     progress.set_gauge(SearchContext::percent(loaded, total));
   };
-  if (!context.run_jobs(report)) return result;
+  const bool looked_up = context.run_jobs(report);
+  if (listed) ListedStatuses().swap(*listed);
+  if (!looked_up) return result;
   for (const FileEntry& f : table.files) {
     if (f.exists) table.existing_lines += f.listed;
   }

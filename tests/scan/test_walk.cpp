@@ -411,3 +411,43 @@ TEST(Walk, NamesWithLineBreaksAreNeitherListedNorDeposited) {
   EXPECT_EQ(outcome.left_alone, 4u);
   EXPECT_EQ(outcome.folder_count, 1u);
 }
+
+// Asked to, the walk looks every file it takes up as the search would (stat, links followed), on
+// a core of its own or in its turn; the answers stand in the order of the files.
+TEST(Walk, TakenFilesAreLookedUpInTheirOrder) {
+  TempDir dir;
+  make_tree(dir, kLevels);
+  dir.write("a/big.dat", std::string(5000, 'b'));
+  dir.write("junk.tmp", "j");
+  ASSERT_EQ(::link((dir / "r.txt").c_str(), (dir / "B/hard.txt").c_str()), 0);
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    WalkRules rules = all_files();
+    rules.threads = threads;
+    rules.look_up_files = true;
+    rules.junk_masks = {{"*.tmp", true}};
+    RecordingProgress progress;
+    Deposited deposited;
+    const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
+    const std::vector<std::string> files = vr::test::strings(outcome.files);
+    ASSERT_EQ(outcome.statuses.size(), files.size());
+    ASSERT_GE(files.size(), 9u);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      struct stat st {};
+      ASSERT_EQ(::stat(files[k].c_str(), &st), 0) << files[k];
+      const vr::ListedStatus expected = vr::listed_status(st);
+      EXPECT_TRUE(outcome.statuses[k].exists) << files[k];
+      EXPECT_TRUE(outcome.statuses[k].regular) << files[k];
+      EXPECT_EQ(outcome.statuses[k].identity, expected.identity) << files[k];
+    }
+  }
+  // Not asked, or stopped: none.
+  RecordingProgress progress;
+  EXPECT_TRUE(walk_all(dir.path(), progress).statuses.empty());
+  WalkRules rules = all_files();
+  rules.look_up_files = true;
+  RecordingProgress stopping;
+  stopping.stop_at = 3;
+  Deposited deposited;
+  EXPECT_TRUE(walk_recording(dir.path(), rules, stopping, deposited).statuses.empty());
+}

@@ -37,7 +37,19 @@ constexpr std::int64_t kTime = 1700000000;
 
 // How the contents stage reads, beyond the threads: as the program does, each file by itself
 // (no batches), or every group in passes with two files held open and no first block kept.
-enum class Reading { usual, each_by_itself, in_passes };
+enum class Reading { usual, each_by_itself, in_passes, looked_up_before };
+
+// What a walk that made the list would have told of each line: stat() of each absolute path.
+ListedStatuses looked_up(const std::vector<std::string>& lines) {
+  ListedStatuses statuses(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    struct stat st {};
+    if (!lines[k].empty() && lines[k][0] == '/' && ::stat(lines[k].c_str(), &st) == 0) {
+      statuses[k] = listed_status(st);
+    }
+  }
+  return statuses;
+}
 
 SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = false, unsigned threads = 0,
                      Reading reading = Reading::usual) {
@@ -50,6 +62,11 @@ SearchOutcome search(const std::vector<std::string>& lines, bool byte_mode = fal
     options.passes_from = 2;
     options.open_files = 2;
     options.pass_kept_bytes = 1;
+  }
+  ListedStatuses statuses;
+  if (reading == Reading::looked_up_before) {
+    statuses = looked_up(lines);
+    options.listed = &statuses;
   }
   return run_search(PackedLines(lines), options, progress, russian_texts());
 }
@@ -490,6 +507,44 @@ TEST(Engine, FilesOfAFolderReplacedDuringTheComparisonGetNoRow) {
   }
 }
 
+// The walk that made the list looked its files up; what changed since is seen all the same: a
+// file rewritten or deleted after the look-up equals nothing.
+TEST(Engine, FilesThatChangedSinceTheWalkLookedThemUpEqualNothing) {
+  TempDir dir;
+  for (const std::size_t size : {std::size_t{40}, std::size_t{250000}}) {  // read whole at once, in rounds
+    SCOPED_TRACE(size);
+    const std::string bytes(size, 'z');
+    const std::string a = dir.write("a", bytes);
+    const std::string b = dir.write("b", bytes);
+    const std::string c = dir.write("c", bytes);
+    const std::string d = dir.write("d", bytes);
+    set_file_time(b, kTime);
+    const std::vector<std::string> lines = {a, b, c, d};
+    ListedStatuses statuses = looked_up(lines);
+    std::string other = bytes;
+    other[size / 2] = 'y';
+    dir.write("b", other);  // the same size, other bytes, its time kept
+    set_file_time(b, kTime);
+    ASSERT_EQ(::unlink(c.c_str()), 0);
+    RecordingProgress progress;
+    SearchOptions options;
+    options.listed = &statuses;
+    const SearchOutcome out = run_search(PackedLines(lines), options, progress, russian_texts());
+    // The long files' signatures (their first 255 bytes) still agree: three candidate pairs.
+    const std::vector<std::string> shown = out.end == SearchEnd::single_pair
+                                               ? std::vector<std::string>{out.pair_earlier, out.pair_later}
+                                               : out.rows;
+    if (size < 255) {
+      EXPECT_EQ(out.end, SearchEnd::single_pair);
+      EXPECT_EQ(shown, (std::vector<std::string>{a, d}));
+    } else {
+      EXPECT_EQ(out.end, SearchEnd::rows);
+      EXPECT_EQ(shown, (std::vector<std::string>{d, a}));  // rows: the later file of the pair first
+    }
+    EXPECT_TRUE(statuses.empty());  // taken and freed by the search
+  }
+}
+
 // ---- Stops ----------------------------------------------------------------------------------
 
 TEST(Engine, AStopEndsEachStage) {
@@ -782,7 +837,7 @@ class GeneratedTree {
 
 void expect_like_oracle(const std::vector<std::string>& lines, bool byte_mode, unsigned threads,
                         Reading reading = Reading::usual) {
-  const char* how[] = {"", ", each file read by itself", ", in passes"};
+  const char* how[] = {"", ", each file read by itself", ", in passes", ", looked up before"};
   SCOPED_TRACE("threads " + std::to_string(threads) + how[static_cast<int>(reading)]);
   const test::OracleOutcome expected = test::oracle_search(lines, byte_mode);
   const SearchOutcome out = search(lines, byte_mode, threads, reading);
@@ -828,6 +883,7 @@ TEST(Engine, GivesTheResultsOfTheLiteralSearchOnGeneratedLists) {
       expect_like_oracle(lines, byte_mode, 4, Reading::each_by_itself);
       expect_like_oracle(lines, byte_mode, 1, Reading::in_passes);
       expect_like_oracle(lines, byte_mode, 4, Reading::in_passes);
+      expect_like_oracle(lines, byte_mode, 2, Reading::looked_up_before);
       const SearchEnd end = test::oracle_search(lines, byte_mode).end;
       rows_seen += end == SearchEnd::rows;
       singles_seen += end == SearchEnd::single_pair;
