@@ -141,14 +141,15 @@ class Walker {
       : rules_(rules),
         entry_rules_(rules.junk_masks, rules.excluded_masks, rules.mask_box),
         progress_(progress),
-        deposit_(deposit) {
+        deposit_(deposit),
+        look_up_(rules.look_up_files && (rules.threads == 0 ? search::core_count() : rules.threads) == 2) {
     const unsigned threads = rules.threads == 0 ? search::core_count() : rules.threads;
     // With two cores or fewer the walking thread and the workers take turns on the same cores, which
     // costs more than listing each folder in its turn; the second core looks the files up.
     if (threads > 2) {
       workers_ = std::make_unique<search::Workers>(threads);
       if (rules.threads != 0) use_workers(threads);
-    } else if (threads == 2 && rules.look_up_files) {
+    } else if (look_up_) {
       look_ups_ = std::make_unique<search::Workers>(2);
       look_ups_->use(1);
     }
@@ -191,7 +192,7 @@ class Walker {
       progress_.set_file_count(std::to_string(files_.size()));
       raise_gauge(i);
     }
-    if (!rules_.look_up_files) return {std::move(files_), folders_.size(), false, untaken_, left_alone_, {}};
+    if (!look_up_) return {std::move(files_), folders_.size(), false, untaken_, left_alone_, {}};
     ListedStatuses statuses = gather_look_ups();
     if (statuses.size() != files_.size()) return stopped();
     return {std::move(files_), folders_.size(), false, untaken_, left_alone_, std::move(statuses)};
@@ -323,7 +324,7 @@ class Walker {
       } else if (found.is_folder) {
         folders_.push_back(paths::join(folder, found.name));
         queue_.push_back({index, {std::move(found.name), found.device, found.inode}});
-      } else if (examine_file(folder, found) && rules_.look_up_files) {
+      } else if (examine_file(folder, found) && look_up_) {
         taken.push_back(std::move(found.name));
       }
       if (progress_.yield()) return true;
@@ -361,11 +362,10 @@ class Walker {
     ListedStatuses statuses;
   };
 
-  // Looks the files taken from a folder up by name in it: on a worker where the walk has one, so
-  // the look-ups of one folder overlap the listing of the next, else at once.
+  // Looks the files taken from a folder up by name in it on the second core, so the look-ups of
+  // one folder overlap the listing of the next.
   void look_up(const SharedFd& folder, std::size_t first, std::vector<std::string> names) {
-    search::Workers* pool = look_ups_ ? look_ups_.get() : workers_.get();
-    auto job = [this, folder, first, names = std::move(names)] {
+    look_ups_->submit([this, folder, first, names = std::move(names)] {
       LookedUp done{first, ListedStatuses(names.size())};
       for (std::size_t k = 0; k < names.size() && !cancelled_; ++k) {
         struct stat st {};
@@ -373,21 +373,14 @@ class Walker {
       }
       std::lock_guard lock(looked_up_mutex_);
       looked_up_.push_back(std::move(done));
-    };
-    if (pool) {
-      pool->submit(std::move(job));
-    } else {
-      job();
-    }
+    });
   }
 
   // Every look-up, in the order of the files; empty after a stop. The look-ups still queued
   // take both cores while this thread waits.
   ListedStatuses gather_look_ups() {
-    if (look_ups_) look_ups_->use(2);
-    for (search::Workers* pool : {look_ups_.get(), workers_.get()}) {
-      if (pool && pool->wait([&] { return progress_.yield(); })) return {};
-    }
+    look_ups_->use(2);
+    if (look_ups_->wait([&] { return progress_.yield(); })) return {};
     ListedStatuses statuses(files_.size());
     std::lock_guard lock(looked_up_mutex_);
     for (LookedUp& done : looked_up_) {
@@ -418,6 +411,8 @@ class Walker {
   std::size_t left_alone_ = 0;
   SharedFd chosen_;
   std::set<std::pair<dev_t, ino_t>> in_turn_;  // the deposit folders
+  // With two cores the second looks the files up (with more, they list folders ahead).
+  const bool look_up_;
   const std::size_t share_ = descriptor_share();
   std::size_t ahead_ = 0;
   const std::size_t kept_limit_ = std::min(kKeptFolders, 2 * share_);

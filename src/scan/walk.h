@@ -25,8 +25,9 @@ struct WalkRules {
   // Folders the deposit writes into (the junk store and its index's folder): wherever the walk
   // meets them, they are listed only when their turn comes, after the deposits before them.
   std::vector<std::string> deposit_folders;
-  // Each file taken is looked up (stat, links followed) in its open folder while the walk goes
-  // on, on a core of its own where there is one: WalkOutcome::statuses.
+  // With two threads (or two cores), the second looks each file taken up (stat, links followed)
+  // in its open folder while the first lists on: WalkOutcome::statuses. With one there is no
+  // core to spare; with more, they list folders ahead, and the search looks the files up itself.
   bool look_up_files = false;
 };
 
@@ -45,7 +46,7 @@ struct WalkOutcome {
   // Files left where they are because no line file or path could name them: a name holding CR or
   // LF, or a full path as long as the system's path limit or longer (neither listed nor deposited).
   std::size_t left_alone = 0;
-  // With look_up_files: what stat() told of each file, parallel to files.
+  // What stat() told of each file, parallel to files, when they were looked up.
   ListedStatuses statuses;
 };
 

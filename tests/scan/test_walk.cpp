@@ -412,8 +412,9 @@ TEST(Walk, NamesWithLineBreaksAreNeitherListedNorDeposited) {
   EXPECT_EQ(outcome.folder_count, 1u);
 }
 
-// Asked to, the walk looks every file it takes up as the search would (stat, links followed), on
-// a core of its own or in its turn; the answers stand in the order of the files.
+// Asked to, a walk of two threads looks every file it takes up as the search would (stat, links
+// followed) on the second; the answers stand in the order of the files. With one thread, or with
+// more (which list ahead), it does not.
 TEST(Walk, TakenFilesAreLookedUpInTheirOrder) {
   TempDir dir;
   make_tree(dir, kLevels);
@@ -430,6 +431,10 @@ TEST(Walk, TakenFilesAreLookedUpInTheirOrder) {
     Deposited deposited;
     const WalkOutcome outcome = walk_recording(dir.path(), rules, progress, deposited);
     const std::vector<std::string> files = vr::test::strings(outcome.files);
+    if (threads != 2) {
+      EXPECT_TRUE(outcome.statuses.empty());
+      continue;
+    }
     ASSERT_EQ(outcome.statuses.size(), files.size());
     ASSERT_GE(files.size(), 9u);
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -445,6 +450,7 @@ TEST(Walk, TakenFilesAreLookedUpInTheirOrder) {
   RecordingProgress progress;
   EXPECT_TRUE(walk_all(dir.path(), progress).statuses.empty());
   WalkRules rules = all_files();
+  rules.threads = 2;
   rules.look_up_files = true;
   RecordingProgress stopping;
   stopping.stop_at = 3;
