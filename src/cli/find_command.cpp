@@ -12,22 +12,12 @@ namespace vr::cli {
 namespace {
 
 constexpr OptionSpec kFindOptions[] = {
-    {"--mask", 0, true},      {"--exclude", 0, true},    {"--no-default-excludes", 0, false},
-    {"--min-size", 0, true},  {"--threads", 0, true},    {"--across", 0, false},
     {"--unique", 0, false},   {"--json", 0, false},      {"--csv", 0, false},
     {"--print0", '0', false}, {"--exit-code", 0, false}, {"--help", 'h', false},
 };
 
-constexpr unsigned kMaxThreads = 1024;
-
 constexpr HelpCommand kFindUsage[] = {{"find", T::CliFindSynopsis, T::CliFindSummary}};
 constexpr HelpOption kFindHelp[] = {
-    {"--mask", T::CliMetaMask, T::CliOptMask},
-    {"--exclude", T::CliMetaMask, T::CliOptExclude},
-    {"--no-default-excludes", std::nullopt, T::CliOptNoDefaultExcludes},
-    {"--min-size", T::CliMetaSize, T::CliOptMinSize},
-    {"--threads", T::CliMetaNumber, T::CliOptThreads},
-    {"--across", std::nullopt, T::CliOptAcross},
     {"--unique", std::nullopt, T::CliOptUnique},
     {"--json", std::nullopt, T::CliOptJson},
     {"--csv", std::nullopt, T::CliOptCsv},
@@ -55,7 +45,7 @@ void say(int fd, const std::string& text) {
 }  // namespace
 
 Result<FindRequest, UsageError> parse_find(const std::vector<std::string>& words) {
-  const ParsedArguments parsed = parse_arguments(words, kFindOptions);
+  const ParsedArguments parsed = parse_arguments(words, with_search_options(kFindOptions));
   if (parsed.error) return *parsed.error;
   FindRequest request;
   std::string_view format_option;
@@ -68,23 +58,11 @@ Result<FindRequest, UsageError> parse_find(const std::vector<std::string>& words
   };
   for (const ParsedOption& option : parsed.options) {
     std::optional<UsageError> error;
-    if (option.name == "--mask") {
-      request.mask = option.value;
-    } else if (option.name == "--exclude") {
-      request.excluded.push_back(option.value);
-    } else if (option.name == "--no-default-excludes") {
-      request.settings_excludes = false;
-    } else if (option.name == "--min-size") {
-      const auto size = parse_size(option.value);
-      if (!size) return UsageError{T::CliBadValue, std::string(option.name), option.value};
-      request.min_size = *size;
-    } else if (option.name == "--threads") {
-      const auto threads = parse_count(option.value, kMaxThreads);
-      if (!threads) return UsageError{T::CliBadValue, std::string(option.name), option.value};
-      request.threads = *threads;
-    } else if (option.name == "--across") {
-      request.across = true;
-    } else if (option.name == "--unique") {
+    if (take_search_option(option, request.search, error)) {
+      if (error) return *error;
+      continue;
+    }
+    if (option.name == "--unique") {
       request.unique = true;
     } else if (option.name == "--json") {
       error = set_format(FindFormat::json, option.name);
@@ -102,12 +80,13 @@ Result<FindRequest, UsageError> parse_find(const std::vector<std::string>& words
   if (request.help) return request;
   request.folders = parsed.operands;
   if (request.folders.empty()) return UsageError{T::CliNoFolders, {}, {}};
-  if (request.across && request.folders.size() < 2) return UsageError{T::CliAcrossNeedsTwo, "--across", {}};
+  if (request.search.across && request.folders.size() < 2)
+    return UsageError{T::CliAcrossNeedsTwo, "--across", {}};
   return request;
 }
 
 std::string find_help(const vr::Texts& texts, std::size_t width) {
-  return help_text({kFindUsage, T::CliFindPurpose, {}, kFindHelp}, texts, width);
+  return help_text({kFindUsage, T::CliFindPurpose, {}, with_search_help(kFindHelp)}, texts, width);
 }
 
 void write_found(const std::vector<FoundGroup>& groups, FindFormat format, Output& out) {
@@ -154,13 +133,7 @@ int run_find(const FindRequest& request, const FindContext& context) {
     say(context.error_fd, fill(texts.text(folders.error().what), {folders.error().first}));
     return kExitUsage;
   }
-  SearchRequest search;
-  search.folders = folders.value();
-  search.mask = request.mask;
-  if (request.settings_excludes) search.excluded_masks = context.settings_excludes;
-  for (const std::string& mask : request.excluded) search.excluded_masks.push_back({mask, true});
-  search.min_size = request.min_size;
-  search.threads = request.threads;
+  const SearchRequest search = search_request(request.search, folders.value(), context.settings_excludes);
 
   StopSignals signals;
   FolderSearch found;
@@ -172,12 +145,13 @@ int run_find(const FindRequest& request, const FindContext& context) {
     say(context.error_fd, texts.text(T::CliStopped));
     return StopSignals::exit_code();
   }
-  std::vector<FoundGroup> groups =
-      request.across ? groups_across(std::move(found.groups), search.folders) : std::move(found.groups);
+  std::vector<FoundGroup> groups = request.search.across
+                                       ? groups_across(std::move(found.groups), search.folders)
+                                       : std::move(found.groups);
   Output out(context.out_fd);
   if (request.unique) {
-    write_unique(files_without_copy(found.files, groups, search.folders, request.across), request.format,
-                 out);
+    write_unique(files_without_copy(found.files, groups, search.folders, request.search.across),
+                 request.format, out);
   } else {
     write_found(groups, request.format, out);
   }

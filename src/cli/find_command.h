@@ -17,12 +17,7 @@ enum class FindFormat { text, nul, json, csv };
 
 struct FindRequest {
   std::vector<std::string> folders;  // as given
-  std::string mask = "*.*";
-  std::vector<std::string> excluded;  // --exclude
-  bool settings_excludes = true;      // the excluded masks checked in the window's settings apply too
-  std::int64_t min_size = 0;
-  unsigned threads = 0;
-  bool across = false;
+  SearchWords search;
   bool unique = false;
   bool exit_code = false;
   FindFormat format = FindFormat::text;

@@ -11,6 +11,59 @@
 
 namespace vr::cli {
 
+namespace {
+constexpr unsigned kMaxThreads = 1024;
+}  // namespace
+
+std::vector<OptionSpec> with_search_options(std::span<const OptionSpec> own) {
+  std::vector<OptionSpec> specs(std::begin(kSearchOptions), std::end(kSearchOptions));
+  specs.insert(specs.end(), own.begin(), own.end());
+  return specs;
+}
+
+std::vector<HelpOption> with_search_help(std::span<const HelpOption> own) {
+  std::vector<HelpOption> help(std::begin(kSearchHelp), std::end(kSearchHelp));
+  help.insert(help.end(), own.begin(), own.end());
+  return help;
+}
+
+bool take_search_option(const ParsedOption& option, SearchWords& words, std::optional<UsageError>& error) {
+  const std::string_view name = option.name;
+  if (name == "--mask") {
+    words.mask = option.value;
+  } else if (name == "--exclude") {
+    words.excluded.push_back(option.value);
+  } else if (name == "--no-default-excludes") {
+    words.settings_excludes = false;
+  } else if (name == "--min-size") {
+    const auto size = parse_size(option.value);
+    if (!size) error = UsageError{T::CliBadValue, std::string(name), option.value};
+    words.min_size = size.value_or(0);
+  } else if (name == "--threads") {
+    const auto threads = parse_count(option.value, kMaxThreads);
+    if (!threads) error = UsageError{T::CliBadValue, std::string(name), option.value};
+    words.threads = threads.value_or(0);
+  } else if (name == "--across") {
+    words.across = true;
+  } else {
+    return false;
+  }
+  if (words.first_given.empty()) words.first_given = name;
+  return true;
+}
+
+SearchRequest search_request(const SearchWords& words, std::vector<std::string> folders,
+                             const std::vector<MaskEntry>& settings_excludes) {
+  SearchRequest search;
+  search.folders = std::move(folders);
+  search.mask = words.mask;
+  if (words.settings_excludes) search.excluded_masks = settings_excludes;
+  for (const std::string& mask : words.excluded) search.excluded_masks.push_back({mask, true});
+  search.min_size = words.min_size;
+  search.threads = words.threads;
+  return search;
+}
+
 Result<std::vector<std::string>, UsageError> real_folders(const std::vector<std::string>& given) {
   std::vector<std::string> folders;
   for (const std::string& folder : given) {

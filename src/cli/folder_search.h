@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/command_help.h"
 #include "cli/terminal.h"
 #include "common/mask_entry.h"
 #include "common/packed_lines.h"
@@ -26,6 +28,37 @@ struct SearchRequest {
   std::int64_t min_size = 0;
   unsigned threads = 0;
 };
+
+// The options of a search of folders, as find and clean take them.
+struct SearchWords {
+  std::string mask = "*.*";
+  std::vector<std::string> excluded;  // --exclude
+  bool settings_excludes = true;      // the excluded masks checked in the window's settings apply too
+  std::int64_t min_size = 0;
+  unsigned threads = 0;
+  bool across = false;      // only groups with files under two or more of the folders
+  std::string first_given;  // the first of these options given; empty when none was
+};
+
+inline constexpr OptionSpec kSearchOptions[] = {
+    {"--mask", 0, true},     {"--exclude", 0, true}, {"--no-default-excludes", 0, false},
+    {"--min-size", 0, true}, {"--threads", 0, true}, {"--across", 0, false},
+};
+inline constexpr HelpOption kSearchHelp[] = {
+    {"--mask", T::CliMetaMask, T::CliOptMask},
+    {"--exclude", T::CliMetaMask, T::CliOptExclude},
+    {"--no-default-excludes", std::nullopt, T::CliOptNoDefaultExcludes},
+    {"--min-size", T::CliMetaSize, T::CliOptMinSize},
+    {"--threads", T::CliMetaNumber, T::CliOptThreads},
+    {"--across", std::nullopt, T::CliOptAcross},
+};
+
+// The search options followed by a command's own.
+std::vector<OptionSpec> with_search_options(std::span<const OptionSpec> own);
+std::vector<HelpOption> with_search_help(std::span<const HelpOption> own);
+
+// Takes the option into the words when it is a search option (true); a bad value is the error.
+bool take_search_option(const ParsedOption& option, SearchWords& words, std::optional<UsageError>& error);
 
 // A file of a group of copies and what the search saw of it.
 struct FoundFile {
@@ -44,6 +77,10 @@ struct FolderSearch {
 // The given folders as real paths (links resolved), in their order, each once; the first that
 // is not a folder is the error (CliNotAFolder).
 Result<std::vector<std::string>, UsageError> real_folders(const std::vector<std::string>& given);
+
+// The search of the folders (real paths) that the words ask for.
+SearchRequest search_request(const SearchWords& words, std::vector<std::string> folders,
+                             const std::vector<MaskEntry>& settings_excludes);
 
 // Walks the folders (a folder inside another is walked once, with it) and searches the files.
 FolderSearch search_folders(const SearchRequest& request, ProgressLine& progress, const vr::Texts& texts);
