@@ -13,9 +13,10 @@ int main(int argc, char* argv[]) {
   vr::reserve_descriptor_table();
   // The commands run before any application object exists, so no window system is loaded.
   if (vr::cli::wants_command(argc, argv)) {
-    const vr::cli::CommandEnvironment environment{
-        vr::app::locate_work_files(vr::paths::executable_folder(), vr::paths::user_data_folder()),
-        vr::settings::default_registry_path()};
+    const vr::WorkFiles files =
+        vr::app::locate_work_files(vr::paths::executable_folder(), vr::paths::user_data_folder());
+    const vr::cli::CommandEnvironment environment{files, vr::settings::default_registry_path(),
+                                                  [files] { return vr::app::make_work_directory(files); }};
     return vr::cli::run_command(std::vector<std::string>(argv + 1, argv + argc), environment);
   }
   QApplication app(argc, argv);

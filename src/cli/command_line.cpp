@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/clean_command.h"
 #include "cli/command_help.h"
 #include "cli/command_texts.h"
 #include "cli/exit_codes.h"
@@ -28,9 +29,11 @@ constexpr std::string_view kClean = "clean";
 constexpr HelpCommand kProgramUsage[] = {
     {"", T::CliWindowSynopsis, T::CliProgramPurpose},  // no summary: it is the page's purpose
     {kFind, T::CliFindSynopsis, T::CliFindSummary},
+    {kClean, T::CliCleanSynopsis, T::CliCleanSummary},
 };
 constexpr HelpCommand kProgramCommands[] = {
     {kFind, T::CliFindSynopsis, T::CliFindSummary},
+    {kClean, T::CliCleanSynopsis, T::CliCleanSummary},
 };
 constexpr HelpOption kProgramOptions[] = {
     {"-h, --help", std::nullopt, T::CliOptHelp},
@@ -105,6 +108,21 @@ int run_command(const std::vector<std::string>& arguments, const CommandEnvironm
     }
     FindContext context{texts, settings_excludes(hive), ProgressLine::terminal_fd(), 1, 2};
     return run_find(request.value(), context);
+  }
+  if (first == kClean) {
+    const auto request = parse_clean(rest);
+    if (!request) return usage_error(texts, kClean, request.error());
+    if (request.value().help) {
+      print(1, clean_help(texts, help_width()));
+      return kExitDone;
+    }
+    CleanContext context{texts,
+                         settings_excludes(hive),
+                         environment.files,
+                         environment.make_work_folder,
+                         ProgressLine::terminal_fd(),
+                         ::isatty(0) == 1 && ::isatty(2) == 1};
+    return run_clean(request.value(), context);
   }
   if (first == "--version") {
     print(1, std::string("vantorel ") + VANTOREL_VERSION + "\n");

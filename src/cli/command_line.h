@@ -2,6 +2,7 @@
 // The commands of the command line (find, clean, --help, --version), run before any window
 // system is loaded; without one of them the program starts its window.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace vr::cli {
 bool wants_command(int argc, char** argv);
 
 // What the commands read: the work files (the language files) and the registry file (the
-// language chosen in the window and the excluded masks), never written.
+// language chosen in the window and the excluded masks), never written; clean writes the cleanup
+// log and the journal in the work folder, which make_work_folder makes where it is missing.
 struct CommandEnvironment {
   WorkFiles files;
   std::string registry_path;
+  std::function<bool()> make_work_folder;
 };
 
 // Runs the command; the process's exit code.

@@ -40,7 +40,8 @@ class Program:
         return env
 
     def run(self, *args, env=None, stdin=None, check_code=None):
-        done = subprocess.run([str(self.binary), *map(str, args)], capture_output=True,
+        words = [os.fsdecode(a) if isinstance(a, bytes) else str(a) for a in args]
+        done = subprocess.run([str(self.binary), *words], capture_output=True,
                               env=env or self.env(), input=stdin, timeout=120)
         if check_code is not None and done.returncode != check_code:
             raise AssertionError(f"exit {done.returncode}, wanted {check_code}: {args}\n"
