@@ -206,7 +206,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(CliNeedsYes, "безвозвратное удаление вне терминала требует --yes"),
     VR_OWN(CliCannotUseWork, "не удаётся открыть рабочую папку для журнала очистки: %1"),
     VR_OWN(CliDeleteQuestion, "Удалить безвозвратно файлов: %1 (%2)?"),
-    VR_OWN(CliYesNo, "[y/N]"),
+    VR_OWN(CliYesNo, "[да/Нет]"),
     VR_OWN(CliYesAnswers, "y yes д да"),
     VR_OWN(CliNothingChanged, "ничего не изменено"),
     VR_OWN(CliPlanSummary, "План: групп %1, файлов %2, %3"),
