@@ -132,6 +132,14 @@ void reserve_descriptor_table() {
   constexpr rlim_t kMostSlots = 32768;
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2) return;
+  // A soft limit below the hard one (a desktop session's 1,024) is raised towards it: the search
+  // holds thousands of files and folders open. Nothing here waits on descriptors with select(),
+  // whose sets end at 1,024.
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kMostSlots && limit.rlim_max > limit.rlim_cur) {
+    struct rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kMostSlots : std::min(limit.rlim_max, kMostSlots);
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
   const rlim_t slots = limit.rlim_cur == RLIM_INFINITY ? kMostSlots : std::min(limit.rlim_cur, kMostSlots);
   const int any = ::open("/", O_PATH | O_CLOEXEC);
   if (any < 0) return;

@@ -85,10 +85,11 @@ bool lock_exclusive(int fd);
 // Opens a folder by its path (links followed) for openat-relative use; invalid Fd on failure.
 Fd open_folder(const std::string& path);
 
-// Grows the process's table of descriptors at once to what its limit allows (at most 32,768
-// slots). The kernel otherwise grows it step by step as descriptors are opened, and in a process
-// with threads each step waits for a grace period of RCU, while every opening in the process
-// waits too. Call it first thing in main, while one thread runs; it opens nothing that stays.
+// Raises the soft limit of descriptors towards the hard one and grows the process's table of
+// descriptors at once to what the limit allows (at most 32,768 slots), so that the search can keep
+// the files of a large group open. The kernel otherwise grows the table step by step as descriptors are
+// opened, and in a process with threads each step waits for a grace period of RCU, while every opening in the
+// process waits too. Call it first thing in main, while one thread runs; it opens nothing that stays.
 void reserve_descriptor_table();
 
 // While a FolderPin lives, callers of pinned_folder(path) with exactly this path get this

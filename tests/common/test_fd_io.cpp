@@ -59,7 +59,8 @@ TEST(WriteFailures, KeepTheOldFile) {
   EXPECT_EQ(read_file(path), old) << "a failed append is cut back";
 }
 
-// The table of descriptors takes the limit's slots at once, and no descriptor is left open.
+// The soft limit is raised towards the hard one, the table of descriptors takes the limit's slots
+// at once, and no descriptor is left open.
 TEST(DescriptorTable, ReservedAtOnceUpToTheLimit) {
   const auto slots = [] {  // the table's size, as the kernel tells it
     std::ifstream status("/proc/self/status");
@@ -81,7 +82,11 @@ TEST(DescriptorTable, ReservedAtOnceUpToTheLimit) {
   ASSERT_LT(slots(), 3000);
   const auto open_before = open_count();
   vr::reserve_descriptor_table();
-  EXPECT_GE(slots(), static_cast<long>(lower.rlim_cur));
+  struct rlimit raised {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+  const rlim_t expected = before.rlim_max == RLIM_INFINITY ? 32768 : std::min<rlim_t>(before.rlim_max, 32768);
+  EXPECT_EQ(raised.rlim_cur, std::max(expected, lower.rlim_cur));
+  EXPECT_GE(slots(), static_cast<long>(raised.rlim_cur));
   EXPECT_EQ(open_count(), open_before);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
 }
