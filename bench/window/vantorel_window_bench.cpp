@@ -47,6 +47,7 @@ class BenchDialogs : public vr::Dialogs {
  public:
   explicit BenchDialogs(QString folder) : folder_(std::move(folder)) {}
   bool ask(const QString&, const QString&) override { return false; }
+  bool ask_for_good(const QString&, const QString&) override { return false; }
   void inform(const QString&, const QString& text, Icon) override {
     std::printf("message           %s\n", qPrintable(text));
   }

@@ -128,6 +128,11 @@ class MainWindow::ProgramDialogs : public Dialogs {
     returned();
     return yes;
   }
+  bool ask_for_good(const QString& caption, const QString& text) override {
+    const bool yes = inner_.ask_for_good(caption, text);
+    returned();
+    return yes;
+  }
   void inform(const QString& caption, const QString& text, Icon icon) override {
     inner_.inform(caption, text, icon);
     returned();

@@ -1,14 +1,18 @@
 #include "cleanup/cleanup_commands.h"
 
+#include <QLocale>
+
 #include "cleanup/cleanup_run.h"
 #include "cleanup/cleanup_window.h"
 #include "cleanup/row_groups.h"
+#include "common/file_acts.h"
 #include "common/journal.h"
 #include "common/paths.h"
 #include "common/qt_paths.h"
 #include "common/size_text.h"
 #include "junk/junk_store.h"
 #include "results/results_view.h"
+#include "results/row_files.h"
 #include "results/saved_lists.h"
 #include "search/copy_list.h"
 #include "settings/settings_store.h"
@@ -108,10 +112,33 @@ void CleanupCommands::store_choice(const CleanupChoice& choice) {
 
 QString CleanupCommands::step_text(Disposal act) const { return env_.text(disposal_info(act).step); }
 
-QString CleanupCommands::plan_summary(const CleanupPlan& plan) const {
-  return env_.text(T::PlanGroups) + " " + QString::number(plan.groups) + "    " + env_.text(T::PlanFiles) +
-         " " + QString::number(plan.steps.size()) + "    " + env_.text(T::PlanFrees) + " " +
-         QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
+QString CleanupCommands::count_text(std::size_t n) const {
+  return QLocale(env_.text(T::QtLanguage)).toString(static_cast<qulonglong>(n));
+}
+
+QString CleanupCommands::plan_summary(const CleanupPlan& plan, const CleanupChoice& choice) const {
+  if (keep_rule_info(choice.keep).needs_folder && choice.folder.empty()) return env_.text(T::NoKeepFolder);
+  QString text = env_.text(T::PlanGroups) + " " + QString::number(plan.groups) + "    " +
+                 env_.text(T::PlanFiles) + " " + QString::number(plan.steps.size()) + "    " +
+                 env_.text(T::PlanFrees) + " " +
+                 QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
+  if (plan.groups_left_out > 0)
+    text += "\n" + env_.text(T::GroupsLeftOut).arg(count_text(plan.groups_left_out));
+  // A clone is tried on the first pair: where its file system shares no blocks, it says so now.
+  if (choice.act == Disposal::Clone && !plan.steps.empty() && !clone_works(plan.steps.front())) {
+    text += "\n" + env_.text(T::NoBlockSharingHere);
+  }
+  return text;
+}
+
+bool CleanupCommands::clone_works(const CleanupStep& step) const {
+  const auto& state = results_.state();
+  auto copy = vr::results::open_row_file(state, step.file.row);
+  auto kept = vr::results::open_row_file(state, step.kept.row);
+  if (!copy || !kept) return true;  // the run tells what became of it
+  Journal journal(env_.files.journal);
+  const auto tried = try_clone(copy.value(), kept.value(), &journal);
+  return tried || tried.error().fault != ActFault::no_sharing;
 }
 
 void CleanupCommands::show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups) {
@@ -122,7 +149,19 @@ void CleanupCommands::show_plan(CleanupWindow& window, const std::vector<FileGro
     const CleanupStep& step = plan.steps[i];
     rows.push_back({step_text(choice.act), shown_path(step.file.path), shown_path(step.kept.path)});
   }
-  window.show_plan(plan_summary(plan), rows, !plan.steps.empty());
+  const QString note =
+      plan.steps.size() > kPreviewRows
+          ? env_.text(T::PreviewCut).arg(count_text(kPreviewRows), count_text(plan.steps.size()))
+          : QString();
+  window.show_plan(plan_summary(plan, choice), rows, note, !plan.steps.empty());
+}
+
+bool CleanupCommands::confirm_start(const std::vector<FileGroup>& groups, const CleanupChoice& choice) {
+  if (!disposal_info(choice.act).permanent) return true;
+  const CleanupPlan plan = make_plan(groups, choice);
+  const QString size = QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
+  return env_.dialogs.ask_for_good(env_.text(T::CleanupTitle),
+                                   env_.text(T::DeleteForGoodCount).arg(count_text(plan.steps.size()), size));
 }
 
 void CleanupCommands::choose_keep_folder(CleanupWindow& window) {
@@ -140,11 +179,22 @@ void CleanupCommands::remove_extra_copies() {
                    [this, &window, &groups] { show_plan(window, groups); });
   QObject::connect(&window, &CleanupWindow::folder_requested, &window,
                    [this, &window] { choose_keep_folder(window); });
+  // What cannot be undone is asked first, the window still open: No leaves it as it is. The run
+  // does what was confirmed.
+  std::optional<CleanupChoice> confirmed;
+  QObject::connect(&window, &CleanupWindow::start_requested, &window, [this, &window, &groups, &confirmed] {
+    const CleanupChoice choice = window.choice();
+    if (!confirm_start(groups, choice)) return;
+    confirmed = choice;
+    window.accept();
+  });
   show_plan(window, groups);
   const bool start = env_.windows.run(window) == QDialog::Accepted;
-  const CleanupChoice choice = window.choice();
-  store_choice(choice);
-  if (start) run_plan(make_plan(groups, choice), choice);
+  store_choice(window.choice());
+  if (!start) return;
+  const CleanupChoice choice = confirmed.value_or(window.choice());
+  if (!confirmed && !confirm_start(groups, choice)) return;
+  run_plan(make_plan(groups, choice), choice);
 }
 
 bool CleanupCommands::ask_delete_instead(const std::string& path) {

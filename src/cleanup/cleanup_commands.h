@@ -40,7 +40,13 @@ class CleanupCommands {
   void store_choice(const CleanupChoice& choice);
   void show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups);
   void choose_keep_folder(CleanupWindow& window);
-  QString plan_summary(const CleanupPlan& plan) const;
+  QString plan_summary(const CleanupPlan& plan, const CleanupChoice& choice) const;
+  // A count as the language writes it (6,023; 6 023).
+  QString count_text(std::size_t n) const;
+  // Whether a clone can be made beside the step's file: one is made and removed at once.
+  bool clone_works(const CleanupStep& step) const;
+  // Start: for an act that cannot be undone, the question with its count and size.
+  bool confirm_start(const std::vector<FileGroup>& groups, const CleanupChoice& choice);
   QString step_text(Disposal act) const;
 
   // The run: busy like every long command, then the rows acted on leave the view.

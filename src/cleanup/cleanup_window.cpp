@@ -73,6 +73,7 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   QFont bold = summary_->font();
   bold.setBold(true);
   summary_->setFont(bold);
+  summary_->setWordWrap(true);
 
   preview_ = new QTreeWidget(this);
   preview_->setObjectName("PlanPreview");
@@ -80,6 +81,13 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   preview_->setSelectionMode(QAbstractItemView::NoSelection);
   preview_->setFocusPolicy(Qt::NoFocus);
   preview_->setHeaderLabels({text(T::ColumnAct), text(T::ColumnFile), text(T::ColumnKept)});
+  // A long path keeps its file name: it is cut in its middle.
+  preview_->setTextElideMode(Qt::ElideMiddle);
+  preview_->header()->setSectionResizeMode(QHeaderView::Interactive);
+  preview_->header()->setStretchLastSection(true);
+  note_ = new QLabel(this);
+  note_->setObjectName("PreviewNote");
+  note_->setVisible(false);
   preview_->header()->resizeSection(0, kActColumnWidth);
   preview_->header()->resizeSection(1, kFileColumnWidth);
 
@@ -89,7 +97,6 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   close_ = new QPushButton(caption_text(text(T::CleanupClose)), this);
   close_->setObjectName("CloseButton");
   close_->setMinimumWidth(kButtonWidth);
-  start_->setDefault(true);
   close_->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -103,17 +110,33 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   layout->addLayout(choices);
   layout->addWidget(summary_);
   layout->addWidget(preview_, 1);
+  layout->addWidget(note_);
   layout->addLayout(buttons);
 
   add_status_hints(texts, keep_box, act_box);
   keep_->button(0)->setChecked(true);
   act_->button(0)->setChecked(true);
   connect(keep_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
-  connect(act_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
+  connect(act_, &QButtonGroup::idClicked, this, [this] {
+    follow_permanence();
+    emit choice_changed();
+  });
   connect(choose_, &QPushButton::clicked, this, &CleanupWindow::folder_requested);
-  connect(start_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(start_, &QPushButton::clicked, this, &CleanupWindow::start_requested);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-  start_->setFocus();
+  follow_permanence();
+}
+
+void CleanupWindow::follow_permanence() {
+  const bool permanent = disposal_info(choice().act).permanent;
+  start_->setAutoDefault(!permanent);
+  start_->setDefault(!permanent);
+  // Enter in the window never starts what cannot be undone: the focus leaves Start as well.
+  if (permanent) {
+    act_->checkedButton()->setFocus();
+  } else {
+    start_->setFocus();
+  }
 }
 
 void CleanupWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box) {
@@ -142,6 +165,7 @@ void CleanupWindow::set_choice(const CleanupChoice& choice) {
     if (kDisposals[i].value == choice.act) act_->button(static_cast<int>(i))->setChecked(true);
   }
   folder_->setText(vr::shown_path(choice.folder));
+  follow_permanence();
 }
 
 CleanupChoice CleanupWindow::choice() const {
@@ -158,8 +182,11 @@ void CleanupWindow::set_folder(const QString& folder) {
   emit choice_changed();
 }
 
-void CleanupWindow::show_plan(const QString& summary, const std::vector<PreviewRow>& rows, bool startable) {
+void CleanupWindow::show_plan(const QString& summary, const std::vector<PreviewRow>& rows,
+                              const QString& note, bool startable) {
   summary_->setText(summary);
+  note_->setText(note);
+  note_->setVisible(!note.isEmpty());
   preview_->clear();
   QList<QTreeWidgetItem*> items;
   for (const PreviewRow& row : rows) items << new QTreeWidgetItem(QStringList{row.act, row.file, row.kept});

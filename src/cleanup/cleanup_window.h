@@ -36,9 +36,10 @@ class CleanupWindow : public QDialog {
   // The folder of the keep-under-folder rule; choosing one selects that rule.
   void set_folder(const QString& folder);
 
-  // What the current choice will do: the summary line and the first rows; Start is available
-  // only when something is to be done.
-  void show_plan(const QString& summary, const std::vector<PreviewRow>& rows, bool startable);
+  // What the current choice will do: the summary, the first rows and, where not every step is
+  // shown, a note that says so; Start is available only when something is to be done.
+  void show_plan(const QString& summary, const std::vector<PreviewRow>& rows, const QString& note,
+                 bool startable);
   QString summary() const;
 
  signals:
@@ -46,9 +47,13 @@ class CleanupWindow : public QDialog {
   void choice_changed();
   // The folder button was pressed: the receiver asks for a folder and sets it.
   void folder_requested();
+  // Start was pressed: the receiver asks what must be asked and accepts the window.
+  void start_requested();
 
  private:
   void add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box);
+  // Start is the default button, answering Enter, only for an act that can be undone.
+  void follow_permanence();
 
   vr::HoverHints hints_;
   QButtonGroup* keep_;
@@ -58,6 +63,7 @@ class CleanupWindow : public QDialog {
   QPushButton* choose_;
   QLabel* summary_;
   QTreeWidget* preview_;
+  QLabel* note_;
   QPushButton* start_;
   QPushButton* close_;
 };

@@ -122,6 +122,14 @@ bool QtDialogs::ask(const QString& caption, const QString& text) {
          QMessageBox::Yes;
 }
 
+bool QtDialogs::ask_for_good(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, caption, fitted(owner_, text), QMessageBox::Yes | QMessageBox::No,
+                  owner_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
   if (icon == Icon::Error) {
     QMessageBox::critical(owner_, caption, fitted(owner_, text));

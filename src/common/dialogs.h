@@ -18,6 +18,8 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Yes/No question; true for Yes.
   virtual bool ask(const QString& caption, const QString& text) = 0;
+  // Yes/No question before what cannot be undone: No is the answer of Enter and Escape.
+  virtual bool ask_for_good(const QString& caption, const QString& text) = 0;
   // Message with an OK button.
   virtual void inform(const QString& caption, const QString& text, Icon icon) = 0;
   // Folder-browse dialog with the title; none when cancelled.
@@ -44,6 +46,7 @@ class QtDialogs : public Dialogs {
  public:
   void set_owner(QWidget* owner) { owner_ = owner; }
   bool ask(const QString& caption, const QString& text) override;
+  bool ask_for_good(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
   std::optional<QString> save_file(const QString& title, const QString& filters,

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -341,6 +342,133 @@ class CleanupCommandsTest : public QObject {
     QVERIFY(log);
     QCOMPARE(log->size(), std::size_t{4});
     QVERIFY2(qs(log->back()).contains("\thardlink\t"), log->back().c_str());
+  }
+
+  // Delete for good: Start is not the default button, Enter starts nothing, and Start asks first
+  // with the count and the size, No being the default answer; No leaves everything as it is.
+  void deleteForGoodIsAskedFirstAndNeverByEnter() {
+    WindowHarness harness;
+    const Tree tree = make_tree(harness.dir());
+    vr::test::start_with_results(harness, tree.files());
+    int asked = 0;
+    harness.dialogs().expect_ask(false);
+    harness.dialogs().expect_ask(true);
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      dialog.show();
+      child<QRadioButton>(dialog, "Act_delete")->click();
+      auto* start = child<QPushButton>(dialog, "StartButton");
+      QVERIFY(!start->isDefault());
+      QVERIFY(dialog.focusWidget() != start);
+      QTest::keyClick(&dialog, Qt::Key_Return);
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+      QVERIFY2(dialog.isVisible() && harness.dialogs().calls().empty(), "Enter started nothing");
+      // Trash: Start is the default again; delete once more.
+      child<QRadioButton>(dialog, "Act_trash")->click();
+      QVERIFY(start->isDefault());
+      child<QRadioButton>(dialog, "Act_delete")->click();
+      QVERIFY(!start->isDefault());
+      start->click();  // No: the window stays
+      ++asked;
+      QVERIFY(dialog.isVisible());
+      for (const auto& path : tree.files()) QVERIFY(std::filesystem::exists(path));
+      start->click();  // Yes
+      ++asked;
+      QVERIFY(!dialog.isVisible());
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(asked, 2);
+    const auto& calls = harness.dialogs().calls();
+    QCOMPARE(calls.size(), std::size_t{2});
+    for (const auto& call : calls) {
+      QVERIFY(call.for_good);
+      QCOMPARE(call.caption, QString("Удаление лишних копий"));
+      QCOMPARE(call.text, QString("Удалить безвозвратно файлов: 3 (35)? Это нельзя отменить."));
+    }
+    QCOMPARE(harness.window().action_line(), QString("Обработано файлов: 3, освобождено: 35, пропущено: 0"));
+    const std::string trash = harness.dir() / "home/.local/share/Trash/files";
+    QVERIFY2(!std::filesystem::exists(trash) || std::filesystem::is_empty(trash),
+             "nothing went to the trash");
+  }
+
+  // "All files in the folder": without a folder Start is off and the window asks for one; with a
+  // folder, groups without a file in it are left as they are and counted.
+  void theFolderRuleLeavesGroupsWithoutAFileInTheFolder() {
+    WindowHarness harness;
+    const Tree tree = make_tree(harness.dir());
+    const std::string lone_a = harness.dir().write("tree/d/lone.txt", "only in d and e\n");
+    const std::string lone_b = harness.dir().write("tree/e/lone.txt", "only in d and e\n");
+    std::vector<std::string> files = tree.files();
+    files.insert(files.end(), {lone_a, lone_b});
+    vr::test::start_with_results(harness, files);
+    harness.dialogs().expect_browse(qs(harness.dir() / "tree/a"));
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      child<QRadioButton>(dialog, "Keep_folder")->click();
+      QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(),
+               QString("Выберите папку, файлы которой оставить"));
+      QVERIFY(!child<QPushButton>(dialog, "StartButton")->isEnabled());
+      QVERIFY(preview_rows(dialog).isEmpty());
+      child<QPushButton>(dialog, "ChooseFolderButton")->click();
+      QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(),
+               QString("Групп: 2    Файлов: 3    Освободится: 35\n"
+                       "Групп без файла в этой папке: 1, они оставлены как есть"));
+      QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
+      child<QPushButton>(dialog, "StartButton")->click();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    for (const auto& path : {tree.photo_a, tree.notes_a, lone_a, lone_b})
+      QVERIFY(std::filesystem::exists(path));
+    for (const auto& path : {tree.photo_b, tree.notes_b, tree.notes_c})
+      QVERIFY(!std::filesystem::exists(path));
+  }
+
+  // More steps than the preview holds: it says how many it shows; paths are cut in their middle,
+  // the columns and the window can be resized.
+  void thePreviewSaysWhatItShows() {
+    WindowHarness harness;
+    std::vector<std::string> files;
+    for (int i = 0; i < 230; ++i) {
+      const std::string bytes = "pair " + std::to_string(i) + "\n";
+      files.push_back(harness.dir().write("tree/a/" + std::to_string(i) + ".txt", bytes));
+      files.push_back(harness.dir().write("tree/b/" + std::to_string(i) + ".txt", bytes));
+    }
+    vr::test::start_with_results(harness, files);
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      QCOMPARE(preview_rows(dialog).size(), 200);
+      auto* note = child<QLabel>(dialog, "PreviewNote");
+      QVERIFY(!note->isHidden());
+      QCOMPARE(note->text(), QString("Показаны первые 200 из 230"));
+      auto* preview = child<QTreeWidget>(dialog, "PlanPreview");
+      QCOMPARE(preview->textElideMode(), Qt::ElideMiddle);
+      QCOMPARE(preview->header()->sectionResizeMode(1), QHeaderView::Interactive);
+      QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+      dialog.reject();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY(harness.windows().exhausted());
+  }
+
+  // A clone is tried on the first pair before Start: where the file system shares no blocks (the
+  // test's folder is on ext4 or tmpfs), the window says so.
+  void aCloneWithoutBlockSharingIsToldBeforeStart() {
+    WindowHarness harness;
+    const Tree tree = make_tree(harness.dir());
+    vr::test::start_with_results(harness, tree.files());
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      const QString before = child<QLabel>(dialog, "PlanSummary")->text();
+      child<QRadioButton>(dialog, "Act_clone")->click();
+      QCOMPARE(
+          child<QLabel>(dialog, "PlanSummary")->text(),
+          before + "\nЭта файловая система не умеет делить блоки между файлами: клон здесь сделать нельзя.");
+      dialog.reject();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY(harness.windows().exhausted());
+    for (const auto& path : tree.files()) QVERIFY(std::filesystem::exists(path));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.dir() / "tree")) {
+      QVERIFY2(entry.path().filename().string().rfind(".vr-", 0) != 0, "the tried clone is removed");
+    }
   }
 
   // The space freed, in the window and in the action line after the run, in the size column's units.

@@ -69,6 +69,12 @@ bool ScriptedDialogs::ask(const QString& caption, const QString& text) {
   return answer && answer->yes;
 }
 
+bool ScriptedDialogs::ask_for_good(const QString& caption, const QString& text) {
+  const bool yes = ask(caption, text);
+  calls_.back().for_good = true;
+  return yes;
+}
+
 void ScriptedDialogs::inform(const QString& caption, const QString& text, Icon icon) {
   calls_.push_back({Kind::Inform, caption, text, icon});
   next(Kind::Inform, text);

@@ -20,6 +20,7 @@ class ScriptedDialogs : public vr::Dialogs {
     QString caption;
     QString text;
     Icon icon = Icon::Information;
+    bool for_good = false;  // ask: a question before what cannot be undone, No its default
   };
 
   // Scripting the next answers, in order.
@@ -38,6 +39,8 @@ class ScriptedDialogs : public vr::Dialogs {
   void expect_error(std::function<void()> while_shown);
 
   bool ask(const QString& caption, const QString& text) override;
+  // Answered by the script's next ask, recorded with for_good set.
+  bool ask_for_good(const QString& caption, const QString& text) override;
   void inform(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> browse_folder(const QString& title) override;
   std::optional<QString> save_file(const QString& title, const QString& filters,
