@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/work_directory.h"
+#include "common/fd_io.h"
+#include "common/file_writer.h"
+#include "common/journal.h"
 #include "common/paths.h"
 #include "real_faults.h"
 #include "temp_dir.h"
@@ -40,6 +43,34 @@ TEST(WorkDirectory, StartUpRemovesTheTemporaryFilesOfAKilledInstanceOnly) {
   vr::app::prepare_work_files(files);
   for (const std::string& gone : killed.temporaries()) EXPECT_FALSE(vr::paths::exists(gone)) << gone;
   for (const std::string& kept : running.temporaries()) EXPECT_TRUE(vr::paths::exists(kept)) << kept;
+}
+
+// An instance killed while it wrote a copy beside a user's file, its temporary in the journal of
+// the work folder: the next start removes that temporary and nothing else there.
+TEST(WorkDirectory, StartUpSettlesTheJournalOfAKilledInstance) {
+  vr::test::TempDir dir;
+  const WorkFiles files(dir.mkdir("work"));
+  ASSERT_FALSE(vr::app::create_work_folders(files).has_value());
+  const std::string users = dir.mkdir("users");
+  const std::string photo = dir.write("users/photo.jpg", "the user's file");
+  const pid_t killed = vr::test::run_in_dead_process([&] {
+    vr::Journal journal(files.journal);
+    vr::WriteRules rules;
+    rules.journal = &journal;
+    vr::write_file(
+        users + "/copy.jpg",
+        [](int fd) {
+          vr::write_all(fd, "half a copy");
+          ::_exit(9);
+          return vr::Fill::done;
+        },
+        rules);
+  });
+  ASSERT_GT(killed, 0);
+  ASSERT_EQ(vr::paths::count_files(users), 2u) << "the photo and the killed copy's temporary";
+  vr::app::prepare_work_files(files);
+  EXPECT_EQ(vr::paths::count_files(users), 1u);
+  EXPECT_EQ(vr::test::read_file(photo), "the user's file");
 }
 
 TEST(WorkDirectory, AFolderThatCannotBeMadeStopsTheRest) {
