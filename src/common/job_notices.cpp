@@ -42,9 +42,8 @@ void DesktopNotifier::notify(const QString& title, const QString& body, std::fun
 
 void DesktopNotifier::action_invoked(uint id, const QString& action) {
   const auto found = clicked_.find(id);
-  if (found == clicked_.end() || action != kDefaultAction) return;
-  const auto clicked = found->second;
-  if (clicked) clicked();
+  if (found == clicked_.end() || action != kDefaultAction || !found->second) return;
+  found->second();
 }
 
 void DesktopNotifier::closed(uint id, uint) { clicked_.erase(id); }
