@@ -121,6 +121,7 @@ def main():
     parser.add_argument("--total-size", default="500M", help="approximate total size, e.g. 3G")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--depth", type=int, default=5, help="deepest folder level")
+    parser.add_argument("--folders", type=int, help="about how many folders (default: one per 40 files)")
     parser.add_argument("--preset", choices=sorted(PRESETS), help="a tree of the benchmark's figures")
     args = parser.parse_args()
 
@@ -134,7 +135,7 @@ def main():
         args.files, args.total_size, args.seed = preset
     rng = random.Random(args.seed)
     pool = random.Random(args.seed + 1).randbytes(POOL_SIZE)
-    folders = make_folders(rng, max(1, args.files // 40), args.depth)
+    folders = make_folders(rng, max(1, args.folders or args.files // 40), args.depth)
     files = plan(rng, args.files, parse_size(args.total_size))
 
     contents_of = {}  # index of a file whose bytes a later copy needs -> (offset, size, tag)
