@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <set>
 
 #include "../actions/rows_fixture.h"
 #include "app/window_progress.h"
@@ -342,6 +343,41 @@ class CleanupCommandsTest : public QObject {
     QVERIFY(log);
     QCOMPARE(log->size(), std::size_t{4});
     QVERIFY2(qs(log->back()).contains("\thardlink\t"), log->back().c_str());
+  }
+
+  // A copy edited after the search, its size kept, then the copy list reloaded (F3): the group is
+  // no group of copies any more. Every act compares each pair byte for byte first and leaves both
+  // files of a pair that differ, saying why; the photos, still equal, are acted on.
+  void aReloadedListIsComparedBeforeTheAct() {
+    for (const char* act : {"Act_hardlink", "Act_delete", "Act_trash"}) {
+      WindowHarness harness;
+      const Tree tree = make_tree(harness.dir());
+      auto& window = vr::test::start_with_results(harness, tree.files());
+      QVERIFY(harness.trigger("Action8"));                       // clear
+      harness.dir().write("tree/b/notes.txt", "three, once\n");  // same size, other bytes
+      QVERIFY(harness.trigger("Action7"));                       // reload the copy list
+      QCOMPARE(window.results_view().rowCount(), 5);
+      harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+        child<QRadioButton>(dialog, act)->click();
+        dialog.accept();
+      });
+      if (std::string(act) == "Act_delete") harness.dialogs().expect_ask(true);
+      QVERIFY(harness.trigger("ActionRemoveExtras"));
+      QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+      QVERIFY2(window.action_line().startsWith("Обработано файлов: 1, "), qPrintable(window.action_line()));
+      QVERIFY2(window.action_line().endsWith("пропущено: 2 (больше не равны: 2)"),
+               qPrintable(window.action_line()));
+      QCOMPARE(vr::test::read_file(tree.notes_b), std::string("three, once\n"));
+      std::set<ino_t> inodes;
+      for (const auto& notes : {tree.notes_a, tree.notes_b, tree.notes_c}) {
+        struct stat st {};
+        QVERIFY(::stat(notes.c_str(), &st) == 0);
+        inodes.insert(st.st_ino);
+      }
+      QCOMPARE(inodes.size(), std::size_t{3});
+      QCOMPARE(vr::test::read_file(tree.notes_a), std::string("three times\n"));
+      QCOMPARE(vr::test::read_file(tree.notes_c), std::string("three times\n"));
+    }
   }
 
   // Delete for good: Start is not the default button, Enter starts nothing, and Start asks first

@@ -17,6 +17,7 @@ using vr::results::group_of;
 using vr::results::kept_copy;
 using vr::results::ResultsState;
 using vr::results::RowFault;
+using vr::results::trash_row_file;
 using vr::test::read_file;
 
 namespace {
@@ -181,4 +182,28 @@ TEST(RowFiles, DeleteLeavesAFolderAndAnImmutableFileAndPassesAGoneFile) {
   ASSERT_FALSE(deleted);
   EXPECT_EQ(deleted.error().fault, RowFault::write_protected);
   EXPECT_EQ(read_file(t.b), "same");
+}
+
+// Rows from a list (a reload, a saved list): Delete on a row compares its file with the kept copy
+// byte for byte first, to the trash or for good; an equal pair goes.
+TEST(RowFiles, DeleteOfARowFromAListComparesItFirst) {
+  for (const bool to_trash : {false, true}) {
+    SCOPED_TRACE(to_trash ? "to the trash" : "for good");
+    vr::test::TempDir dir;
+    const Tree t(dir);
+    dir.write("t/b/f.txt", "sane");  // same size, other bytes, before the list is read
+    ResultsState state = rows_of({t.a, t.b}, {"0", "0"});
+    state.equality = vr::results::Equality::from_file;
+    vr::TrashCan trash(dir / "data/Trash");
+    const auto refused = to_trash ? trash_row_file(state, 1, trash) : delete_row_file(state, 1);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().fault, RowFault::not_equal);
+    EXPECT_EQ(read_file(t.b), "sane");
+    dir.write("t/b/f.txt", "same");
+    state = rows_of({t.a, t.b}, {"0", "0"});
+    state.equality = vr::results::Equality::from_file;
+    EXPECT_TRUE(to_trash ? trash_row_file(state, 1, trash) : delete_row_file(state, 1));
+    EXPECT_FALSE(std::filesystem::exists(t.b));
+    EXPECT_EQ(read_file(t.a), "same");
+  }
 }
