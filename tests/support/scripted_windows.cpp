@@ -22,6 +22,11 @@ int ScriptedWindows::run(QDialog& window) {
     QTest::qFail(qPrintable(QString("window %1 asks for title buttons").arg(window.objectName())), __FILE__,
                  __LINE__);
   }
+  // Every window opens over the window it came from, as its transient child.
+  if (!window.parentWidget()) {
+    failed_ = true;
+    QTest::qFail(qPrintable(QString("window %1 has no parent").arg(window.objectName())), __FILE__, __LINE__);
+  }
   Expected next = std::move(script_.front());
   script_.pop_front();
   window.setResult(QDialog::Rejected);
