@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace vr::cleanup {
@@ -43,7 +44,7 @@ std::vector<std::size_t> keep_shortest_path(const FileGroup& group, const Cleanu
 std::vector<std::size_t> keep_under_folder(const FileGroup& group, const CleanupChoice& choice) {
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < group.size(); ++i) {
-    if (!choice.folder.empty() && lies_under(group[i].path, choice.folder)) kept.push_back(i);
+    if (!choice.folder.empty() && vr::paths::lies_under(group[i].path, choice.folder)) kept.push_back(i);
   }
   return kept;
 }
@@ -77,13 +78,6 @@ std::optional<Disposal> disposal_named(std::string_view name) {
     if (info.name == name) return info.value;
   }
   return std::nullopt;
-}
-
-bool lies_under(std::string_view path, std::string_view folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  if (folder == "/") return path.size() > 1 && path.front() == '/';
-  return path.size() > folder.size() + 1 && path.substr(0, folder.size()) == folder &&
-         path[folder.size()] == '/';
 }
 
 std::vector<std::size_t> kept_files(const FileGroup& group, const CleanupChoice& choice) {

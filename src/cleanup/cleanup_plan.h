@@ -96,9 +96,6 @@ struct GroupFile {
 // folder: every file under it; none where no file is (the group is left as it is).
 std::vector<std::size_t> kept_files(const FileGroup& group, const CleanupChoice& choice);
 
-// The path lies under the folder (the folder itself excluded); "/" holds every absolute path.
-bool lies_under(std::string_view path, std::string_view folder);
-
 // One act: the file is disposed of, the kept file stays (and is the link's or clone's source).
 struct CleanupStep {
   GroupFile file;

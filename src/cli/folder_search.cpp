@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "cleanup/cleanup_plan.h"
 #include "cleanup/row_groups.h"
 #include "common/paths.h"
+#include "common/searched_folders.h"
 #include "scan/walk.h"
 #include "search/engine.h"
 
@@ -87,7 +87,7 @@ FolderSearch search_folders(const SearchRequest& request, ProgressLine& progress
   for (const std::string& folder : request.folders) {
     const bool inside_another =
         std::any_of(request.folders.begin(), request.folders.end(),
-                    [&](const auto& other) { return cleanup::lies_under(folder, other); });
+                    [&](const auto& other) { return paths::lies_under(folder, other); });
     if (inside_another) continue;
     scan::WalkOutcome walked = scan::walk(folder, rules, progress, no_deposit);
     out.skipped += walked.untaken;  // left_alone counts some of these again
@@ -128,24 +128,14 @@ FolderSearch search_folders(const SearchRequest& request, ProgressLine& progress
   return out;
 }
 
-std::optional<std::size_t> folder_of(std::string_view path, const std::vector<std::string>& folders) {
-  std::optional<std::size_t> deepest;
-  for (std::size_t k = 0; k < folders.size(); ++k) {
-    if (!cleanup::lies_under(path, folders[k])) continue;
-    if (!deepest || folders[k].size() > folders[*deepest].size()) deepest = k;
-  }
-  return deepest;
-}
-
 std::vector<FoundGroup> groups_across(std::vector<FoundGroup> groups,
                                       const std::vector<std::string>& folders) {
   std::vector<FoundGroup> kept;
+  std::vector<std::string_view> paths;
   for (FoundGroup& group : groups) {
-    const auto first = folder_of(group.front().path, folders);
-    const bool across = std::any_of(group.begin() + 1, group.end(), [&](const FoundFile& file) {
-      return folder_of(file.path, folders) != first;
-    });
-    if (across) kept.push_back(std::move(group));
+    paths.clear();
+    for (const FoundFile& file : group) paths.emplace_back(file.path);
+    if (spans_folders(paths, folders)) kept.push_back(std::move(group));
   }
   return kept;
 }
@@ -156,14 +146,7 @@ std::vector<std::string> files_without_copy(const PackedLines& files, const std:
   for (const FoundGroup& group : groups) {
     for (const FoundFile& file : group) copies.insert(file.path);
   }
-  std::vector<std::string> out;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const std::string_view path = files[k];
-    if (copies.count(path) != 0) continue;
-    if (only_first && folder_of(path, folders) != std::optional<std::size_t>(0)) continue;
-    out.emplace_back(path);
-  }
-  return out;
+  return vr::files_without_copy(files, copies, folders, only_first);
 }
 
 }  // namespace vr::cli

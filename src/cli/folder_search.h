@@ -85,9 +85,6 @@ SearchRequest search_request(const SearchWords& words, std::vector<std::string> 
 // Walks the folders (a folder inside another is walked once, with it) and searches the files.
 FolderSearch search_folders(const SearchRequest& request, ProgressLine& progress, const vr::Texts& texts);
 
-// The deepest of the folders that holds the path; none when none does.
-std::optional<std::size_t> folder_of(std::string_view path, const std::vector<std::string>& folders);
-
 // The groups with files under two or more of the folders (each file counted under its deepest).
 std::vector<FoundGroup> groups_across(std::vector<FoundGroup> groups,
                                       const std::vector<std::string>& folders);

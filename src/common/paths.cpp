@@ -41,6 +41,13 @@ std::string folder_name(std::string_view path) {
   return std::string(path.substr(from, last - from));
 }
 
+bool lies_under(std::string_view path, std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  if (folder == "/") return path.size() > 1 && path.front() == '/';
+  return path.size() > folder.size() + 1 && path.substr(0, folder.size()) == folder &&
+         path[folder.size()] == '/';
+}
+
 std::string extension(std::string_view name) {
   const auto dot = name.rfind('.');
   return std::string(dot == std::string_view::npos ? name : name.substr(dot + 1));

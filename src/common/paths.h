@@ -18,6 +18,8 @@ std::string parent(std::string_view path);
 std::string folder_name(std::string_view path);
 // Text after the last '.' of the name; the whole name when it has no '.'. Case kept.
 std::string extension(std::string_view name);
+// The path lies under the folder (the folder itself excluded); "/" holds every absolute path.
+bool lies_under(std::string_view path, std::string_view folder);
 
 // stat(): a regular file's size, 0 for any other entry (a folder), -1 when there is none.
 std::int64_t entry_size(const std::string& path);

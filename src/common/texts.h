@@ -429,6 +429,48 @@ enum class T : int {
   ReasonNoTrash,
   ReasonLastCopy,
   ReasonFailed,
+  SortSearchOrder,  // the results header menu: the groups in the search's order
+  SortByCopies,
+  SortByWaste,
+  SortHeaderHint,    // status hint of the header
+  FilterGroupsItem,  // Edit menu: the filter bar
+  FilterGroupsHint,
+  FilterTextLabel,  // the filter bar
+  FilterTextHint,
+  FilterSizeLabel,
+  FilterSizeHint,
+  FilterCloseHint,
+  ShownGroups,        // the statistics line while the filter is on
+  HiddenInOneFolder,  // the groups the across option hides
+  OnlyShownGroups,    // the cleanup and the export while groups are hidden
+  GroupsPastView,     // groups that the view cannot show
+  AcrossItem,         // Options menu check entry
+  AcrossHint,
+  ProtectedPage,  // the settings window's page of protected folders
+  ProtectedCaption,
+  ProtectedAdd,
+  ProtectedRemove,
+  ProtectedFolderTitle,  // the folder dialog's title
+  ProtectedListHint,
+  ProtectedAddHint,
+  ProtectedRemoveHint,
+  ProtectedRowTip,          // the lock in the drive column
+  ProtectedDeleteQuestion,  // the second question before a protected file is deleted, then the folder
+  PlanProtected,            // the cleanup summary: groups of protected files only, protected files left
+  UniqueFilesItem,          // Edit menu: the window of files without a copy
+  UniqueFilesHint,
+  UniqueTitle,      // the window's title
+  UniqueFirstOnly,  // then the first searched folder
+  UniqueFirstOnlyHint,
+  UniqueCount,    // files listed, their size text
+  UniqueListCut,  // the list was read back cut at the row limit
+  UniqueNoList,   // the file list cannot be read
+  UniqueExport,   // button
+  UniqueExportHint,
+  UniqueExportTitle,  // the save dialog's title
+  UniqueListHint,
+  PathColumn,   // a column of whole paths
+  CloseButton,  // a window's close button
   // What a language file says of itself, not shown: the folder of its help texts under Help/ and
   // the language of Qt's own texts (the Russian wording is the default file's).
   HelpFolder,

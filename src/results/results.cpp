@@ -1,6 +1,7 @@
 #include "results/results.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/date_text.h"
 #include "common/paths.h"
@@ -73,10 +74,42 @@ std::vector<std::string> ResultsState::marks() const {
   return out;
 }
 
+std::size_t ResultsState::passing() const {
+  const auto first_hidden = std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.hidden; });
+  return static_cast<std::size_t>(first_hidden - rows.begin());
+}
+
+std::vector<std::size_t> ResultsState::given_order() const {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](std::size_t a, std::size_t b) { return rows[a].order < rows[b].order; });
+  return order;
+}
+
+ListedRows listed_rows(const ResultsState& state, std::size_t limit) {
+  ListedRows out;
+  const std::vector<std::size_t> order = state.given_order();
+  const std::size_t count = std::min(limit, order.size());
+  const bool marked = state.mark_count() > 0;
+  out.paths.reserve(count);
+  if (marked) out.marks.reserve(count);
+  char mark = '0';
+  for (std::size_t k = 0; k < count; ++k) {
+    const Row& row = state.rows[order[k]];
+    out.paths.push_back(row.path);
+    if (!marked) continue;
+    if (k > 0 && row.group != state.rows[order[k - 1]].group) mark = inverted(mark);
+    out.marks.emplace_back(1, mark);
+  }
+  return out;
+}
+
 std::vector<Row> make_rows(std::vector<std::string> paths, const std::vector<std::string>& marks) {
   std::vector<Row> rows(paths.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     Row& row = rows[k];
+    row.order = k;
     row.path = std::move(paths[k]);
     row.mark = k < marks.size() && marks[k] == "1" ? '1' : '0';
     row.group = k == 0 ? 0 : rows[k - 1].group + (row.mark != rows[k - 1].mark ? 1 : 0);
@@ -88,6 +121,7 @@ std::vector<Row> pair_rows(std::string earlier, std::string later) {
   std::vector<Row> rows(2);
   rows[0].path = std::move(earlier);
   rows[1].path = std::move(later);
+  rows[1].order = 1;
   for (Row& row : rows) row.bare_drive = true;
   return rows;
 }
@@ -205,6 +239,20 @@ std::string date_cell(const Row& row, const vr::Texts&) { return kIndent + vr::t
 std::string time_cell(const Row& row, const vr::Texts&) { return kIndent + vr::text::mid(stamp_of(row), 8); }
 
 std::string empty_cell(const Row&, const vr::Texts&) { return {}; }
+
+SortKey drive_key(const Row& row) { return {0, mount_point(row.path)}; }
+SortKey folder_key(const Row& row) { return {0, vr::text::to_lower(vr::paths::folder_name(row.path))}; }
+SortKey name_key(const Row& row) { return {0, vr::text::to_lower(vr::paths::file_name(row.path))}; }
+SortKey size_key(const Row& row) { return {row.entry.size, {}}; }
+
+SortKey date_key(const Row& row) {
+  return {row.entry.modified.value_or(std::numeric_limits<std::int64_t>::min()), {}};
+}
+
+// "hh:mm:ss" sorts as the time of day; a file without a time comes first.
+SortKey time_key(const Row& row) {
+  return {0, row.entry.modified ? vr::time_text(*row.entry.modified) : std::string()};
+}
 
 std::string cell_text(const Row& row, int column, const vr::Texts& texts) {
   if (column < 0 || column >= kColumnCount) return {};

@@ -41,28 +41,51 @@ struct Row {
   // drive column without its blanks (a single confirmed pair's rows).
   vr::paths::EntryStat entry;
   bool bare_drive = false;
+  std::size_t order = 0;  // its place in the order the search or the list gave the rows
+  bool hidden = false;    // its group is not among those the view's filter shows (they stand last)
 
   bool indented() const { return mark == '1'; }  // columns 1-3 indented by six blanks
 };
 
-// The records in row order, as the search or the list gave them; the view shows the first `shown`
-// of them. Their count may differ from the view's: a clear empties the view only, and a stop while
-// rows are drawn shows the rows drawn so far. The group mark list holds the marks of the first
-// `marked` records only: a single confirmed pair records its paths without marks.
+// The most rows the view shows; the search keeps every group beside them.
+inline constexpr std::size_t kViewRows = 32736;
+
+// The records in the view's order: in the order the search or the list gave them until the view
+// sorts its groups, and the groups its filter hides after the others. The view shows the first
+// `shown` of them. Their count may differ from the view's: the view shows at most kViewRows, a
+// clear empties the view only, and a stop while rows are drawn shows the rows drawn so far. The
+// group mark list holds the marks of the first `marked` records only: a single confirmed pair
+// records its paths without marks. The marks alternate by group in the view's order.
 struct ResultsState {
   std::vector<Row> rows;
   std::size_t shown = 0;
   std::size_t marked = 0;
   std::int64_t copies_total = 0;  // entry sizes of the rows drawn since the last search or reload began
-  std::size_t recorded_rows = 0;  // rows when the last search or reload ended or the list was saved
+  std::size_t recorded_rows = 0;  // records when the last search or reload ended or the list was saved
   Equality equality = Equality::proved;
+  bool every_group = true;        // the records hold every group found (a list read back may be cut)
 
   // The entries of the group mark list.
   std::size_t mark_count() const { return marked < rows.size() ? marked : rows.size(); }
-  // The row path list and the group mark list ("0" or "1" per row), as the list files hold them.
+  // The records of the groups the filter shows: the first ones, up to the first hidden.
+  std::size_t passing() const;
+  // Rows were taken away since the rows were recorded (not merely hidden by the filter).
+  bool edited() const { return !rows.empty() && rows.size() < recorded_rows && mark_count() > 0; }
+  // The row path list and the group mark list ("0" or "1" per row), in the view's order.
   std::vector<std::string> paths() const;
   std::vector<std::string> marks() const;
+  // The records' indices in the order the search or the list gave them.
+  std::vector<std::size_t> given_order() const;
 };
+
+// The rows as a list file holds them: the first `limit` records in the order the search or the
+// list gave them, whatever the view's order and filter, with marks that alternate by group from
+// "0" (none where the records have no marks).
+struct ListedRows {
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
+};
+ListedRows listed_rows(const ResultsState& state, std::size_t limit = kViewRows);
 
 // Records for paths with the marks ('0' where marks has none), numbered by group (a group is a run
 // of equal marks); nothing seen or drawn yet.
@@ -97,7 +120,24 @@ std::string date_cell(const Row& row, const vr::Texts& texts);
 std::string time_cell(const Row& row, const vr::Texts& texts);
 std::string empty_cell(const Row& row, const vr::Texts& texts);
 
-// A column of the results view: what the reset gives it, what its cells show.
+// What groups are sorted by: a number, then a text (lower-cased where the column ignores case).
+struct SortKey {
+  std::int64_t number = 0;
+  std::string text;
+  auto operator<=>(const SortKey&) const = default;
+};
+
+// The sort keys of a row by column: the mount point, the folder's and the file's name without
+// regard to case, the size, the modification time, its time of day.
+SortKey drive_key(const Row& row);
+SortKey folder_key(const Row& row);
+SortKey name_key(const Row& row);
+SortKey size_key(const Row& row);
+SortKey date_key(const Row& row);
+SortKey time_key(const Row& row);
+
+// A column of the results view: what the reset gives it, what its cells show, what a click on
+// its header sorts the groups by.
 struct Column {
   std::optional<vr::T> caption;  // none: the column has no caption
   int caption_blanks = 0;        // blanks before the caption
@@ -105,17 +145,18 @@ struct Column {
   bool hidden = false;           // kept out of sight (and out of the header click)
   bool sheds_blanks = false;     // a text that does not fit loses its leading blanks, not its end
   std::string (*text)(const Row& row, const vr::Texts& texts) = nullptr;
+  SortKey (*key)(const Row& row) = nullptr;  // none: the column sorts nothing
 };
 
 // The columns from left to right; a new column is a row here and its caption's entry.
 inline constexpr std::array kColumns = {
-    Column{vr::T::DriveColumn, 0, 40, false, false, drive_cell},
-    Column{vr::T::FolderColumn, 29, 233, false, false, folder_cell},
-    Column{vr::T::FileNameColumn, 27, 233, false, false, name_cell},
-    Column{vr::T::SizeColumn, 5, 80, false, true, size_cell},
-    Column{vr::T::CreationDateColumn, 0, 90, false, false, date_cell},
-    Column{vr::T::CreationTimeColumn, 0, 100, false, false, time_cell},
-    Column{std::nullopt, 0, 0, true, false, empty_cell},
+    Column{vr::T::DriveColumn, 0, 40, false, false, drive_cell, drive_key},
+    Column{vr::T::FolderColumn, 29, 233, false, false, folder_cell, folder_key},
+    Column{vr::T::FileNameColumn, 27, 233, false, false, name_cell, name_key},
+    Column{vr::T::SizeColumn, 5, 80, false, true, size_cell, size_key},
+    Column{vr::T::CreationDateColumn, 0, 90, false, false, date_cell, date_key},
+    Column{vr::T::CreationTimeColumn, 0, 100, false, false, time_cell, time_key},
+    Column{std::nullopt, 0, 0, true, false, empty_cell, nullptr},
 };
 inline constexpr int kColumnCount = static_cast<int>(kColumns.size());
 

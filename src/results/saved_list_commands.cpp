@@ -80,9 +80,8 @@ void SavedListCommands::inform(T text) const {
 }
 
 bool SavedListCommands::results_edited() const {
-  const ResultsState& state = results_.state();
-  const auto rows = static_cast<std::size_t>(results_.rowCount());
-  return rows >= 1 && rows < state.recorded_rows && !state.rows.empty() && state.mark_count() > 0;
+  // Rows the filter hides or the view cannot show are not taken away.
+  return results_.rowCount() >= 1 && results_.state().edited();
 }
 
 // ---- Keep edits and save list --------------------------------------------------------------
@@ -145,20 +144,19 @@ void SavedListCommands::save_under_name(SaveNameWindow& window, const QString& n
 
 void SavedListCommands::save_edited(const SavedLists& saved, const std::string& name) {
   ResultsState& state = results_.state();
-  const auto rows = static_cast<std::size_t>(results_.rowCount());
   SaveParts parts;
   parts.file_list = paths::exists(env_.files.file_list);
-  // Without the copy list there is no header, and rows alone would not make a copy list.
+  // Without the copy list there is no header, and rows alone would not make a copy list. The list
+  // holds the rows the view holds without its filter, in the search's order.
   if (paths::exists(env_.files.copy_list)) {
     parts.copies = SaveParts::Copies::rows;
-    parts.marks = state.marks();
-    parts.paths = state.paths();
-    parts.marks.resize(std::min(rows, parts.marks.size()));
-    parts.paths.resize(std::min(rows, parts.paths.size()));
+    ListedRows listed = listed_rows(state);
+    parts.marks = std::move(listed.marks);
+    parts.paths = std::move(listed.paths);
   }
   saved.save(name, parts);
   view_.open_saved_group(true);
-  state.recorded_rows = rows;  // the edits count as saved
+  state.recorded_rows = state.rows.size();  // the edits count as saved
 }
 
 void SavedListCommands::save_unedited(const SavedLists& saved, const std::string& name) {
@@ -336,6 +334,7 @@ void SavedListCommands::reload_copy_list() {
   for (std::size_t k = 0; k < rows.size(); ++k) rows[k].seen = seen[k];
   results_.record(std::move(rows), true);
   results_.state().equality = Equality::from_file;
+  results_.state().every_group = !list.too_many;
   if (!draw_rows()) return;
   show_loaded_rows(list);
 }

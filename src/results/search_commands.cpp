@@ -133,6 +133,8 @@ void SearchCommands::search() {
 
   // The engine's stages.
   search::SearchOptions options;
+  // Every group is kept beside the rows the view shows.
+  options.every_row = true;
   options.byte_mode = env_.session.byte_compare;
   options.show_memory_use = settings_.settings().show_memory_use;
   // Started by create list at once: its walk looked every line up.
@@ -149,11 +151,11 @@ void SearchCommands::search() {
     view_.create_group(true);  // the stop button's release restores the rest
     return;
   }
-  // The search saw every file; only the list is cut.
-  if (outcome.limit_hit) {
+  // The search kept every row; the view and the copy list show the first.
+  if (outcome.end == search::SearchEnd::rows && outcome.window_rows < outcome.rows.size()) {
     env_.dialogs.inform(
         env_.text(T::MessageTitle),
-        QString::fromStdString(rows_cut_text(outcome.rows.size(), outcome.rows_found, env_.texts)),
+        QString::fromStdString(rows_cut_text(outcome.window_rows, outcome.rows_found, env_.texts)),
         Dialogs::Icon::Information);
   }
 
@@ -232,15 +234,19 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   results_.record(std::move(found), true);
   ResultsState& state = results_.state();
   state.equality = Equality::proved;
+  state.every_group = true;
   view_.set_gauge(100);
   view_.set_file_bar(100);
-  const std::size_t rows = state.rows.size();
+  // Every record is seen (the sort, the filter and the cleanup take them all); the view shows the
+  // rows within its limit.
+  const std::size_t records = state.rows.size();
+  const std::size_t rows = std::min(records, outcome.window_rows);
   // The rows enter the view once they are all made: laying the view out again between batches
   // would cost more than making them. They are made in parts, with a yield after each; the view
   // makes the texts of the rows it paints.
   search::Workers workers(0);
-  for (std::size_t r = 0; r < rows; r += kSourceBatch) {
-    see_rows(state.rows, r, std::min(rows, r + kSourceBatch), &workers);
+  for (std::size_t r = 0; r < records; r += kSourceBatch) {
+    see_rows(state.rows, r, std::min(records, r + kSourceBatch), &workers);
     if (view_.progress().yield()) {
       view_.create_group(true);
       return;
@@ -268,9 +274,10 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
     results_.select_row(0);
     view_.set_status("  " + QString::fromStdString(state.rows[0].path));
   }
-  state.recorded_rows = rows;
+  state.recorded_rows = records;
   if (copy_list.exists() && state.mark_count() > 0) {
-    require_written(copy_list.append_rows(state.marks(), state.paths()), copy_list.path());
+    const ListedRows listed = listed_rows(state, rows);
+    require_written(copy_list.append_rows(listed.marks, listed.paths), copy_list.path());
   }
   if (rows == 0) {
     view_.result_commands(false);

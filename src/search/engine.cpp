@@ -134,6 +134,7 @@ SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions
   out.identities = std::move(marked.identities);
   out.limit_hit = marked.limit_hit;
   out.rows_found = marked.rows_found;
+  out.window_rows = marked.window_rows;
   return out;
 }
 

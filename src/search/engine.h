@@ -47,9 +47,10 @@ struct SearchOutcome {
   std::vector<std::string> rows;
   std::vector<std::string> marks;
   std::vector<FileIdentity> identities;
-  bool limit_hit = false;      // rows were dropped at 32,736 marks (T::RowsCut)
-  std::size_t rows_found = 0;  // the rows before any was dropped
-  bool any_confirmed = false;  // at least one pair was confirmed
+  bool limit_hit = false;       // rows were dropped at 32,736 marks (T::RowsCut)
+  std::size_t rows_found = 0;   // the rows before any was dropped
+  std::size_t window_rows = 0;  // the first rows, which the window shows (all but those past its limit)
+  bool any_confirmed = false;   // at least one pair was confirmed
 
   std::size_t lines = 0;           // lines of the file list
   std::size_t existing_lines = 0;  // lines whose file exists

@@ -88,10 +88,15 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   out.rows.reserve(std::min(total, limit));
   out.marks.reserve(std::min(total, limit));
   out.identities.reserve(std::min(total, limit));
+  out.window_rows = total;
   for (std::size_t r = 0; r < total; ++r) {
     std::string mark = "0";
     if (r > 0) {
-      if (rows[r].size == rows[r - 1].size && out.marks.size() >= limit) {
+      if (rows[r].size == rows[r - 1].size && out.marks.size() >= kMaxMarkedRows &&
+          out.window_rows == total) {
+        out.window_rows = r;
+      }
+      if (out.marks.size() >= limit && out.window_rows == r) {
         out.limit_hit = true;
         break;
       }

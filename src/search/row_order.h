@@ -38,6 +38,7 @@ struct GroupMarks {
   std::vector<FileIdentity> identities;  // parallel to rows
   bool limit_hit = false;                // rows were dropped at kMaxMarkedRows (T::RowsCut)
   std::size_t rows_found = 0;            // the rows before any was dropped
+  std::size_t window_rows = 0;           // the rows the window's limit keeps, also with every_row
 };
 
 // Marks the rows: row 0 "0", then the other mark wherever the set changes. Shows T::PreparingCopies and

@@ -374,8 +374,8 @@ TEST(TakeRows, KeepsTheRestInOrderAndTheGroupsAlternating) {
 // At the row limit the box says how many rows are shown of the copies found, in any language.
 TEST(RowLimitTexts, TellTheRowsShownOfTheCopiesFound) {
   EXPECT_EQ(rows_cut_text(32736, 40001, texts),
-            "Найдено копий: 40001, в окне показаны первые 32736. Поиск искал среди всех файлов; остальные "
-            "копии покажет новый поиск, когда лишние будут удалены.");
+            "Найдено копий: 40001, в окне показаны первые 32736. Удаление лишних копий, экспорт, фильтр, "
+            "сортировка и файлы без копий охватывают все найденные группы.");
   EXPECT_EQ(list_rows_cut_text(32736, texts),
             "В списке больше строк, чем можно показать: показаны первые 32736. Остальные покажет новый "
             "поиск, когда лишние копии будут удалены.");

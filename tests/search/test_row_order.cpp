@@ -65,6 +65,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_EQ(equal_sizes.rows.size(), kMaxMarkedRows);
   EXPECT_EQ(equal_sizes.marks.size(), kMaxMarkedRows);
   EXPECT_EQ(equal_sizes.rows_found, kMaxMarkedRows + 5);  // what the box tells of the copies found
+  EXPECT_EQ(equal_sizes.window_rows, kMaxMarkedRows);
 
   SearchOptions every_row;
   every_row.every_row = true;  // the command line prints every row
@@ -73,6 +74,7 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_FALSE(all.limit_hit);
   EXPECT_EQ(all.rows.size(), kMaxMarkedRows + 5);
   EXPECT_EQ(all.marks.size(), kMaxMarkedRows + 5);
+  EXPECT_EQ(all.window_rows, kMaxMarkedRows);  // the window keeps every row and shows these
 
   std::vector<Row> alternating;
   for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
@@ -83,6 +85,8 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_FALSE(sizes_differ.limit_hit);
   EXPECT_EQ(sizes_differ.marks.size(), kMaxMarkedRows + 5);
   EXPECT_EQ(sizes_differ.marks.back(), sizes_differ.marks.size() % 2 ? "0" : "1");
+  EXPECT_EQ(sizes_differ.window_rows, kMaxMarkedRows + 5);
+  EXPECT_EQ(mark_groups(alternating, unlimited).window_rows, kMaxMarkedRows + 5);
 }
 
 TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) {
