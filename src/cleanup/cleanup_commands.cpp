@@ -40,11 +40,16 @@ void CleanupCommands::bind() {
 }
 
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {
+  const auto& state = results_.state();
+  // Every group the filter passes, also those past the rows the view shows, in the search's order.
+  std::vector<std::vector<std::size_t>> rows = row_groups(state.marks(), state.passing());
+  std::sort(rows.begin(), rows.end(), [&state](const auto& a, const auto& b) {
+    return state.rows[a.front()].order < state.rows[b.front()].order;
+  });
   std::vector<ListedGroup> groups;
-  const auto rows = static_cast<std::size_t>(results_.rowCount());
-  for (const auto& group : row_groups(results_.state().marks(), rows)) {
+  for (const auto& group : rows) {
     ListedGroup& listed = groups.emplace_back();
-    for (std::size_t row : group) listed.push_back(listed_file(results_.row_path(row)));
+    for (std::size_t row : group) listed.push_back(listed_file(state.rows[row].path));
   }
   return groups;
 }
@@ -81,8 +86,8 @@ void CleanupCommands::export_list() {
 std::vector<FileGroup> CleanupCommands::file_groups() const {
   std::vector<FileGroup> groups;
   const auto& state = results_.state();
-  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.rows.size());
-  for (const auto& group : row_groups(state.marks(), rows)) {
+  // Every group the filter passes, also those past the rows the view shows, in the view's order.
+  for (const auto& group : row_groups(state.marks(), state.passing())) {
     FileGroup& files = groups.emplace_back();
     for (std::size_t row : group) {
       GroupFile file{row, state.rows[row].path, 0, std::nullopt};
@@ -228,7 +233,7 @@ QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal
 }
 
 void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
-  const std::size_t rows_before = static_cast<std::size_t>(results_.rowCount());
+  const std::size_t records_before = results_.state().rows.size();
   const std::size_t recorded = results_.state().recorded_rows;
   const bool reload_menu = view_.is_on(Command::Reload, kMenuEntry);
   const bool reload_tool = view_.is_on(Command::Reload, kToolButton);
@@ -259,7 +264,9 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& cho
   leave_rows(outcome.rows_done);
   const auto rows_left = static_cast<std::size_t>(results_.rowCount());
   // The copy list keeps every row; the view was edited, as by remove row.
-  if (rows_left < rows_before) results_.state().recorded_rows = std::max(recorded, rows_before);
+  if (results_.state().rows.size() < records_before) {
+    results_.state().recorded_rows = std::max(recorded, records_before);
+  }
   end_busy_state(rows_left > 0);
   // A stopped cleanup keeps the gauge where it reached (the stop command follows).
   if (!outcome.stopped) view_.set_gauge(100);
@@ -276,9 +283,8 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& cho
 void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
   if (rows_done.empty()) return;
   const auto& state = results_.state();
-  const auto rows = std::min(static_cast<std::size_t>(results_.rowCount()), state.rows.size());
-  const RowsLeft left = rows_left_after(state.marks(), rows, rows_done);
-  // Every other record goes: the rows done, a group left with one row, the records not shown.
+  const RowsLeft left = rows_left_after(state.marks(), state.rows.size(), rows_done);
+  // Every other record goes: the rows done and a group left with one row.
   std::vector<std::size_t> leaving;
   auto stays = left.rows.begin();
   for (std::size_t row = 0; row < state.rows.size(); ++row) {
@@ -289,7 +295,9 @@ void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
     }
   }
   results_.take_rows(leaving);
-  // Drawn again as the row display draws them; removing rows does not lower the copies total.
+  // The view shows what is left up to its limit, drawn again as the row display draws them;
+  // removing rows does not lower the copies total.
+  results_.show_passing();
   results_.redraw_rows();
   if (!state.rows.empty()) results_.select_row(0);
 }

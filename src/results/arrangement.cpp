@@ -125,8 +125,8 @@ Arranged arrange(ResultsState& state, const Arrangement& arrangement) {
   const PathPattern pattern(filter.text);
   const bool across = arrangement.across.size() >= 2;
   const auto file_passes = [&](const Row& row) {
-    return file_size(row) >= filter.min_size && (filter.folder.empty() || paths::lies_under(row.path, filter.folder)) &&
-           pattern.matches(row.path);
+    return file_size(row) >= filter.min_size &&
+           (filter.folder.empty() || paths::lies_under(row.path, filter.folder)) && pattern.matches(row.path);
   };
 
   std::vector<Span> spans = spans_of(rows);

@@ -63,7 +63,7 @@ struct ResultsState {
   std::int64_t copies_total = 0;  // entry sizes of the rows drawn since the last search or reload began
   std::size_t recorded_rows = 0;  // records when the last search or reload ended or the list was saved
   Equality equality = Equality::proved;
-  bool every_group = true;        // the records hold every group found (a list read back may be cut)
+  bool every_group = true;  // the records hold every group found (a list read back may be cut)
 
   // The entries of the group mark list.
   std::size_t mark_count() const { return marked < rows.size() ? marked : rows.size(); }

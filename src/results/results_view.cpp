@@ -258,6 +258,10 @@ void ResultsView::redraw_rows() {
   rows_->changed(0, shown);
 }
 
+void ResultsView::show_passing() {
+  rows_->reset([this] { state_.shown = std::min(state_.passing(), kViewRows); });
+}
+
 std::int64_t ResultsView::append_row(Row row) {
   if (state_.rows.size() > state_.shown) {
     state_.rows.erase(state_.rows.begin() + static_cast<std::ptrdiff_t>(state_.shown), state_.rows.end());

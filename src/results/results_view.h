@@ -53,6 +53,9 @@ class ResultsView : public QTreeView {
   void show_rows(std::size_t count);
   // Draws every row shown again from a stat of its file now; the copies total stays.
   void redraw_rows();
+  // Shows the records of the groups the filter passes, up to the view's limit (kViewRows), as
+  // they were drawn; the copies total stays.
+  void show_passing();
 
   // Row display of path with group mark ("0" or "1") after the last record: records it and draws
   // it (records the view no longer shows are forgotten first). Returns the entry size (-1 for a

@@ -19,6 +19,8 @@
 #include "app/window_progress.h"
 #include "cleanup/cleanup_window.h"
 #include "common/lines.h"
+#include "common/size_text.h"
+#include "lang/default_language.h"
 #include "read_back.h"
 #include "real_faults.h"
 
@@ -566,6 +568,94 @@ class CleanupCommandsTest : public QObject {
     harness.dialogs().expect_ask(false);
     QVERIFY(harness.trigger("Action8"));  // clear: the keep-edits prompt asks
     QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+  }
+
+  // A result of more rows than the view shows: the export and the cleanup take every group the
+  // search found, the view shows the first rows and, after the cleanup, what is left.
+  void exportAndCleanupPastTheRowLimitTakeEveryGroup() {
+    WindowHarness harness;
+    const vr::lang::LanguageTable russian = vr::lang::default_language_table();
+    constexpr std::size_t kPairs = vr::results::kViewRows / 2 + 40;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t k = 0; k < kPairs; ++k) {
+      const std::string bytes = "pair " + std::to_string(100000 + k);
+      const std::string thousand = std::to_string(k / 1000) + "/";
+      pairs.emplace_back(harness.dir().write("tree/a" + thousand + std::to_string(k), bytes),
+                         harness.dir().write("tree/b" + thousand + std::to_string(k), bytes));
+      files.push_back(pairs.back().first);
+      files.push_back(pairs.back().second);
+    }
+    harness.dialogs().expect_inform();  // the row limit's box
+    auto& window = vr::test::start_with_results(harness, files);
+    QCOMPARE(harness.dialogs().calls().front().text,
+             QString::fromStdString(vr::results::rows_cut_text(vr::results::kViewRows, 2 * kPairs, russian)));
+    QCOMPARE(std::size_t(window.results_view().rowCount()), vr::results::kViewRows);
+    QCOMPARE(window.results().rows.size(), 2 * kPairs);
+    // The copy list holds the rows shown, as before.
+    const auto copy_list = vr::lines::read(harness.work("Report.txt"));
+    QVERIFY(copy_list);
+    QCOMPARE(copy_list->size(), 8 + vr::results::kViewRows);
+
+    const std::string target = harness.dir() / "copies.csv";
+    harness.dialogs().expect_save(qs(target));
+    QVERIFY(harness.trigger("ActionExport"));
+    const auto exported = vr::test::read_back(target, harness.dir() / "read_back.py");
+    QCOMPARE(exported.size(), 2 * kPairs);
+    QVERIFY2(exported.back().rfind(std::to_string(kPairs) + "|", 0) == 0, exported.back().c_str());
+
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text().left(30),
+               QString("Групп: %1    Файлов: %1 ").arg(kPairs).left(30));
+      child<QRadioButton>(dialog, "Act_hardlink")->click();
+      dialog.accept();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto inode = [](const std::string& path) {
+      struct stat st {};
+      return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    std::size_t linked = 0;
+    for (const auto& [a, b] : pairs) linked += inode(a) != 0 && inode(a) == inode(b) ? 1 : 0;
+    QVERIFY2(linked == kPairs, qPrintable(QString::number(linked) + ": " + window.action_line()));
+    QCOMPARE(window.action_line(),
+             QString("Обработано файлов: %1, освобождено: ").arg(kPairs) +
+                 QString::fromStdString(vr::size_text(std::int64_t(kPairs) * 11, vr::size_units(russian))) +
+                 ", пропущено: 0");
+    QCOMPARE(window.results_view().rowCount(), 0);
+    QVERIFY(window.results().rows.empty());
+  }
+
+  // After a cleanup of some groups, the rows that were past the limit come into the view.
+  void theViewFillsUpAfterACleanup() {
+    WindowHarness harness;
+    constexpr std::size_t kPairs = vr::results::kViewRows / 2 + 40;
+    std::vector<std::string> files;
+    for (std::size_t k = 0; k < kPairs; ++k) {
+      const std::string bytes = "pair " + std::to_string(100000 + k);
+      const std::string thousand = std::to_string(k / 1000) + "/";
+      files.push_back(harness.dir().write("tree/a" + thousand + std::to_string(k), bytes));
+      files.push_back(harness.dir().write("tree/b" + thousand + std::to_string(k), bytes));
+    }
+    harness.dialogs().expect_inform();  // the row limit's box
+    auto& window = vr::test::start_with_results(harness, files);
+    QCOMPARE(std::size_t(window.results_view().rowCount()), vr::results::kViewRows);
+    const std::string last = window.results().rows.back().path;
+    QVERIFY(window.results_view().row_path(vr::results::kViewRows - 1) != last);
+    // Keep the files under tree/a0: only its thousand pairs are acted on, the others are left.
+    harness.dialogs().expect_browse(qs(harness.dir() / "tree/a0"));
+    harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+      child<QRadioButton>(dialog, "Act_hardlink")->click();
+      child<QPushButton>(dialog, "ChooseFolderButton")->click();
+      dialog.accept();
+    });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(window.action_line().left(26), QString("Обработано файлов: 1000, о"));
+    QCOMPARE(window.results().rows.size(), 2 * kPairs - 2000);
+    QCOMPARE(std::size_t(window.results_view().rowCount()), 2 * kPairs - 2000);
+    QCOMPARE(window.results_view().row_path(2 * kPairs - 2001), last);
   }
 };
 

@@ -1,8 +1,7 @@
-#include "common/searched_folders.h"
-
 #include <gtest/gtest.h>
 
 #include "common/paths.h"
+#include "common/searched_folders.h"
 
 using vr::files_without_copy;
 using vr::folder_of;
@@ -15,11 +14,17 @@ TEST(SearchedFolders, APathLiesUnderWholeFoldersOnly) {
     bool under;
   };
   const Case cases[] = {
-      {"/card/a.jpg", "/card", true},   {"/card/a.jpg", "/card/", true}, {"/cardboard/a.jpg", "/card", false},
-      {"/card", "/card", false},        {"/a", "/", true},               {"/", "/", false},
-      {"/card/x/y.jpg", "/card", true}, {"/car/d.jpg", "/card", false},
+      {"/card/a.jpg", "/card", true},
+      {"/card/a.jpg", "/card/", true},
+      {"/cardboard/a.jpg", "/card", false},
+      {"/card", "/card", false},
+      {"/a", "/", true},
+      {"/", "/", false},
+      {"/card/x/y.jpg", "/card", true},
+      {"/car/d.jpg", "/card", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(vr::paths::lies_under(c.path, c.folder), c.under) << c.path << " " << c.folder;
+  for (const Case& c : cases)
+    EXPECT_EQ(vr::paths::lies_under(c.path, c.folder), c.under) << c.path << " " << c.folder;
 }
 
 TEST(SearchedFolders, EachPathCountsUnderItsDeepestFolder) {

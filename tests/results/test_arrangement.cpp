@@ -1,11 +1,10 @@
-#include "results/arrangement.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lang/default_language.h"
+#include "results/arrangement.h"
 #include "results_lists.h"
 
 using namespace vr::results;
@@ -60,9 +59,9 @@ constexpr std::int64_t kNoon = 1700000000 / kDay * kDay + 12 * 3600;
 
 // Four groups whose keys differ in every column, in search order.
 const std::vector<Group> kGroups = {
-    {300, kNoon + 2 * kDay + 3600, {"/m/b/Photos/b.jpg", "/m/b/Backup/b.jpg"}},            // 1 h later
-    {100, kNoon, {"/m/a/zeta/A.txt", "/m/a/other/A.txt", "/m/a/third/A.txt"}},             // 3 copies
-    {5000, kNoon + kDay - 7200, {"/m/c/Mid/c.bin", "/m/c/Alpha/c.bin"}},                   // 2 h earlier
+    {300, kNoon + 2 * kDay + 3600, {"/m/b/Photos/b.jpg", "/m/b/Backup/b.jpg"}},  // 1 h later
+    {100, kNoon, {"/m/a/zeta/A.txt", "/m/a/other/A.txt", "/m/a/third/A.txt"}},   // 3 copies
+    {5000, kNoon + kDay - 7200, {"/m/c/Mid/c.bin", "/m/c/Alpha/c.bin"}},         // 2 h earlier
     {20, kNoon + 3 * kDay, {"/m/a/Camera/d.JPG", "/m/a/x/d.JPG", "/m/a/y/d.JPG", "/m/a/z/d.JPG"}},
 };
 
@@ -74,24 +73,33 @@ TEST(Arrangement, SortsWholeGroupsByEveryKeyAndTiesKeepTheSearchOrder) {
     GroupSort sort;
     std::vector<std::string> heads;
   };
-  const auto column = [](int c, bool descending = false) { return GroupSort{GroupOrder::Column, c, descending}; };
+  const auto column = [](int c, bool descending = false) {
+    return GroupSort{GroupOrder::Column, c, descending};
+  };
   const std::vector<Case> cases = {
       {"search order", {}, {"/m/b/Photos/b.jpg", "/m/a/zeta/A.txt", "/m/c/Mid/c.bin", "/m/a/Camera/d.JPG"}},
-      {"folder of the first row, case ignored", column(1),
+      {"folder of the first row, case ignored",
+       column(1),
        {"/m/a/Camera/d.JPG", "/m/c/Mid/c.bin", "/m/b/Photos/b.jpg", "/m/a/zeta/A.txt"}},
-      {"name, case ignored", column(2),
+      {"name, case ignored",
+       column(2),
        {"/m/a/zeta/A.txt", "/m/b/Photos/b.jpg", "/m/c/Mid/c.bin", "/m/a/Camera/d.JPG"}},
-      {"name reversed", column(2, true),
+      {"name reversed",
+       column(2, true),
        {"/m/a/Camera/d.JPG", "/m/c/Mid/c.bin", "/m/b/Photos/b.jpg", "/m/a/zeta/A.txt"}},
       {"size", column(3), {"/m/a/Camera/d.JPG", "/m/a/zeta/A.txt", "/m/b/Photos/b.jpg", "/m/c/Mid/c.bin"}},
-      {"size reversed", column(3, true),
+      {"size reversed",
+       column(3, true),
        {"/m/c/Mid/c.bin", "/m/b/Photos/b.jpg", "/m/a/zeta/A.txt", "/m/a/Camera/d.JPG"}},
       {"date", column(4), {"/m/a/zeta/A.txt", "/m/c/Mid/c.bin", "/m/b/Photos/b.jpg", "/m/a/Camera/d.JPG"}},
-      {"copies, most first", {GroupOrder::Copies, 0, true},
+      {"copies, most first",
+       {GroupOrder::Copies, 0, true},
        {"/m/a/Camera/d.JPG", "/m/a/zeta/A.txt", "/m/b/Photos/b.jpg", "/m/c/Mid/c.bin"}},
-      {"copies, fewest first: the two pairs keep their search order", {GroupOrder::Copies, 0, false},
+      {"copies, fewest first: the two pairs keep their search order",
+       {GroupOrder::Copies, 0, false},
        {"/m/b/Photos/b.jpg", "/m/c/Mid/c.bin", "/m/a/zeta/A.txt", "/m/a/Camera/d.JPG"}},
-      {"waste: size times the copies but one", {GroupOrder::Waste, 0, true},
+      {"waste: size times the copies but one",
+       {GroupOrder::Waste, 0, true},
        {"/m/c/Mid/c.bin", "/m/b/Photos/b.jpg", "/m/a/zeta/A.txt", "/m/a/Camera/d.JPG"}},
   };
   for (const Case& c : cases) {
@@ -107,8 +115,8 @@ TEST(Arrangement, SortsWholeGroupsByEveryKeyAndTiesKeepTheSearchOrder) {
     for (std::size_t k = 1; k < state.rows.size(); ++k) {
       const bool same_group = state.rows[k].group == state.rows[k - 1].group;
       EXPECT_EQ(same_group, state.rows[k].mark == state.rows[k - 1].mark) << k;
-      EXPECT_EQ(same_group, vr::paths::file_name(state.rows[k].path) ==
-                                vr::paths::file_name(state.rows[k - 1].path))
+      EXPECT_EQ(same_group,
+                vr::paths::file_name(state.rows[k].path) == vr::paths::file_name(state.rows[k - 1].path))
           << k;
     }
     EXPECT_EQ(state.rows.front().mark, '0');
@@ -121,7 +129,8 @@ TEST(Arrangement, TheTimeColumnSortsByTheTimeOfDay) {
   arrange(state, {{GroupOrder::Column, 5, false}, {}, {}});
   std::vector<std::string> times;
   for (std::size_t k = 0; k < state.rows.size(); ++k) {
-    if (k == 0 || state.rows[k].group != state.rows[k - 1].group) times.push_back(cell_text(state.rows[k], 5, texts));
+    if (k == 0 || state.rows[k].group != state.rows[k - 1].group)
+      times.push_back(cell_text(state.rows[k], 5, texts));
   }
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
   EXPECT_EQ(times.size(), 4u);
@@ -164,25 +173,35 @@ TEST(Arrangement, TheFilterShowsTheGroupsWithAMatchingFileFirst) {
     std::vector<std::string> heads;
   };
   const std::vector<Case> cases = {
-      {"part of a path, case ignored", {"camera", 0, {}},
+      {"part of a path, case ignored",
+       {"camera", 0, {}},
        {"/m/a/Camera/d.JPG", "|/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin"}},
-      {"part that only a later row has", {"/backup/", 0, {}},
+      {"part that only a later row has",
+       {"/backup/", 0, {}},
        {"/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin", "|/m/a/Camera/d.JPG"}},
-      {"mask of the name, case ignored", {"*.jpg", 0, {}},
+      {"mask of the name, case ignored",
+       {"*.jpg", 0, {}},
        {"/m/b/Photos/b.jpg", "/m/a/Camera/d.JPG", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin"}},
-      {"mask of a folder", {"*/Alpha/*", 0, {}},
+      {"mask of a folder",
+       {"*/Alpha/*", 0, {}},
        {"/m/c/Mid/c.bin", "|/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/a/Camera/d.JPG"}},
-      {"mask with ?", {"/m/?/zeta/*", 0, {}},
+      {"mask with ?",
+       {"/m/?/zeta/*", 0, {}},
        {"/m/a/zeta/A.txt", "|/m/b/Photos/b.jpg", "|/m/c/Mid/c.bin", "|/m/a/Camera/d.JPG"}},
-      {"a mask is of the whole path", {"*.jp", 0, {}},
+      {"a mask is of the whole path",
+       {"*.jp", 0, {}},
        {"|/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin", "|/m/a/Camera/d.JPG"}},
-      {"smallest size", {{}, 300, {}},
+      {"smallest size",
+       {{}, 300, {}},
        {"/m/b/Photos/b.jpg", "/m/c/Mid/c.bin", "|/m/a/zeta/A.txt", "|/m/a/Camera/d.JPG"}},
-      {"text and size together", {"*.jpg", 100, {}},
+      {"text and size together",
+       {"*.jpg", 100, {}},
        {"/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin", "|/m/a/Camera/d.JPG"}},
-      {"a file under a folder", {{}, 0, "/m/a"},
+      {"a file under a folder",
+       {{}, 0, "/m/a"},
        {"/m/a/zeta/A.txt", "/m/a/Camera/d.JPG", "|/m/b/Photos/b.jpg", "|/m/c/Mid/c.bin"}},
-      {"a folder's name is no prefix of another's", {{}, 0, "/m/a/Cam"},
+      {"a folder's name is no prefix of another's",
+       {{}, 0, "/m/a/Cam"},
        {"|/m/b/Photos/b.jpg", "|/m/a/zeta/A.txt", "|/m/c/Mid/c.bin", "|/m/a/Camera/d.JPG"}},
   };
   for (const Case& c : cases) {
@@ -213,8 +232,8 @@ TEST(Arrangement, AcrossFoldersHidesTheGroupsUnderOneAndCountsThem) {
   };
   ResultsState state = state_of(groups);
   const Arranged arranged = arrange(state, {{}, {}, {"/card", "/backup"}});
-  EXPECT_EQ(group_heads(state),
-            (std::vector<std::string>{"/card/DCIM/1.jpg", "/backup/a/3.jpg", "|/card/DCIM/2.jpg", "|/backup/old/4.jpg"}));
+  EXPECT_EQ(group_heads(state), (std::vector<std::string>{"/card/DCIM/1.jpg", "/backup/a/3.jpg",
+                                                          "|/card/DCIM/2.jpg", "|/backup/old/4.jpg"}));
   EXPECT_EQ(arranged.in_one_folder, 2u);
   EXPECT_EQ(arranged.shown, 2u);
   EXPECT_EQ(arranged_text(arranged, false, texts), "скрыто групп в одной папке: 2");
@@ -241,6 +260,7 @@ TEST(Arrangement, TakingRowsKeepsTheHiddenLastAndTheGroupsTogether) {
   // A row of the shown pair goes: the pair goes whole, the later groups swap marks.
   take_rows(state, {0, 1});
   EXPECT_EQ(state.passing(), 4u);
-  EXPECT_EQ(group_heads(state), (std::vector<std::string>{"/m/a/Camera/d.JPG", "|/m/c/Mid/c.bin", "|/m/a/zeta/A.txt"}));
+  EXPECT_EQ(group_heads(state),
+            (std::vector<std::string>{"/m/a/Camera/d.JPG", "|/m/c/Mid/c.bin", "|/m/a/zeta/A.txt"}));
   EXPECT_EQ(marks_in_view(state), "000011000");
 }
