@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/paths.h"
+#include "common/protection.h"
 #include "common/text.h"
 
 namespace vr::cleanup {
@@ -87,10 +88,8 @@ std::vector<std::size_t> kept_files(const FileGroup& group, const CleanupChoice&
 
 CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice& choice) {
   CleanupPlan plan;
-  const auto is_protected = [&](const GroupFile& file) {
-    return std::any_of(choice.protected_folders.begin(), choice.protected_folders.end(),
-                       [&](const std::string& folder) { return lies_under(file.path, folder); });
-  };
+  const Protection protection(choice.protected_folders);
+  const auto is_protected = [&](const GroupFile& file) { return protection.covers(file.path); };
   for (const FileGroup& group : groups) {
     if (group.size() < 2) continue;
     std::vector<std::size_t> kept = kept_files(group, choice);

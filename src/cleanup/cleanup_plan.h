@@ -21,7 +21,8 @@ struct CleanupChoice {
   KeepRule keep = KeepRule::FirstRow;
   std::string folder;  // UnderFolder: the files under it are kept
   Disposal act = Disposal::Trash;
-  // Files under these folders are never acted on; a group holding one keeps it.
+  // Files under these folders are never acted on; a group holding one keeps it (Protection: the
+  // folders' real paths too, without regard to case).
   std::vector<std::string> protected_folders;
   bool operator==(const CleanupChoice&) const = default;
 };
