@@ -105,6 +105,13 @@ std::string trashed_details(const Trashed& trashed) {
   return "\ttrash=" + log_field(trashed.file) + "\tinfo=" + log_field(trashed.info);
 }
 
+std::string trash_line(const CleanupStep& step, std::int64_t size, const Trashed& trashed) {
+  return line_start(disposal_name(Disposal::Trash), step, size) + trashed_details(trashed);
+}
+
+// Steps whose .trashinfo files are written and synced together before any of them moves.
+constexpr std::size_t kTrashBatch = 64;
+
 class Run {
  public:
   Run(const vr::results::ResultsState& state, const CleanupPlan& plan, const CleanupRequest& request,
@@ -122,7 +129,13 @@ class Run {
  private:
   // Ends the step: counted, logged, told.
   StepEnd skip(const CleanupStep& step, Reason reason);
-  std::optional<StepEnd> act(const CleanupStep& step, vr::results::ActPair& pair);
+  // The act on a checked pair; for the trash, into the step's reservation where it has one.
+  std::optional<StepEnd> act(const CleanupStep& step, vr::results::ActPair& pair,
+                             TrashCan::Reservation* reservation);
+  // The .trashinfo of steps [from, to) written and synced at once (steps that cannot be reserved
+  // get none and are trashed one by one).
+  void reserve(std::size_t from, std::size_t to, std::vector<std::optional<TrashCan::Reservation>>& reserved);
+  std::function<ActLog(const Trashed&)> trash_log(const CleanupStep& step, std::int64_t size) const;
   void write_log(const std::string& line);
   void note_kept(const CleanupStep& step, const OpenedFile& kept);
 
@@ -169,7 +182,29 @@ void Run::note_kept(const CleanupStep& step, const OpenedFile& kept) {
 
 // The act on a checked pair; none when a stop came. The journal's log lines are those the act
 // would write, for a run killed after the act and before its line.
-std::optional<StepEnd> Run::act(const CleanupStep& step, vr::results::ActPair& pair) {
+std::function<ActLog(const Trashed&)> Run::trash_log(const CleanupStep& step, std::int64_t size) const {
+  return [this, &step, size](const Trashed& t) {
+    return ActLog{request_.log_path, trash_line(step, size, t) + "\r\n"};
+  };
+}
+
+void Run::reserve(std::size_t from, std::size_t to,
+                  std::vector<std::optional<TrashCan::Reservation>>& reserved) {
+  std::vector<TrashCan::Reservation*> made;
+  for (std::size_t i = from; i < to; ++i) {
+    const CleanupStep& step = plan_.steps[i];
+    auto copy = vr::results::open_row_file(seen_, step.file.row);
+    if (!copy) continue;  // the step's own checks say why
+    auto r = trash_->reserve(copy.value(), request_.journal, trash_log(step, copy.value().st.st_size));
+    if (!r) continue;
+    reserved[i - from].emplace(std::move(r.value()));
+    made.push_back(&*reserved[i - from]);
+  }
+  trash_->sync(made, request_.journal);
+}
+
+std::optional<StepEnd> Run::act(const CleanupStep& step, vr::results::ActPair& pair,
+                                TrashCan::Reservation* reservation) {
   const OpenedFile& copy = pair.copy;
   const std::int64_t size = copy.st.st_size;
   const auto delete_line = [&] { return line_start(disposal_name(Disposal::Delete), step, size); };
@@ -178,14 +213,10 @@ std::optional<StepEnd> Run::act(const CleanupStep& step, vr::results::ActPair& p
   std::string line;
   switch (request_.act) {
     case Disposal::Trash: {
-      const auto trash_line = [&](const Trashed& t) {
-        return line_start(disposal_name(Disposal::Trash), step, size) + trashed_details(t);
-      };
-      const auto trashed = trash_->trash(copy, request_.journal, [&](const Trashed& t) {
-        return ActLog{log, trash_line(t) + "\r\n"};
-      });
+      const auto trashed = reservation ? trash_->move(copy, *reservation, request_.journal)
+                                       : trash_->trash(copy, request_.journal, trash_log(step, size));
       if (trashed) {
-        line = trash_line(trashed.value());
+        line = trash_line(step, size, trashed.value());
         break;
       }
       switch (trashed.error().fault) {
@@ -251,7 +282,17 @@ CleanupOutcome Run::go() {
             "\tfiles=" + std::to_string(plan_.steps.size()) + "\tbytes=" + std::to_string(plan_.bytes));
 
   const std::size_t total = plan_.steps.size();
-  for (std::size_t i = 0; i < total; ++i) {
+  std::vector<std::optional<TrashCan::Reservation>> reserved;
+  std::size_t window = 0;  // the first step of the reservations
+  for (std::size_t i = 0; i < total && !outcome_.stopped; ++i) {
+    if (request_.act == Disposal::Trash && i == window + reserved.size()) {
+      window = i;
+      reserved.clear();
+      reserved.resize(std::min(kTrashBatch, total - i));
+      reserve(i, i + reserved.size(), reserved);
+    }
+    auto* reservation =
+        request_.act == Disposal::Trash && reserved[i - window] ? &*reserved[i - window] : nullptr;
     if (progress_.yield()) {
       outcome_.stopped = true;
       break;
@@ -265,10 +306,11 @@ CleanupOutcome Run::go() {
       break;
     }
     if (!pair) {
+      if (reservation) trash_->cancel(*reservation, request_.journal);
       end = skip(step, reason_of(pair.error().fault));
     } else {
       if (hooks_.before_act) hooks_.before_act(step);
-      end = act(step, pair.value());
+      end = act(step, pair.value(), reservation);
     }
     if (end->done) {
       ++outcome_.done;
@@ -280,6 +322,10 @@ CleanupOutcome Run::go() {
     if (hooks_.after_step) hooks_.after_step(i, *end);
     progress_.set_action(hooks_.action_text + "  " + std::to_string(i + 1) + " / " + std::to_string(total));
     progress_.set_gauge(static_cast<int>((i + 1) * 100 / total));
+  }
+  // A stop leaves the reservations of the steps not reached: their .trashinfo files go.
+  for (auto& r : reserved) {
+    if (r) trash_->cancel(*r, request_.journal);
   }
   std::sort(outcome_.rows_done.begin(), outcome_.rows_done.end());
   return outcome_;

@@ -233,8 +233,8 @@ TrashCan::Place* TrashCan::place_for(const OpenedFile& file) {
   return it->second.get();
 }
 
-Result<Trashed, TrashError> TrashCan::trash(const OpenedFile& file, Journal* journal,
-                                            const std::function<ActLog(const Trashed&)>& log) {
+Result<TrashCan::Reservation, TrashError> TrashCan::reserve(
+    const OpenedFile& file, Journal* journal, const std::function<ActLog(const Trashed&)>& log) {
   const auto fault = [](TrashFault f, int error = 0) { return TrashError{f, error}; };
   Place* place = place_for(file);
   if (!place) return fault(TrashFault::no_trash, errno);
@@ -250,67 +250,105 @@ Result<Trashed, TrashError> TrashCan::trash(const OpenedFile& file, Journal* jou
   }
   const std::string info_text = "[Trash Info]\nPath=" + trash_path_text(original) +
                                 "\nDeletionDate=" + trash_date_text(std::time(nullptr)) + "\n";
-  const int folder = file.place.folder.get();
   const std::string& name = file.place.name;
   unsigned& next = place->next[name];
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const unsigned n = attempt == 0 ? 1 : std::max(next, 2u);
     if (attempt > 0) next = n + 1;
-    const std::string unique = trash_name(name, n);
-    const std::string info_name = unique + std::string(kInfoSuffix);
-    const std::string info_path = paths::join(place->path, "info/" + info_name);
-    const std::string trashed_path = paths::join(place->path, "files/" + unique);
-    Journal::Entry entry;
+    Reservation r;
+    r.place = place;
+    r.log = log;
+    r.unique = trash_name(name, n);
+    const std::string info_name = r.unique + std::string(kInfoSuffix);
+    r.where = {paths::join(place->path, "files/" + r.unique), paths::join(place->path, "info/" + info_name)};
     if (journal) {
-      const ActLog line = log ? log(Trashed{trashed_path, info_path}) : ActLog{};
-      entry = journal->trash(info_path, trashed_path, line.path, line.line);
+      const ActLog line = log ? log(r.where) : ActLog{};
+      r.entry = journal->trash(r.where.info, r.where.file, line.path, line.line);
       if (!journal->writable()) return fault(TrashFault::failed, EIO);
     }
-    const auto finish = [&] {
-      if (journal) journal->done(entry);
-    };
-    Fd info(::openat(place->info.get(), info_name.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!info) {
+    r.info.reset(::openat(place->info.get(), info_name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!r.info) {
       const int error = errno;
-      finish();
+      if (journal) journal->done(r.entry);
       if (error == EEXIST) continue;
       return fault(TrashFault::no_trash, error);
     }
-    const auto drop_info = [&] { ::unlinkat(place->info.get(), info_name.c_str(), 0); };
-    const bool written = write_all(info.get(), info_text) && ::fdatasync(info.get()) == 0;
-    if (!info.close() || !written) {
+    if (!write_all(r.info.get(), info_text)) {
       const int error = errno;
-      drop_info();
-      finish();
+      cancel(r, journal);
       return fault(TrashFault::no_trash, error);
     }
-    if (!untouched(file)) {
-      drop_info();
-      finish();
-      return fault(TrashFault::changed);
-    }
-    at_move_instant();
-    if (::renameat2(folder, name.c_str(), place->files.get(), unique.c_str(), RENAME_NOREPLACE) != 0) {
-      const int error = errno;
-      drop_info();
-      finish();
-      if (error == EEXIST) continue;  // a file in files/ without its .trashinfo
-      if (error == ENOENT) return fault(TrashFault::gone);
-      if (error == EXDEV) return fault(TrashFault::no_trash, error);
-      return fault(TrashFault::failed, error);
-    }
-    if (!holds_opened(place->files.get(), unique, file)) {
-      // Another file stood at the name: it goes back.
-      ::renameat2(place->files.get(), unique.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
-      drop_info();
-      finish();
-      return fault(TrashFault::changed);
-    }
-    finish();
-    return Trashed{trashed_path, info_path};
+    // Its writing starts now, so that one sync after many finds it done.
+    ::sync_file_range(r.info.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return r;
   }
   return fault(TrashFault::no_trash, EEXIST);
+}
+
+void TrashCan::sync(std::vector<Reservation*>& reservations, Journal* journal) {
+  for (Reservation* r : reservations) {
+    if (!r->info) continue;
+    const bool synced = ::fdatasync(r->info.get()) == 0;
+    if (!r->info.close() || !synced) {
+      cancel(*r, journal);
+      continue;
+    }
+    r->synced = true;
+  }
+}
+
+void TrashCan::cancel(Reservation& r, Journal* journal) {
+  if (!r.place) return;
+  r.info.reset();
+  ::unlinkat(r.place->info.get(), (r.unique + std::string(kInfoSuffix)).c_str(), 0);
+  if (journal) journal->done(r.entry);
+  r.place = nullptr;
+  r.synced = false;
+}
+
+Result<Trashed, TrashError> TrashCan::move(const OpenedFile& file, Reservation& r, Journal* journal) {
+  const auto fault = [](TrashFault f, int error = 0) { return TrashError{f, error}; };
+  if (!r.place || !r.synced) {
+    cancel(r, journal);
+    return fault(TrashFault::no_trash, EIO);
+  }
+  if (!untouched(file)) {
+    cancel(r, journal);
+    return fault(TrashFault::changed);
+  }
+  const int folder = file.place.folder.get();
+  const std::string& name = file.place.name;
+  Place& place = *r.place;
+  at_move_instant();
+  if (::renameat2(folder, name.c_str(), place.files.get(), r.unique.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    const auto log = r.log;
+    cancel(r, journal);
+    if (error == EEXIST) return trash(file, journal, log);  // a file in files/ without its .trashinfo
+    if (error == ENOENT) return fault(TrashFault::gone);
+    if (error == EXDEV) return fault(TrashFault::no_trash, error);
+    return fault(TrashFault::failed, error);
+  }
+  if (!holds_opened(place.files.get(), r.unique, file)) {
+    // Another file stood at the name: it goes back.
+    ::renameat2(place.files.get(), r.unique.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+    cancel(r, journal);
+    return fault(TrashFault::changed);
+  }
+  if (journal) journal->done(r.entry);
+  const Trashed where = r.where;
+  r.place = nullptr;
+  return where;
+}
+
+Result<Trashed, TrashError> TrashCan::trash(const OpenedFile& file, Journal* journal,
+                                            const std::function<ActLog(const Trashed&)>& log) {
+  auto reserved = reserve(file, journal, log);
+  if (!reserved) return reserved.error();
+  std::vector<Reservation*> one = {&reserved.value()};
+  sync(one, journal);
+  return move(file, reserved.value(), journal);
 }
 
 }  // namespace vr

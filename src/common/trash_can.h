@@ -67,8 +67,29 @@ class TrashCan {
   Result<Trashed, TrashError> trash(const OpenedFile& file, Journal* journal,
                                     const std::function<ActLog(const Trashed&)>& log = {});
 
- private:
+  // The same in three steps, so that many files' .trashinfo are synced at once: reserve writes a
+  // file's .trashinfo (named in the journal first) and the name it will have in the trash; sync
+  // makes every reservation's .trashinfo durable, each with its own fdatasync after all were
+  // started; move then moves the file, checked as trash() does, to its reserved name. A
+  // reservation that is not moved is cancelled (its .trashinfo removed).
   struct Place;
+  struct Reservation {
+    Place* place = nullptr;
+    Trashed where;
+    std::string unique;  // the file's name in files/
+    Journal::Entry entry;
+    Fd info;  // open until synced
+    bool synced = false;
+    std::function<ActLog(const Trashed&)> log;
+  };
+  Result<Reservation, TrashError> reserve(const OpenedFile& file, Journal* journal,
+                                          const std::function<ActLog(const Trashed&)>& log = {});
+  // False where a .trashinfo could not be synced: its reservation is cancelled.
+  void sync(std::vector<Reservation*>& reservations, Journal* journal);
+  Result<Trashed, TrashError> move(const OpenedFile& file, Reservation& reservation, Journal* journal);
+  void cancel(Reservation& reservation, Journal* journal);
+
+ private:
   Place* place_for(const OpenedFile& file);
   Place* make_home();
   std::unique_ptr<Place> make_top(std::uint64_t mount);

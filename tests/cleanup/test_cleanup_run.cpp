@@ -392,6 +392,26 @@ TEST(CleanupRun, AStopHalfWayLeavesEveryFileUntouchedOrDone) {
   EXPECT_EQ(outcome.rows_done, (std::vector<std::size_t>{1, 2, 3, 4}));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(gone(paths[i]), i >= 1 && i <= 4) << i;
   EXPECT_EQ(runner.log().size(), 1u + 4u);
+
+  // To the trash: the .trashinfo files written ahead for the steps not reached go with the stop.
+  TempDir trash_dir;
+  std::vector<std::string> more;
+  for (int i = 0; i < 10; ++i)
+    more.push_back(trash_dir.write("tree/" + std::to_string(i) + ".txt", "same\n"));
+  Runner trashing(trash_dir);
+  EXPECT_EQ(trashing.run(state_of(more, "0000000000"), Disposal::Trash, StoppingProgress(4)).done, 4u);
+  std::vector<std::string> infos, files;
+  for (const auto& e : std::filesystem::directory_iterator(trash_dir / "data/Trash/info")) {
+    const std::string name = e.path().filename();
+    infos.push_back(name.substr(0, name.size() - std::string(".trashinfo").size()));
+  }
+  for (const auto& e : std::filesystem::directory_iterator(trash_dir / "data/Trash/files")) {
+    files.push_back(e.path().filename());
+  }
+  std::sort(infos.begin(), infos.end());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(infos, files);
+  EXPECT_EQ(files.size(), 4u);
 }
 
 // No trash takes the files: the question comes once; No keeps every such file, Yes deletes them
