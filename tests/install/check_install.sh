@@ -80,9 +80,18 @@ check_destdir() {
     share/metainfo/org.vantorel.Vantorel.metainfo.xml share/man/man1/vantorel.1.gz \
     share/icons/hicolor/scalable/apps/vantorel.svg share/vantorel/Pictures/About.jpg \
     share/vantorel/Pictures/TXT.jpg share/vantorel/Language/VR51_Eng.lvr share/vantorel/Language/VR51_Fra.lvr \
-    share/vantorel/Language/VR51_Deu.lvr; do
+    share/vantorel/Language/VR51_Deu.lvr share/bash-completion/completions/vantorel; do
     [ -f "$usr/$f" ] || fail "not installed: $f"
   done
+  # The command line, installed: its English from the shipped language file, no work folder made.
+  local cli_home="$scratch/cli-home" said
+  mkdir -p "$cli_home"
+  if said=$(HOME="$cli_home" XDG_DATA_HOME="$cli_home/data" XDG_CONFIG_HOME="$cli_home/config" LANG=C \
+    "$usr/bin/vantorel" find 2>&1 >/dev/null); then
+    fail "find without a folder succeeded"
+  fi
+  [[ $said == *"no folder given"* ]] || fail "the command line's English: $said"
+  [ ! -e "$cli_home/data" ] || fail "find made a work folder"
   for lang in Russian English France Deutsch; do
     for topic in About Interface Options; do
       [ -f "$usr/share/vantorel/Help/$lang/$topic.txt" ] || fail "not installed: Help/$lang/$topic.txt"
