@@ -120,6 +120,12 @@ void RowCommands::delete_file() {
                         qt_text(delete_question(*path, env_.texts)) + "\n" + where))
     return;
   const std::size_t row = *results_.current_row();
+  // A file of a protected folder is deleted only after a second, plain question.
+  if (const auto folder = results_.protected_by(row)) {
+    if (!env_.dialogs.ask(env_.text(T::DeleteFileTitle),
+                          env_.text(T::ProtectedDeleteQuestion) + "\n" + qt_text(*folder)))
+      return;
+  }
   if (!(to_trash ? trash_row(row, *path) : delete_row(row))) return;
   if (results_.state().rows.size() == 2) {
     clear_after_last_pair();

@@ -8,6 +8,7 @@
 #include "app/work_directory.h"
 #include "cleanup/cleanup_commands.h"
 #include "common/paths.h"
+#include "common/protection.h"
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
@@ -53,7 +54,8 @@ Program::Program(Context context)
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
-  settings_commands_ = std::make_unique<settings::SettingsCommands>(env, *settings_);
+  settings_commands_ =
+      std::make_unique<settings::SettingsCommands>(env, *settings_, [this] { show_protection(); });
   language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*settings_),
                                                        [this] { window_->apply_texts_to_every_window(); });
   app_commands_->bind();
@@ -94,6 +96,7 @@ void Program::finish_startup() {
     view.dialogs().show_error(QString::fromStdString(texts_.text(T::CannotCreateFolder) + " " + *failed));
   } else {
     settings_->load_settings();
+    show_protection();
     prepare_work_files(files_);
     startup_command_state();
   }
@@ -112,6 +115,10 @@ void Program::startup_command_state() {
   if (s.open_saved) view.open_saved_group(true);
   if (s.save) view.save_group(true);
   if (s.recovery) view.set_on(Command::Recovery, kToolButton, true);
+}
+
+void Program::show_protection() {
+  window_->results_view().set_protection(Protection(settings_->settings().protected_folders));
 }
 
 void Program::end_program() {

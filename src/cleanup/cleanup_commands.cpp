@@ -129,6 +129,11 @@ QString CleanupCommands::plan_summary(const CleanupPlan& plan, const CleanupChoi
                  QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
   if (plan.groups_left_out > 0)
     text += "\n" + env_.text(T::GroupsLeftOut).arg(count_text(plan.groups_left_out));
+  if (plan.files_protected > 0 || plan.groups_protected > 0) {
+    text +=
+        "\n" +
+        env_.text(T::PlanProtected).arg(count_text(plan.files_protected), count_text(plan.groups_protected));
+  }
   // A clone is tried on the first pair: where its file system shares no blocks, it says so now.
   if (choice.act == Disposal::Clone && !plan.steps.empty() && !clone_works(plan.steps.front())) {
     text += "\n" + env_.text(T::NoBlockSharingHere);
@@ -147,7 +152,7 @@ bool CleanupCommands::clone_works(const CleanupStep& step) const {
 }
 
 void CleanupCommands::show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups) {
-  const CleanupChoice choice = window.choice();
+  const CleanupChoice choice = chosen(window);
   const CleanupPlan plan = make_plan(groups, choice);
   std::vector<CleanupWindow::PreviewRow> rows;
   for (std::size_t i = 0; i < plan.steps.size() && i < kPreviewRows; ++i) {
@@ -174,6 +179,12 @@ void CleanupCommands::choose_keep_folder(CleanupWindow& window) {
   if (folder) window.set_folder(*folder);
 }
 
+CleanupChoice CleanupCommands::chosen(const CleanupWindow& window) const {
+  CleanupChoice choice = window.choice();
+  choice.protected_folders = settings_.settings().protected_folders;
+  return choice;
+}
+
 void CleanupCommands::remove_extra_copies() {
   if (results_.rowCount() == 0) return;
   const std::vector<FileGroup> groups = file_groups();
@@ -188,7 +199,7 @@ void CleanupCommands::remove_extra_copies() {
   // does what was confirmed.
   std::optional<CleanupChoice> confirmed;
   QObject::connect(&window, &CleanupWindow::start_requested, &window, [this, &window, &groups, &confirmed] {
-    const CleanupChoice choice = window.choice();
+    const CleanupChoice choice = chosen(window);
     if (!confirm_start(groups, choice)) return;
     confirmed = choice;
     window.accept();
@@ -197,7 +208,7 @@ void CleanupCommands::remove_extra_copies() {
   const bool start = env_.windows.run(window) == QDialog::Accepted;
   store_choice(window.choice());
   if (!start) return;
-  const CleanupChoice choice = confirmed.value_or(window.choice());
+  const CleanupChoice choice = confirmed.value_or(chosen(window));
   if (!confirmed && !confirm_start(groups, choice)) return;
   run_plan(make_plan(groups, choice), choice);
 }

@@ -37,6 +37,8 @@ class CleanupCommands {
 
   // The cleanup window.
   CleanupChoice stored_choice() const;
+  // The window's choice, with the protected folders of the settings.
+  CleanupChoice chosen(const CleanupWindow& window) const;
   void store_choice(const CleanupChoice& choice);
   void show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups);
   void choose_keep_folder(CleanupWindow& window);

@@ -456,6 +456,7 @@ enum class T : int {
   ProtectedRemoveHint,
   ProtectedRowTip,          // the lock in the drive column
   ProtectedDeleteQuestion,  // the second question before a protected file is deleted, then the folder
+  ProtectedRemoveQuestion,  // before a folder loses its protection, then the folder
   PlanProtected,            // the cleanup summary: groups of protected files only, protected files left
   UniqueFilesItem,          // Edit menu: the window of files without a copy
   UniqueFilesHint,

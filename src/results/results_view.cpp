@@ -1,9 +1,11 @@
 #include "results/results_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -28,6 +30,28 @@ class NoTexts : public vr::Texts {
 
 QString qt_text(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The lock of a protected row: a shackle over a body, drawn at the screen's pixel ratio.
+QIcon lock_icon(qreal ratio) {
+  constexpr int kSide = 12;
+  QPixmap picture(QSize(kSide, kSide) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(150, 110, 20), 1.6));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawArc(QRectF(3, 0.8, 6, 7), 0, 180 * 16);
+  painter.drawLine(QPointF(3, 4.3), QPointF(3, 6));
+  painter.drawLine(QPointF(9, 4.3), QPointF(9, 6));
+  painter.setPen(QPen(QColor(120, 85, 10), 1));
+  painter.setBrush(QColor(222, 170, 40));
+  painter.drawRoundedRect(QRectF(1.5, 5.5, 9, 6), 1.2, 1.2);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(90, 60, 0));
+  painter.drawEllipse(QPointF(6, 8.2), 1, 1);
+  return QIcon(picture);
 }
 
 // A column that sheds blanks (the size): an indented text that does not fit loses its leading
@@ -60,8 +84,15 @@ class RowsModel : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return text(static_cast<std::size_t>(index.row()), index.column());
+    if (!index.isValid()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole) return text(row, index.column());
+    // The drive column of a protected row: the lock and its tool tip.
+    if (index.column() != 0 || (role != Qt::DecorationRole && role != Qt::ToolTipRole) || !is_protected(row))
+      return {};
+    if (role == Qt::ToolTipRole) return qt_text(texts_->text(T::ProtectedRowTip));
+    if (lock_.isNull()) lock_ = lock_icon(qApp->devicePixelRatio());
+    return lock_;
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
@@ -77,6 +108,16 @@ class RowsModel : public QAbstractTableModel {
 
   // The rows shown: never more than the records.
   std::size_t shown() const { return std::min(state_.shown, state_.rows.size()); }
+
+  void set_protection(Protection protection) {
+    protection_ = std::move(protection);
+    changed(0, shown());
+  }
+  bool is_protected(std::size_t row) const { return protected_by(row).has_value(); }
+  std::optional<std::string> protected_by(std::size_t row) const {
+    if (row >= shown() || protection_.empty()) return std::nullopt;
+    return protection_.folder_of(state_.rows[row].path);
+  }
 
   QString text(std::size_t row, int column) const {
     if (row >= shown() || column < 0 || column >= kColumnCount) return {};
@@ -127,6 +168,8 @@ class RowsModel : public QAbstractTableModel {
   const ResultsState& state_;
   QStringList captions_;
   const vr::Texts* texts_ = &no_texts();
+  Protection protection_;
+  mutable QIcon lock_;
 };
 
 QString fitted_size_text(const QString& text, const QFontMetrics& metrics, int room) {
@@ -207,6 +250,12 @@ void ResultsView::restore_widths() {
     const Column& column = kColumns[static_cast<std::size_t>(c)];
     if (!column.hidden && columnWidth(c) != column.width) setColumnWidth(c, column.width);
   }
+}
+
+void ResultsView::set_protection(Protection protection) { rows_->set_protection(std::move(protection)); }
+
+std::optional<std::string> ResultsView::protected_by(std::size_t row) const {
+  return rows_->protected_by(row);
 }
 
 int ResultsView::rowCount() const { return rows_->rowCount(); }

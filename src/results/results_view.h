@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/protection.h"
 #include "common/texts.h"
 #include "results/results.h"
 
@@ -41,6 +42,11 @@ class ResultsView : public QTreeView {
   void set_headers(const vr::Texts& texts);
   // Sets the widths of the columns in sight back to the reset's; the header click does this.
   void restore_widths();
+  // The protected folders: a row whose file lies in one shows a lock in its drive column, with a
+  // tool tip that says so.
+  void set_protection(Protection protection);
+  // The protected folder that holds the row's file; none when none does.
+  std::optional<std::string> protected_by(std::size_t row) const;
 
   // Replaces the records by rows, with their marks recorded or not; the view shows none of them.
   void record(std::vector<Row> rows, bool marked);

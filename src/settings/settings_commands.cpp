@@ -6,7 +6,8 @@
 
 namespace vr::settings {
 
-SettingsCommands::SettingsCommands(CommandEnv env, SettingsStore& store) : env_(env), editor_(store) {}
+SettingsCommands::SettingsCommands(CommandEnv env, SettingsStore& store, std::function<void()> closed)
+    : env_(env), editor_(store), closed_(std::move(closed)) {}
 
 void SettingsCommands::bind() {
   env_.view.bind(Command::Settings, [this] { open_settings(); });
@@ -23,6 +24,7 @@ void SettingsCommands::open_settings() {
   page_ = window.page();
   excluded_mask_ = window.mask_text(MaskList::Excluded);
   junk_mask_ = window.mask_text(MaskList::Junk);
+  if (closed_) closed_();
 }
 
 }  // namespace vr::settings

@@ -2,6 +2,7 @@
 // The settings command: opens the settings window, which edits the current settings.
 
 #include <QString>
+#include <functional>
 
 #include "common/command_env.h"
 #include "settings/settings_editor.h"
@@ -10,7 +11,8 @@ namespace vr::settings {
 
 class SettingsCommands {
  public:
-  SettingsCommands(CommandEnv env, SettingsStore& store);
+  // closed: called when the settings window has closed (what it changed is in the store).
+  SettingsCommands(CommandEnv env, SettingsStore& store, std::function<void()> closed = {});
 
   void bind();
 
@@ -19,6 +21,7 @@ class SettingsCommands {
  private:
   CommandEnv env_;
   SettingsEditor editor_;
+  std::function<void()> closed_;
   // What the window shows again at its next opening; the mask edits start with their design texts.
   int page_ = 0;
   QString excluded_mask_ = "*.mp3";

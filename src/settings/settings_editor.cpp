@@ -123,6 +123,13 @@ std::optional<std::size_t> SettingsEditor::remove_mask(MaskList list, std::size_
   return std::min(index, remaining - 1);
 }
 
+std::optional<std::size_t> SettingsEditor::remove_protected_folder(std::size_t index) {
+  store_.remove_protected_folder(index);
+  const std::size_t remaining = store_.settings().protected_folders.size();
+  if (remaining == 0) return std::nullopt;
+  return std::min(index, remaining - 1);
+}
+
 void SettingsEditor::set_mask_checked(MaskList list, std::size_t index, bool checked) {
   store_.set_mask_checked(list, index, checked);
 }

@@ -83,6 +83,12 @@ class SettingsEditor {
   void check_all_masks(MaskList list) { store_.check_all_masks(list); }
   void invert_masks(MaskList list) { store_.invert_masks(list); }
 
+  // The protected folders: a folder added (false when it is listed already), a folder removed
+  // (the entry to select afterwards, none when the list is empty).
+  const std::vector<std::string>& protected_folders() const { return store_.settings().protected_folders; }
+  bool add_protected_folder(const std::string& folder) { return store_.add_protected_folder(folder); }
+  std::optional<std::size_t> remove_protected_folder(std::size_t index);
+
  private:
   void react(Option option, bool on);
   // Sets the flags one by one, each change reacting.

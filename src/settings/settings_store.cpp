@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/paths.h"
+#include "common/text.h"
 #include "settings/folders.h"
 
 namespace vr::settings {
@@ -236,7 +237,38 @@ void SettingsStore::load_settings() {
       load_masks(hive, kLists[i]);
     }
   }
+  load_protected_folders(hive);
   read_options_from(hive);
+}
+
+void SettingsStore::load_protected_folders(const Hive& hive) {
+  settings_.protected_folders.clear();
+  for (const std::string& name : hive.value_names(kProtectedKey)) {
+    if (hive.read_string(kProtectedKey, name) == "1") settings_.protected_folders.push_back(name);
+  }
+}
+
+bool SettingsStore::add_protected_folder(const std::string& folder) {
+  auto& folders = settings_.protected_folders;
+  const bool listed = std::any_of(folders.begin(), folders.end(),
+                                  [&](const std::string& f) { return text::equal_ci(f, folder); });
+  if (listed || folder.empty()) return false;
+  store([&](Hive& h) {
+    h.create_key(kOptionsKey);
+    h.create_key(kProtectedKey);
+    h.write_string(kProtectedKey, folder, "1");
+  });
+  folders.push_back(folder);
+  return true;
+}
+
+bool SettingsStore::remove_protected_folder(std::size_t index) {
+  auto& folders = settings_.protected_folders;
+  if (index >= folders.size()) return false;
+  const std::string folder = folders[index];
+  store([&](Hive& h) { h.delete_value(kProtectedKey, folder); });
+  folders.erase(folders.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
 }
 
 void SettingsStore::load_masks(const Hive& hive, MaskList list) {

@@ -29,6 +29,8 @@ inline constexpr std::string_view kOptionsValue = "MainOptions";
 inline constexpr std::string_view kTrashValue = "DeleteToTrash";
 // The cleanup window's choices, one value each.
 inline constexpr std::string_view kCleanupKey = "\\Software\\Vantorel\\Options\\Cleanup";
+// The protected folders, one value each: "<path>"="1".
+inline constexpr std::string_view kProtectedKey = "\\Software\\Vantorel\\Options\\Protected";
 
 // The six on/off options, in the positions of the option string.
 struct Options {
@@ -49,6 +51,8 @@ struct Settings : Options {
   std::vector<std::string> search_masks;
   std::string mask_box_text = "*.*";
   bool delete_to_trash = true;
+  // Folders whose files no rule or act takes away or replaces, in the order they were added.
+  std::vector<std::string> protected_folders;
 };
 
 enum class MaskList { Excluded, Junk };
@@ -106,6 +110,12 @@ class SettingsStore {
   std::string cleanup_choice(std::string_view name) const;
   void store_cleanup_choice(std::string_view name, std::string_view data);
 
+  // Appends the folder to the protected folders and stores it; false (nothing changes) when it is
+  // listed already, in any case (the store compares value names so).
+  bool add_protected_folder(const std::string& folder);
+  // Removes the folder from the list and the store; false for an index outside the list.
+  bool remove_protected_folder(std::size_t index);
+
   // Sets the entry's flag and stores it; false for an index outside the list.
   bool set_mask_checked(MaskList list, std::size_t index, bool checked);
   // Stores the mask as checked and appends it; the caller has normalised it and ruled out duplicates.
@@ -137,6 +147,7 @@ class SettingsStore {
   // The registry's hive, or the one kept in memory while writes fail.
   Hive kept_hive() const;
   void load_masks(const Hive& hive, MaskList list);
+  void load_protected_folders(const Hive& hive);
   void read_options_from(const Hive& hive);
   void store_option_string();
   void rewrite_mask_key(MaskList list);

@@ -17,6 +17,7 @@
 #include "common/hover_hints.h"
 #include "common/own_colours.h"
 #include "common/qt_paths.h"
+#include "common/text.h"
 #include "common/window_frame.h"
 
 namespace vr::settings {
@@ -44,6 +45,12 @@ constexpr QRect kMaskEdit(94, 34, 50, 24);
 constexpr QRect kAddButton(146, 34, 66, 24);
 constexpr int kListButtonLeft = 94, kListButtonTop = 62, kListButtonWidth = 118, kListButtonHeight = 24,
               kListButtonStep = 28;
+
+// Page 3: the protected folders, their caption on top, the buttons beside the list.
+constexpr QRect kProtectionGroup(4, 2, 439, 180);
+constexpr QRect kProtectionCaption(6, 3, 427, 28);
+constexpr QRect kProtectedList(6, 34, 290, 140);
+constexpr QRect kAddProtected(302, 34, 131, 24), kRemoveProtected(302, 62, 131, 24);
 
 // The six boxes from top to bottom: option, text, status hint, whether Esc closes the window.
 struct OptionRow {
@@ -111,16 +118,20 @@ SettingsWindow::SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QW
   tabs_->setGeometry(kTabs);
   auto* options_page = new QWidget;
   auto* masks_page = new QWidget;
+  auto* protection_page = new QWidget;
   tabs_->addTab(options_page, caption_text(text(T::MainPage)));
   tabs_->addTab(masks_page, caption_text(text(T::OtherPage)));
+  tabs_->addTab(protection_page, caption_text(text(T::ProtectedPage)));
   build_options_page(options_page);
   build_masks_page(masks_page);
+  build_protection_page(protection_page);
   build_bottom_buttons();
   add_hints();
 
   show_options();
   show_masks(excluded_, -1);
   show_masks(junk_, -1);
+  show_protected(-1);
   center_on_screen(*this);
 }
 
@@ -177,6 +188,25 @@ void SettingsWindow::build_masks_page(QWidget* page) {
           : " QListWidget::indicator:unchecked { border: 1px solid #5a5a5a; background: white; }";
   excluded_.group->setStyleSheet("QGroupBox#ExcludedGroup { border: 1px solid red; }" + plain_unchecked);
   junk_.group->setStyleSheet("QGroupBox#JunkGroup { border: 1px solid blue; }" + plain_unchecked);
+}
+
+void SettingsWindow::build_protection_page(QWidget* page) {
+  protection_group_ = new QGroupBox(page);
+  protection_group_->setObjectName("ProtectionGroup");
+  protection_group_->setGeometry(kProtectionGroup);
+  protection_caption_ = new QLabel(text(T::ProtectedCaption), protection_group_);
+  protection_caption_->setObjectName("ProtectionCaption");
+  protection_caption_->setGeometry(kProtectionCaption);
+  protection_caption_->setWordWrap(true);
+  protected_ = new QListWidget(protection_group_);
+  protected_->setObjectName("ProtectedFolders");
+  protected_->setGeometry(kProtectedList);
+  protected_->installEventFilter(this);
+  add_protected_ = push_button(protection_group_, "AddProtected", kAddProtected, text(T::ProtectedAdd));
+  remove_protected_ =
+      push_button(protection_group_, "RemoveProtected", kRemoveProtected, text(T::ProtectedRemove));
+  connect(add_protected_, &QPushButton::clicked, this, &SettingsWindow::add_protected_folder);
+  connect(remove_protected_, &QPushButton::clicked, this, &SettingsWindow::remove_protected_folder);
 }
 
 void SettingsWindow::build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left) {
@@ -252,6 +282,11 @@ void SettingsWindow::add_hints() {
   });
   hints_->add(this, neutral);
   hints_->add(copy_group_, neutral);
+  hints_->add(protected_, hint(T::ProtectedListHint));
+  hints_->add(add_protected_, hint(T::ProtectedAddHint));
+  hints_->add(remove_protected_, hint(T::ProtectedRemoveHint));
+  hints_->add(protection_group_, neutral);
+  hints_->add(protection_caption_, neutral);
   for (const MaskPanel* panel : {&excluded_, &junk_}) {
     hints_->add(panel->group, neutral);
     hints_->add(panel->caption, neutral);
@@ -386,6 +421,41 @@ void SettingsWindow::invert_masks(MaskPanel& panel) {
   show_masks(panel, panel.masks->currentRow());
 }
 
+// ---- Page 3 --------------------------------------------------------------------------------
+
+void SettingsWindow::show_protected(int selected) {
+  protected_->clear();
+  for (const std::string& folder : editor_.protected_folders())
+    protected_->addItem(QString::fromStdString(folder));
+  protected_->setCurrentRow(selected);
+  remove_protected_->setEnabled(protected_->count() > 0);
+}
+
+void SettingsWindow::add_protected_folder() {
+  const auto picked = env_.dialogs.browse_folder(text(T::ProtectedFolderTitle));
+  if (!picked) return;
+  const auto folder = exact_path(*picked);
+  if (!folder) {
+    env_.show_error(T::CannotOpenFolder, *picked);
+    return;
+  }
+  editor_.add_protected_folder(*folder);
+  const auto& folders = editor_.protected_folders();
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    if (text::equal_ci(folders[k], *folder)) show_protected(static_cast<int>(k));
+  }
+}
+
+void SettingsWindow::remove_protected_folder() {
+  if (protected_->count() == 0) return;
+  if (protected_->currentRow() < 0) protected_->setCurrentRow(0);
+  const QString folder = protected_->currentItem()->text();
+  if (!env_.dialogs.ask(text(T::QuestionTitle), text(T::ProtectedRemoveQuestion).replace("%1", folder)))
+    return;
+  const auto selected = editor_.remove_protected_folder(static_cast<std::size_t>(protected_->currentRow()));
+  show_protected(selected ? static_cast<int>(*selected) : -1);
+}
+
 // ---- Page memory and keys ------------------------------------------------------------------
 
 int SettingsWindow::page() const { return tabs_->currentIndex(); }
@@ -421,6 +491,11 @@ bool SettingsWindow::escape_closes(const QWidget* focused) const {
   for (const QPushButton* button : {reset_, mark_all_, save_, close_}) {
     if (focused == button) return true;
   }
+  for (const QWidget* control :
+       {static_cast<const QWidget*>(protected_), static_cast<const QWidget*>(add_protected_),
+        static_cast<const QWidget*>(remove_protected_)}) {
+    if (focused == control) return true;
+  }
   for (const MaskPanel* panel : {&excluded_, &junk_}) {
     if (focused == panel->masks) return true;
     for (const QWidget* control : panel->edit_and_buttons()) {
@@ -433,6 +508,10 @@ bool SettingsWindow::escape_closes(const QWidget* focused) const {
 // Delete in a mask list removes its selected entry.
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched == protected_) {
+      remove_protected_folder();
+      return true;
+    }
     for (MaskPanel* panel : {&excluded_, &junk_}) {
       if (watched == panel->masks) {
         remove_mask(*panel);

@@ -32,7 +32,7 @@ class SettingsWindow : public QDialog {
  public:
   SettingsWindow(const CommandEnv& env, SettingsEditor& editor, QWidget* parent = nullptr);
 
-  // The tab page shown: 0 for the options, 1 for the mask lists.
+  // The tab page shown: 0 for the options, 1 for the mask lists, 2 for the protected folders.
   int page() const;
   void set_page(int page);
   // Text of a list's mask edit.
@@ -62,6 +62,7 @@ class SettingsWindow : public QDialog {
   QString text(T n) const;
   void build_options_page(QWidget* page);
   void build_masks_page(QWidget* page);
+  void build_protection_page(QWidget* page);
   void build_mask_panel(QWidget* page, MaskPanel& panel, const char* name, int left);
   void build_bottom_buttons();
   void add_hints();
@@ -86,6 +87,10 @@ class SettingsWindow : public QDialog {
   void reset_masks(MaskPanel& panel);
   void check_all_masks(MaskPanel& panel);
   void invert_masks(MaskPanel& panel);
+  // Shows the protected folders and selects the row (none for -1).
+  void show_protected(int selected);
+  void add_protected_folder();
+  void remove_protected_folder();
   // Esc closes the window from the bottom buttons, the copy-folder edit, the mask lists with their
   // edits and buttons, and two of the option boxes.
   bool escape_closes(const QWidget* focused) const;
@@ -103,6 +108,11 @@ class SettingsWindow : public QDialog {
   QToolButton* browse_ = nullptr;
   MaskPanel excluded_{MaskList::Excluded};
   MaskPanel junk_{MaskList::Junk};
+  QGroupBox* protection_group_ = nullptr;
+  QLabel* protection_caption_ = nullptr;
+  QListWidget* protected_ = nullptr;
+  QPushButton* add_protected_ = nullptr;
+  QPushButton* remove_protected_ = nullptr;
   QPushButton* reset_ = nullptr;
   QPushButton* mark_all_ = nullptr;
   QPushButton* save_ = nullptr;

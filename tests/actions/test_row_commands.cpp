@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QIcon>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -390,6 +391,47 @@ class RowCommandsTest : public QObject {
     QCOMPARE(harness.dialogs().calls().back().caption, QString("Удаление файла"));
     QVERIFY(std::filesystem::exists(tree.photo_a));
     QCOMPARE(window.results_view().rowCount(), 7);
+  }
+
+  // A row of a protected folder shows a lock with a tool tip, and its file is deleted only after a
+  // second, plain question; the others ask once.
+  void aFileOfAProtectedFolderIsMarkedAndDeletedAfterASecondQuestion() {
+    WindowHarness harness;
+    const vr::test::OwnDataFolder data(harness);
+    vr::test::set_options(harness, true, copies(harness));
+    const Tree tree = make_tree(harness.dir());
+    harness.registry().write_string("\\Software\\Vantorel\\Options\\Protected", harness.dir() / "tree/b",
+                                    "1");
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    auto& view = window.results_view();
+    const QAbstractItemModel& model = *view.model();
+    for (std::size_t row = 0; row < std::size_t(view.rowCount()); ++row) {
+      const bool under_b = view.row_path(row).find("/tree/b/") != std::string::npos;
+      const QModelIndex drive = model.index(int(row), 0);
+      QCOMPARE(!model.data(drive, Qt::DecorationRole).value<QIcon>().isNull(), under_b);
+      QCOMPARE(model.data(drive, Qt::ToolTipRole).toString(),
+               under_b ? QString("Файл в защищённой папке: удаление лишних копий его не тронет") : QString());
+      QVERIFY(model.data(model.index(int(row), 1), Qt::DecorationRole).isNull());
+    }
+    vr::test::select(window, tree.notes_b);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(false);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(harness.dialogs().calls().back().text,
+             "Этот файл лежит в защищённой папке. Всё равно удалить его?\n" + qs(harness.dir() / "tree/b"));
+    QVERIFY(std::filesystem::exists(tree.notes_b));
+    QCOMPARE(view.rowCount(), 7);
+    harness.dialogs().expect_ask(true);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY(!std::filesystem::exists(tree.notes_b));
+    QCOMPARE(data.trashed(), QStringList{qs(tree.notes_b)});
+    vr::test::select(window, tree.notes_a);
+    harness.dialogs().expect_ask(true);  // not protected: one question
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QVERIFY(!std::filesystem::exists(tree.notes_a));
   }
 
   void deleteOfAProtectedFileShowsTheBoxAndKeepsTheRow() {

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "../actions/rows_fixture.h"
@@ -379,6 +380,78 @@ class CleanupCommandsTest : public QObject {
       QCOMPARE(inodes.size(), std::size_t{3});
       QCOMPARE(vr::test::read_file(tree.notes_a), std::string("three times\n"));
       QCOMPARE(vr::test::read_file(tree.notes_c), std::string("three times\n"));
+    }
+  }
+
+  // Files of a protected folder are never taken away or replaced, by any keep rule and any act: in
+  // a group with protected files the file kept is a protected one, the others go, and a group of
+  // protected files only stays whole and is counted.
+  void protectedFilesStayWhateverTheRuleAndTheAct() {
+    for (const auto& rule : vr::cleanup::kKeepRules) {
+      for (const auto& act : vr::cleanup::kDisposals) {
+        const QString name = QString::fromUtf8(rule.name.data(), qsizetype(rule.name.size())) + "/" +
+                             QString::fromUtf8(act.name.data(), qsizetype(act.name.size()));
+        WindowHarness harness;
+        const OwnDataFolder data(harness);
+        // Photos: one protected copy among three; notes: both copies protected; the keep folder
+        // holds one file of each group.
+        const std::string safe = harness.dir().mkdir("tree/safe");
+        const std::vector<std::string> photos = {harness.dir().write("tree/keep/p.jpg", "photo\n"),
+                                                 harness.dir().write("tree/safe/p.jpg", "photo\n"),
+                                                 harness.dir().write("tree/x/p.jpg", "photo\n")};
+        const std::vector<std::string> notes = {harness.dir().write("tree/safe/a/n.txt", "notes\n"),
+                                                harness.dir().write("tree/safe/b/n.txt", "notes\n")};
+        std::vector<std::string> files = photos;
+        files.insert(files.end(), notes.begin(), notes.end());
+        harness.registry().write_string("\\Software\\Vantorel\\Options\\Protected", safe, "1");
+        harness.registry().write_string("\\Software\\Vantorel\\Options\\Cleanup", "Folder",
+                                        harness.dir() / "tree/keep");
+        struct Seen {
+          ino_t inode;
+          std::string bytes;
+        };
+        std::map<std::string, Seen> before;
+        for (const auto& path : {photos[1], notes[0], notes[1]}) {
+          struct stat st {};
+          QVERIFY(::stat(path.c_str(), &st) == 0);
+          before[path] = {st.st_ino, vr::test::read_file(path)};
+        }
+        vr::test::start_with_results(harness, files);
+        QStringList summary;
+        harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
+          child<QRadioButton>(dialog, ("Keep_" + std::string(rule.name)).c_str())->click();
+          child<QRadioButton>(dialog, ("Act_" + std::string(act.name)).c_str())->click();
+          summary = child<QLabel>(dialog, "PlanSummary")->text().split('\n');
+          dialog.accept();
+        });
+        if (act.permanent) harness.dialogs().expect_ask(true);
+        QVERIFY(harness.trigger("ActionRemoveExtras"));
+        QVERIFY2(harness.dialogs().exhausted(), qPrintable(name + harness.dialogs().transcript().join('\n')));
+        // The notes' second file and, where the rule alone would not keep it, the protected photo;
+        // the keep folder rule leaves the notes out, having no file of them under its folder.
+        const QStringList counted =
+            rule.needs_folder ? QStringList{"Защищённые папки: не тронуто файлов 1, групп целиком 0"}
+                              : QStringList{"Защищённые папки: не тронуто файлов 1, групп целиком 1",
+                                            "Защищённые папки: не тронуто файлов 2, групп целиком 1"};
+        QVERIFY2(std::any_of(counted.begin(), counted.end(),
+                             [&](const QString& c) { return summary.contains(c); }),
+                 qPrintable(name + ": " + summary.join(" / ")));
+        for (const auto& [path, seen] : before) {
+          struct stat st {};
+          QVERIFY2(::stat(path.c_str(), &st) == 0, qPrintable(name + " " + qs(path)));
+          QCOMPARE(st.st_ino, seen.inode);
+          QCOMPARE(vr::test::read_file(path), seen.bytes);
+        }
+        // The kept file of the photos is the protected one, but for the keep folder, whose file stays
+        // as well; tree/x/p.jpg goes (or is replaced) where the act can be done.
+        const bool takes_away =
+            act.value == vr::cleanup::Disposal::Trash || act.value == vr::cleanup::Disposal::Delete;
+        QVERIFY2(std::filesystem::exists(photos[0]) == (rule.needs_folder || !takes_away), qPrintable(name));
+        QVERIFY2(std::filesystem::exists(photos[2]) == !takes_away, qPrintable(name));
+        for (const QString& trashed : data.trashed()) {
+          QVERIFY2(!trashed.startsWith(qs(safe)), qPrintable(name + " trashed " + trashed));
+        }
+      }
     }
   }
 

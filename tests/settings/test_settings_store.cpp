@@ -510,5 +510,25 @@ TEST_F(SettingsStoreTest, CleanupChoicesAreStoredUnderTheirOwnKey) {
   EXPECT_EQ(start().cleanup_choice("Folder"), "/data/Фото");
 }
 
+TEST_F(SettingsStoreTest, ProtectedFoldersAreOneValueEachAndComeBackInTheirOrder) {
+  const std::string key = "\\Software\\Vantorel\\Options\\Protected";
+  SettingsStore store = start();
+  EXPECT_TRUE(store.settings().protected_folders.empty());
+  EXPECT_TRUE(store.add_protected_folder("/data/Фото"));
+  EXPECT_TRUE(store.add_protected_folder("/media/card"));
+  EXPECT_TRUE(store.add_protected_folder("/backup"));
+  // The store compares names without regard to case: another spelling is the same value.
+  EXPECT_FALSE(store.add_protected_folder("/MEDIA/Card"));
+  EXPECT_FALSE(store.add_protected_folder(""));
+  EXPECT_EQ(registry_.value_names(key), (Names{"/data/Фото", "/media/card", "/backup"}));
+  EXPECT_EQ(registry_.read_string(key, "/media/card"), "1");
+  EXPECT_TRUE(store.remove_protected_folder(1));
+  EXPECT_FALSE(store.remove_protected_folder(2));
+  EXPECT_EQ(store.settings().protected_folders, (Names{"/data/Фото", "/backup"}));
+  // A value other than "1" protects nothing.
+  registry_.write_string(key, "/off", "0");
+  EXPECT_EQ(start().settings().protected_folders, (Names{"/data/Фото", "/backup"}));
+}
+
 }  // namespace
 }  // namespace vr::settings

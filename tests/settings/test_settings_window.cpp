@@ -555,6 +555,53 @@ class SettingsWindowTest : public QObject {
     });
   }
 
+  // The protected folders: added through the folder dialog, each stored as "<path>"="1", removed
+  // after a question (also by Delete in the list), and listed again at the next start.
+  void protectedFoldersAreAddedRemovedAndStored() {
+    WindowHarness harness;
+    const std::string photos = harness.dir().mkdir("Фото");
+    const std::string card = harness.dir().mkdir("card");
+    const std::string backup = harness.dir().mkdir("backup");
+    const char* const key = "\\Software\\Vantorel\\Options\\Protected";
+    harness.start();
+    for (const std::string& folder : {photos, card, backup})
+      harness.dialogs().expect_browse(QString::fromStdString(folder));
+    harness.dialogs().expect_browse(std::nullopt);  // cancelled: nothing changes
+    harness.dialogs().expect_ask(false);
+    harness.dialogs().expect_ask(true);
+    open_settings(harness, [&](QDialog& w) {
+      show_page(w, 2);
+      QListWidget* folders = list(w, "ProtectedFolders");
+      QCOMPARE(folders->count(), 0);
+      QVERIFY(!button(w, "RemoveProtected")->isEnabled());
+      for (int k = 0; k < 4; ++k) click(button(w, "AddProtected"));
+      QCOMPARE(folders->count(), 3);
+      QCOMPARE(folders->currentItem()->text(), QString::fromStdString(backup));
+      folders->setCurrentRow(1);
+      click(button(w, "RemoveProtected"));  // No
+      QCOMPARE(folders->count(), 3);
+      folders->setFocus();
+      QTest::keyClick(folders, Qt::Key_Delete);  // Yes
+      QCOMPARE(folders->count(), 2);
+      QCOMPARE(folders->currentItem()->text(), QString::fromStdString(backup));
+      click(button(w, "CloseSettings"));
+    });
+    QCOMPARE(harness.dialogs().calls()[4].text, "Снять защиту с папки " + QString::fromStdString(card) + "?");
+    QCOMPARE(harness.registry().value_names(key), (std::vector<std::string>{photos, backup}));
+    QCOMPARE(harness.registry().read_string(key, photos), std::string("1"));
+
+    WindowHarness next;
+    next.dir().write("config/registry.reg", vr::test::read_file(harness.registry().file_path()));
+    next.start();
+    QCOMPARE(next.program().settings().settings().protected_folders,
+             (std::vector<std::string>{photos, backup}));
+    open_settings(next, [&](QDialog& w) {
+      QCOMPARE(list(w, "ProtectedFolders")->count(), 2);
+      QCOMPARE(list(w, "ProtectedFolders")->item(0)->text(), QString::fromStdString(photos));
+      w.reject();
+    });
+  }
+
   void textsComeFromTheTableAndFitTheirControls() {
     WindowHarness harness;
     harness.start();
@@ -570,7 +617,8 @@ class SettingsWindowTest : public QObject {
       QCOMPARE(button(w, "ExcludedInvert")->text(), QString("Инвертировать все"));
       QCOMPARE(button(w, "CloseSettings")->text(), QString("Закрыть"));
 
-      for (int page = 0; page < 2; ++page) {
+      QCOMPARE(tabs->tabText(2), QString("Защита"));
+      for (int page = 0; page < tabs->count(); ++page) {
         show_page(w, page);
         for (QWidget* c : w.findChildren<QWidget*>()) {
           if (!c->isVisible() || !c->parentWidget() || c->isWindow()) continue;
