@@ -14,6 +14,12 @@ echo "== format"
 bash scripts/format.sh --check
 
 jobs="$(nproc)"
+
+# On CI the disk may be small: each extra build goes once its tests have passed (the normal build
+# stays, clang-tidy reads its compile commands).
+drop_build() {
+  if [[ -n "${CI:-}" ]]; then rm -rf "$1"; fi
+}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 echo "== build"
@@ -31,6 +37,7 @@ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER
 cmake --build build-clang -j"$jobs"
 echo "== engine tests with clang"
 ctest --test-dir build-clang --output-on-failure -j"$jobs"
+drop_build build-clang
 
 echo "== build with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_WERROR=ON -DVANTOREL_SANITIZE=ON "${launcher[@]}"
@@ -38,6 +45,7 @@ cmake --build build-sanitize -j"$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+drop_build build-sanitize
 
 echo "== build with ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_WERROR=ON -DVANTOREL_TSAN=ON "${launcher[@]}"
@@ -47,6 +55,7 @@ echo "== tests with ThreadSanitizer"
 # command and window test. tests/tsan.supp says why Qt's own races are left out.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^install_'
+drop_build build-tsan
 
 echo "== fuzz"
 bash scripts/fuzz.sh
