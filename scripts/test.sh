@@ -13,7 +13,8 @@ python3 scripts/check_layers.py
 echo "== format"
 bash scripts/format.sh --check
 
-jobs="$(nproc)"
+# VANTOREL_JOBS caps the parallel jobs where several checkouts build on one machine.
+jobs="${VANTOREL_JOBS:-$(nproc)}"
 
 # On CI the disk may be small: each extra build goes once its tests have passed (the normal build
 # stays, clang-tidy reads its compile commands).
