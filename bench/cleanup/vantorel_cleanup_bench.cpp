@@ -1,9 +1,11 @@
-// The removal of extra copies into the desktop's trash, without windows, on generated pairs:
+// The removal of extra copies, without windows, on generated pairs:
 //   vantorel-cleanup-bench make DIR N   N pairs of equal files under DIR/tree (DIR emptied first)
-//   vantorel-cleanup-bench trash DIR    keeps the first of each pair, moves the other to the trash
-//                                       (DIR/data/Trash), each file checked before its act, logged,
-//                                       the work folder DIR locked and the acts journaled in it
-// Compare with mv of the same copies into one folder (bench/README.md).
+//   vantorel-cleanup-bench ACT DIR      keeps the first of each pair and acts on the other: trash
+//                                       (into DIR/data/Trash), delete (for good) or link (a hard
+//                                       link to the kept file in its place); each file checked
+//                                       before its act, logged, the work folder DIR locked and
+//                                       the acts journaled in it
+// Compare with mv and jdupes on the same tree (bench/README.md, bench/cleanup/acts.sh).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +58,7 @@ vr::results::ResultsState pairs_state(const fs::path& dir) {
   return state;
 }
 
-int trash(const fs::path& dir) {
+int act(const fs::path& dir, vr::cleanup::Disposal disposal) {
   // The home trash in DIR: the tree and the trash on one file system, nothing outside DIR touched.
   ::setenv("HOME", dir.c_str(), 1);
   ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
@@ -67,18 +69,22 @@ int trash(const fs::path& dir) {
                       {row + 1, state.rows[row + 1].path, state.rows[row + 1].seen->size, std::nullopt}});
   }
   const auto start = std::chrono::steady_clock::now();
-  const auto plan = vr::cleanup::make_plan(groups, vr::cleanup::CleanupChoice{});
+  vr::cleanup::CleanupChoice choice;
+  choice.act = disposal;
+  const auto plan = vr::cleanup::make_plan(groups, choice);
   vr::Journal journal((dir / "Journal.txt").string());
   vr::cleanup::CleanupRequest request;
   request.log_path = (dir / "Cleanup.txt").string();
   request.work_folder = dir.string();
   request.journal = &journal;
+  request.act = disposal;
   request.home_trash = (dir / "data/Trash").string();
   vr::cleanup::CleanupHooks hooks;
   vr::NullProgress progress;
   const auto outcome = vr::cleanup::run_cleanup(state, plan, request, hooks, progress);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("trashed %zu, skipped %zu, moved %lld bytes, %.3f s\n", outcome.done, outcome.skipped(),
+  std::printf("%s %zu, skipped %zu, %lld bytes, %.3f s\n",
+              std::string(vr::cleanup::disposal_info(disposal).name).c_str(), outcome.done, outcome.skipped(),
               static_cast<long long>(outcome.bytes), seconds);
   return outcome.skipped() == 0 ? 0 : 1;
 }
@@ -88,7 +94,14 @@ int trash(const fs::path& dir) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   if (mode == "make" && argc == 4) return make(fs::absolute(argv[2]), std::atoi(argv[3]));
-  if (mode == "trash" && argc == 3) return trash(fs::absolute(argv[2]));
-  std::fprintf(stderr, "usage: vantorel-cleanup-bench make DIR N | trash DIR\n");
+  const std::pair<const char*, vr::cleanup::Disposal> acts[] = {
+      {"trash", vr::cleanup::Disposal::Trash},
+      {"delete", vr::cleanup::Disposal::Delete},
+      {"link", vr::cleanup::Disposal::HardLink},
+  };
+  for (const auto& [name, disposal] : acts) {
+    if (mode == name && argc == 3) return act(fs::absolute(argv[2]), disposal);
+  }
+  std::fprintf(stderr, "usage: vantorel-cleanup-bench make DIR N | trash|delete|link DIR\n");
   return 2;
 }
