@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/window_progress.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "real_faults.h"
@@ -133,7 +133,11 @@ class ScanCommandsTest : public QObject {
     auto* stop_button = qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
     QVERIFY(stop_button);
     bool was_busy = false;
-    QTimer::singleShot(5, &window, [&] {
+    bool clicked = false;
+    // The click comes at the walk's first yield: a timer could fire after a fast walk had ended.
+    window.window_progress().on_yield([&](const std::string&) {
+      if (clicked) return;
+      clicked = true;
       // Busy: only the stop button works; the menus and their shortcuts are off.
       was_busy = !window.mask_box()->isEnabled() && stop_button->isEnabled() &&
                  !harness.action("Action1")->isEnabled() && !harness.action("Action6")->isEnabled() &&
@@ -143,6 +147,7 @@ class ScanCommandsTest : public QObject {
     });
     harness.dialogs().expect_browse(QString::fromStdString(root));
     QVERIFY(harness.trigger("Action1"));
+    window.window_progress().on_yield({});
     QVERIFY(was_busy);
     QVERIFY(!vr::paths::exists(harness.work("Report.vrl")));
     QTRY_COMPARE(window.action_line(), QString("Прервано пользователем."));
