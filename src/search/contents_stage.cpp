@@ -252,6 +252,14 @@ class Comparison {
   std::vector<SizeContents> run() {
     Progress& progress = context_.progress();
     const SizeUnits units = size_units(context_.texts());
+    // Lines whose file is in no group are checked at once; the others once their first bytes are.
+    const std::uint64_t total = context_.list_lines();
+    std::uint64_t in_groups = 0;
+    for (const Group& g : groups_) {
+      for (const FileId id : g) in_groups += table_.files[id].listed;
+    }
+    looked_ = total - std::min(total, in_groups);
+    context_.show_files_left(total, table_.files.empty() ? std::string_view() : table_.path(0));
     // Groups go to the workers a few files' worth at a time: one job a group took the calling
     // thread a long stretch to queue on large trees, before it could yield.
     for (std::size_t g = 0; g < groups_.size();) {
@@ -267,30 +275,41 @@ class Comparison {
         for (std::size_t k = from; k < to; ++k) start_group(k);
       });
     }
+    // While files are looked at, the count of files left; then, while files that agree so far
+    // are compared on, the copies being checked (in byte mode the byte check and its file's size).
+    const auto show_byte_check = [&](std::int64_t size) {
+      progress.set_action(context_.text(T::ByteChecking));
+      progress.set_detail(context_.text(T::CheckedFileSize) + " " + size_text(size, units));
+    };
     const auto report = [&] {
+      const std::uint64_t looked = std::min(total, looked_.load(std::memory_order_relaxed));
+      const std::size_t done = groups_done_.load(std::memory_order_relaxed);
+      const FileId reading = reading_.load(std::memory_order_relaxed);
+      if (!context_.checking_copies_shown()) context_.show_files_left(total - looked, table_.path(reading));
+      if (looked >= total && done < groups_.size()) {
+        context_.show_checking_copies();
+        if (byte_mode_) show_byte_check(table_.files[reading].size);
+        progress.set_gauge(SearchContext::percent(done, groups_.size()));
+      }
       if (byte_mode_) {
         std::vector<ByteModeEvent> events;
         {
           std::lock_guard lock(events_mutex_);
           events.swap(events_);
         }
-        for (const ByteModeEvent& e : events) {
-          if (e.size >= 0) {
-            progress.set_action(context_.text(T::ByteChecking));
-            progress.set_file_bar(0);
-            progress.set_detail(context_.text(T::CheckedFileSize) + " " + size_text(e.size, units));
-          } else if (e.bar >= 0) {
-            progress.set_file_bar(e.bar);
-          } else {
-            progress.set_file_bar(0);
-            progress.set_detail("");
-          }
-        }
+        for (const ByteModeEvent& e : events) progress.set_file_bar(e.size >= 0 || e.bar < 0 ? 0 : e.bar);
       }
-      progress.set_gauge(
-          SearchContext::percent(groups_done_.load(std::memory_order_relaxed), groups_.size()));
     };
-    context_.run_jobs(report);
+    if (!context_.run_jobs(report)) return std::move(results_);
+    // Files compared on so quickly that no report saw it.
+    if (went_on_size_ >= 0) {
+      context_.show_checking_copies();
+      if (byte_mode_) {
+        show_byte_check(went_on_size_);
+        progress.set_file_bar(0);
+        progress.set_detail("");
+      }
+    }
     return std::move(results_);
   }
 
@@ -298,6 +317,35 @@ class Comparison {
   void event(ByteModeEvent e) {
     std::lock_guard lock(events_mutex_);
     events_.push_back(e);
+  }
+
+  // What the window shows of a job's reads of members [from, ...) of a subgroup: the file being
+  // read, and when the job is done, the files looked at for the first time (or that the
+  // subgroup's files are compared on past their first bytes).
+  class Looking {
+   public:
+    Looking(Comparison& c, const Subgroup& sub, bool first, std::size_t from)
+        : c_(c), sub_(sub), first_(first), from_(from) {
+      if (from < sub.members.size()) c.reading_.store(sub.members[from].id, std::memory_order_relaxed);
+      if (!first) c.went_on(sub);
+    }
+    void done(std::size_t to) const {
+      if (!first_) return;
+      std::uint64_t lines = 0;
+      for (std::size_t k = from_; k < to; ++k) lines += c_.table_.files[sub_.members[k].id].listed;
+      c_.looked_.fetch_add(lines, std::memory_order_relaxed);
+    }
+
+   private:
+    Comparison& c_;
+    const Subgroup& sub_;
+    const bool first_;
+    const std::size_t from_;
+  };
+
+  void went_on(const Subgroup& sub) {
+    if (went_on_size_.load(std::memory_order_relaxed) < 0)
+      went_on_size_.store(sub.group->size, std::memory_order_relaxed);
   }
 
   void bar_event(const GroupWork& group, std::int64_t compared) {
@@ -339,7 +387,9 @@ class Comparison {
         group->aliases.emplace_back(here, named);
       }
     }
+    std::uint64_t unread = 0;  // lines of aliases and of files that are not regular
     for (std::size_t k = 0; k < files.size(); ++k) {
+      if (alias[k] || !table_.files[files[k]].regular) unread += table_.files[files[k]].listed;
       if (alias[k]) continue;
       if (!table_.files[files[k]].regular) {
         group->result.unopenable.push_back(files[k]);
@@ -347,6 +397,7 @@ class Comparison {
         sub->members.push_back({files[k]});
       }
     }
+    looked_.fetch_add(unread, std::memory_order_relaxed);
     group->live = 1;
     run_subgroup(std::move(sub));
   }
@@ -489,6 +540,7 @@ class Comparison {
   bool follows_signature(const Subgroup& sub) const { return !sub.reader.done() && book_.needed(); }
 
   void start_stretch(std::shared_ptr<Subgroup> sub, std::int64_t end) {
+    went_on(*sub);
     auto stretch = std::make_shared<Stretch>();
     const std::int64_t from = sub->offset;
     if (follows_signature(*sub)) {
@@ -612,7 +664,9 @@ class Comparison {
   void read_members(Round& r, std::size_t from, std::size_t to) {
     Subgroup& sub = *r.sub;
     const bool last = sub.offset + static_cast<std::int64_t>(r.length) >= sub.tail_from;
-    for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+    const Looking looking(*this, sub, sub.offset == 0, from);
+    std::size_t k = from;
+    for (; k < to && !workers_.cancelled(); ++k) {
       if (whole_reads_ && read_whole_now(sub, r.length, k)) {
         k = read_batch(r, k, to) - 1;
         continue;
@@ -623,6 +677,7 @@ class Comparison {
       r.status[k] =
           read(sub.members[k], sub.group->size, sub.offset, r.length, r.buffer + k * r.length, last);
     }
+    looking.done(std::min(k, to));
   }
 
   // The round's blocks split the subgroup.
@@ -763,7 +818,9 @@ class Comparison {
       labels[k - from] = placed.part;
     };
     BufferPool::Buffer batch;
-    for (std::size_t k = from; k < to && !workers_.cancelled(); ++k) {
+    const Looking looking(*this, sub, pass.from == 0, from);
+    std::size_t k = from;
+    for (; k < to && !workers_.cancelled(); ++k) {
       Member& m = sub.members[k];
       if (whole_reads_ && m.fd < 0 && !m.opened && static_cast<std::int64_t>(length) <= kBatchedFile) {
         if (!batch.data) batch = buffers_.take(kWholeReadBatch * length);
@@ -781,6 +838,7 @@ class Comparison {
       if (pass.status[k] == Read::ok) place(k, into);
     }
     if (batch.data) buffers_.give(std::move(batch));
+    looking.done(std::min(k, to));
     join_parts(pass, from, labels, parts, firsts, readers, scratch);
     if (sharing > 0) note_shared(*sub.group, pass.sharing.fetch_add(sharing) + sharing);
     buffers_.give(std::move(store));
@@ -1144,6 +1202,9 @@ class Comparison {
   FolderFds folders_;
   std::vector<SizeContents> results_;
   std::atomic<std::size_t> groups_done_{0};
+  std::atomic<std::uint64_t> looked_{0};        // lines whose files were looked at
+  std::atomic<FileId> reading_{0};              // a file being read
+  std::atomic<std::int64_t> went_on_size_{-1};  // size of the first group compared past a first look
   SignatureBook book_;
   std::atomic<int> open_kept_{0};
   std::mutex events_mutex_;
@@ -1256,10 +1317,6 @@ int open_regular_file(const char* path, struct stat* status) {
 
 std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
                                             SearchContext& context) {
-  Progress& progress = context.progress();
-  progress.set_action(context.text(T::CheckingCopies));
-  progress.set_detail("");
-  progress.set_gauge(0);
   std::vector<SizeContents> contents = Comparison(table, groups, context).run();
   if (!context.stopped()) drop_vanished(table, contents, context);
   return contents;

@@ -49,9 +49,10 @@ struct SizeContents {
   std::uint64_t shared_signature = 0;
 };
 
-// Compares the files of each group. Shows T::CheckingCopies (block mode) or
-// T::ByteChecking/T::CheckedFileSize and the file bar (byte mode); polls the stop request while the workers
-// read (check context.stopped()).
+// Compares the files of each group. Shows the count of files left while files are looked at
+// for the first time, then, while files that agree so far are compared on, T::CheckingCopies (in
+// byte mode T::ByteChecking and T::CheckedFileSize, and the file bar); polls the stop request while
+// the workers read (check context.stopped()).
 std::vector<SizeContents> split_by_contents(const FileTable& table, const std::vector<Group>& groups,
                                             SearchContext& context);
 

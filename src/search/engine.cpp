@@ -53,6 +53,7 @@ SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions
   out.lines = file_list_lines.size();
   if (file_list_lines.empty() || file_list_lines.back().empty()) return out;  // no candidates
   SearchContext context(progress, texts, options);
+  context.set_list_lines(file_list_lines.size());
   // A stop leaves the gauge where the stage reached.
   const auto stopped = [&](SearchEnd end) {
     out.end = end;
@@ -91,10 +92,13 @@ SearchOutcome run_search(const PackedLines& file_list_lines, const SearchOptions
   if (context.stopped()) return stopped(SearchEnd::stopped_before_rows);
   out.candidate_pairs = candidates.count;
   out.candidate_pairs_exact = candidates.exact;
+  out.signatures_read = candidates.signatures_read;
   if (candidates.count == 0) {
     out.end = SearchEnd::no_candidates;
     return out;
   }
+  // The pairs are made and compared (the contents stage mostly did that already).
+  context.show_checking_copies();
   if (candidates.single) {
     if (!candidates.single_equal) {
       out.end = SearchEnd::none_confirmed;

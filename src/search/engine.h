@@ -61,6 +61,8 @@ struct SearchOutcome {
   bool candidate_pairs_exact = true;
   std::uint64_t confirmed_pairs = 0;
   bool confirmed_pairs_exact = true;
+  // Classes of equal bytes whose text signature the search took to count P.
+  std::uint64_t signatures_read = 0;
   StageTimes times;
 };
 

@@ -136,6 +136,26 @@ std::string SearchContext::memory_detail(std::string_view path) const {
          text(T::MemoryLoading) + " " + vr::paths::file_name(path) + "]";
 }
 
+void SearchContext::show_files_left(std::uint64_t left, std::string_view path) {
+  const std::uint64_t total = list_lines_;
+  left = std::max<std::uint64_t>(1, std::min({left, total, files_left_shown_}));
+  files_left_shown_ = left;
+  progress_.set_action(text(T::SearchingCopies) + " " + std::to_string(left) + " " + text(T::OfWord) + " " +
+                       std::to_string(total) + "]");
+  progress_.set_detail(text(T::CheckingFile) + " " + vr::paths::file_name(path));
+  progress_.set_gauge(percent(total - left, total));
+}
+
+void SearchContext::show_checking_copies() {
+  if (checking_copies_shown_) return;
+  checking_copies_shown_ = true;
+  progress_.set_action(text(T::WritingCopyList));
+  progress_.set_detail("");
+  progress_.set_file_bar(0);
+  progress_.set_action(text(T::CheckingCopies));
+  progress_.set_gauge(0);
+}
+
 int SearchContext::percent(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 0;
   if (done >= total) return 100;

@@ -29,6 +29,8 @@ struct SearchOptions {
   unsigned threads = 0;
   // Test seam: called on a worker after each block of a file was read (path, offset after it).
   std::function<void(std::string_view path, std::int64_t offset)> after_block;
+  // Test seam: called on a worker after each file of the list was looked up.
+  std::function<void(std::string_view path)> after_look_up;
   // Files read whole in one block are read many at a time through io_uring where the kernel
   // offers it (a test seam: false reads each one by itself).
   bool whole_reads = true;
@@ -128,7 +130,8 @@ class SearchContext {
   // before each yield. Returns false when a stop was requested (the jobs were cancelled).
   bool run_jobs(const std::function<void()>& report);
 
-  // The memory figure: bytes of text the file records hold (paths and signature lines).
+  // The memory figure: bytes of text the file records loaded so far hold (their paths, and the
+  // signature lines read).
   void add_memory(std::int64_t bytes) { memory_ += bytes; }
   std::int64_t memory() const { return memory_; }
   // T::TakenForSearch, the memory figure, T::MemoryLoading and the file name of the path being loaded, "]".
@@ -137,6 +140,18 @@ class SearchContext {
   // Trunc(100 * done / total), 0 when total is 0.
   static int percent(std::uint64_t done, std::uint64_t total);
 
+  // The stage lines, in the order the search's steps name them. The lines of the file list, N.
+  void set_list_lines(std::uint64_t lines) { list_lines_ = lines; }
+  std::uint64_t list_lines() const { return list_lines_; }
+  // While the files are checked: T::SearchingCopies, the files left of N, T::OfWord, N and "]" (the
+  // count never rises and is at least 1), T::CheckingFile and the file's name in the detail line,
+  // and the gauge at the files checked.
+  void show_files_left(std::uint64_t left, std::string_view path);
+  // Files that agree so far are compared on: T::WritingCopyList, then T::CheckingCopies, with the
+  // detail line empty and the bars at 0; shown once, after the count of files left.
+  void show_checking_copies();
+  bool checking_copies_shown() const { return checking_copies_shown_; }
+
  private:
   Progress& progress_;
   const vr::Texts& texts_;
@@ -144,6 +159,9 @@ class SearchContext {
   std::unique_ptr<Workers> workers_;
   std::int64_t memory_ = 0;
   bool stopped_ = false;
+  std::uint64_t list_lines_ = 0;
+  std::uint64_t files_left_shown_ = UINT64_MAX;
+  bool checking_copies_shown_ = false;
 };
 
 }  // namespace vr::search

@@ -6,8 +6,6 @@
 #include <deque>
 #include <map>
 
-#include "common/paths.h"
-
 namespace vr::search {
 namespace {
 
@@ -104,8 +102,9 @@ class PairCounter {
       std::vector<TextSignature> sigs(sc.classes.size());
       Workers& workers = context_.workers();
       for (std::size_t k = 0; k < sc.classes.size(); ++k) {
-        report_reading(total - done, total, table_.path(sc.classes[k][0]));
+        report_reading(total - done, table_.path(sc.classes[k][0]));
         ++done;
+        ++signatures_read_;
         const SignatureReader* known = sc.signatures.empty() ? nullptr : sc.signatures[k].reader.get();
         if (known && known->done()) {
           sigs[k] = known->signature();
@@ -151,19 +150,16 @@ class PairCounter {
     return true;
   }
 
-  void report_reading(std::size_t left, std::size_t total, std::string_view path) {
-    Progress& progress = context_.progress();
-    progress.set_action(context_.text(T::SearchingCopies) + " " + std::to_string(left) + " " +
-                        context_.text(T::OfWord) + " " + std::to_string(total) + "]");
-    progress.set_detail(context_.options().show_memory_use
-                            ? context_.memory_detail(path)
-                            : context_.text(T::CheckingFile) + " " + vr::paths::file_name(path));
-    progress.set_gauge(SearchContext::percent(total - left, total));
+  // Reading signatures still checks files: the count of files left goes on (unless the copies
+  // are already being checked).
+  void report_reading(std::size_t left, std::string_view path) {
+    if (!context_.checking_copies_shown()) context_.show_files_left(left, path);
   }
 
   CandidatePairs result(std::uint64_t pairs, bool exact) {
     CandidatePairs out;
     out.exact = exact;
+    out.signatures_read = signatures_read_;
     if (exact && pairs == 1) {
       for (const KeyClass& k : classes_) {
         const Group& m = *k.members;
@@ -186,11 +182,6 @@ class PairCounter {
       // The pairs known may hold more than the classes counted (files that share a signature).
       if (!out.exact) out.count = std::max(out.count, pairs);
     }
-    if (out.count > 0) {
-      context_.progress().set_action(context_.text(T::WritingCopyList));
-      context_.progress().set_detail("");
-      context_.progress().set_file_bar(0);
-    }
     return out;
   }
 
@@ -198,6 +189,7 @@ class PairCounter {
   const std::vector<SizeContents>& contents_;
   SearchContext& context_;
   std::vector<KeyClass> classes_;
+  std::uint64_t signatures_read_ = 0;
   std::deque<Group> joined_;  // classes of equal signature joined from several classes of bytes
 };
 

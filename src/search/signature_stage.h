@@ -29,11 +29,13 @@ struct CandidatePairs {
   bool exact = true;
   std::optional<PairEntry> single;  // P is exactly 1: the entry left
   bool single_equal = false;        // ... and its paths name two different files of equal bytes
+  std::uint64_t signatures_read =
+      0;  // classes whose signature was taken (read on, or as the comparison left it)
 };
 
 // P from the contents stage's classes, reading signatures only where the classes leave P open
-// (shows T::SearchingCopies, T::OfWord and T::CheckingFile or the memory figure while reading, then
-// T::WritingCopyList). Check context.stopped().
+// (the count of files left goes on while reading, SearchContext::show_files_left). Check
+// context.stopped().
 CandidatePairs count_candidate_pairs(const FileTable& table, const std::vector<SizeContents>& contents,
                                      SearchContext& context);
 

@@ -141,7 +141,6 @@ bool add_lines(FileTable& table, SearchContext& context) {
   table.files.reserve(lines.size());
   for (Position k = 0; k < lines.size(); ++k) {
     if ((k + 1) % kLinesPerYield == 0 && context.stop_requested()) return false;
-    context.add_memory(static_cast<std::int64_t>(lines[k].size()));
     if (first[k] == k) {
       first[k] = static_cast<Position>(table.files.size());  // from now on: the line's entry
       FileEntry entry;
@@ -216,6 +215,7 @@ SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
   // Taken from the walk's look-ups, an entry costs no system call: the calling thread does them.
   Workers& workers = context.workers(listed ? 0 : workers_for(entries, kEntriesPerWorker));
   std::vector<std::uint8_t> new_folder(entries, 0);
+  const auto& after_look_up = context.options().after_look_up;
   for (std::size_t from = 0; from < entries; from += kStatChunk) {
     workers.submit([&, from] {
       const std::size_t to = std::min(entries, from + kStatChunk);
@@ -226,17 +226,22 @@ SizeGroups group_by_size(const PackedLines& lines, SearchContext& context) {
         const auto id = static_cast<FileId>(k);
         new_folder[k] = k == 0 || folder_of(table.path(id)) != folder_of(table.path(id - 1));
         look_up(table, id, table.files[k], listed, devices, folders, last_device, last_index);
+        if (after_look_up) after_look_up(table.path(id));
       }
       done.fetch_add(to - from, std::memory_order_relaxed);
     });
   }
   const std::size_t total = lines.size();
+  std::size_t counted = 0;  // lines the memory figure holds: it grows with the records loaded
   const auto report = [&] {
     const std::size_t loaded = entries == 0 ? total : done.load(std::memory_order_relaxed) * total / entries;
     progress.set_action(context.text(T::LoadingFiles) + " " + std::to_string(loaded) + " " +
                         context.text(T::FilesOf) + " " + std::to_string(total) + "] ...");
-    if (context.options().show_memory_use && loaded > 0)
+    if (context.options().show_memory_use && loaded > 0) {
+      for (; counted < loaded; ++counted)
+        context.add_memory(static_cast<std::int64_t>(lines[counted].size()));
       progress.set_detail(context.memory_detail(lines[loaded - 1]));
+    }
     progress.set_gauge(SearchContext::percent(loaded, total));
   };
   const bool looked_up = context.run_jobs(report);

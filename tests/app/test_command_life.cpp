@@ -61,14 +61,14 @@ QToolButton* stop_button(vr::app::MainWindow& window) {
   return qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
 }
 
-// Does what once, at the command's n-th yield (counting from 1) where the action line reads
+// Does what once, at the command's n-th yield (counting from 1) where the action line begins with
 // action (any action when empty); the returned flag says whether it was done.
 std::shared_ptr<bool> at_yield(vr::app::MainWindow& window, int n, std::function<void()> what,
                                std::string action = {}) {
   auto done = std::make_shared<bool>(false);
   window.window_progress().on_yield([done, n, what = std::move(what), action = std::move(action),
                                      seen = 0](const std::string& now) mutable {
-    if (*done || (!action.empty() && now != action) || ++seen < n) return;
+    if (*done || (!action.empty() && !now.starts_with(action)) || ++seen < n) return;
     *done = true;
     what();
   });
@@ -165,8 +165,9 @@ class CommandLifeTest : public QObject {
   }
 
   // A press and a release that land in one event pass inside the search: the stop command runs
-  // once the search has ended, so nothing the search does on its way out undoes it.
-  void stopClickInsideTheComparisonEndsAtAFullGauge() {
+  // once the search has ended, so nothing the search does on its way out undoes it, and the gauge
+  // shows how far the search got.
+  void stopClickInsideTheComparisonKeepsTheGaugeReached() {
     WindowHarness harness;
     set_options(harness, false);
     QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
@@ -177,11 +178,11 @@ class CommandLifeTest : public QObject {
           QTest::mousePress(stop_button(window), Qt::LeftButton);
           QTest::mouseRelease(stop_button(window), Qt::LeftButton);
         },
-        harness.program().texts().text(T::CheckingCopies));
+        harness.program().texts().text(T::SearchingCopies));
     QVERIFY(harness.trigger("Action2"));
     QVERIFY(*clicked);
     QCOMPARE(window.action_line(), kStopped);
-    QCOMPARE(window.gauge(), 100);
+    QVERIFY(window.gauge() < 100);
     QCOMPARE(window.results_view().rowCount(), 0);
   }
 

@@ -175,7 +175,9 @@ TEST(ContentsStage, ByteModeShowsItsTextsAndTheFileBarForFilesFrom4096Bytes) {
   split(lines, false, block_progress);
   EXPECT_EQ(std::find(block_progress.actions.begin(), block_progress.actions.end(), byte_text),
             block_progress.actions.end());
-  EXPECT_TRUE(block_progress.file_bars.empty());
+  // Block mode has no file bar: it stays at 0.
+  EXPECT_TRUE(std::all_of(block_progress.file_bars.begin(), block_progress.file_bars.end(),
+                          [](int bar) { return bar == 0; }));
 }
 
 // Large files of equal bytes so far are read side by side, in pieces of 128 KiB shared out among the

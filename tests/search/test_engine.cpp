@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/safe_path.h"
+#include "common/size_text.h"
 #include "oracle.h"
 #include "search/engine.h"
 #include "search/whole_reads.h"
@@ -545,6 +547,111 @@ TEST(Engine, FilesThatChangedSinceTheWalkLookedThemUpEqualNothing) {
   }
 }
 
+// ---- What the search shows --------------------------------------------------------------------
+
+// The action and detail lines in the order they were set.
+class LineLog : public RecordingProgress {
+ public:
+  void set_action(const std::string& text) override {
+    RecordingProgress::set_action(text);
+    lines.push_back({true, text});
+  }
+  void set_detail(const std::string& text) override {
+    RecordingProgress::set_detail(text);
+    lines.push_back({false, text});
+  }
+  struct Line {
+    bool action;
+    std::string text;
+  };
+  std::vector<Line> lines;
+};
+
+// "1,5 Кб" and the like back to bytes (to the precision shown).
+double bytes_of(const std::string& size) {
+  std::string number = size.substr(0, size.find(' '));
+  std::replace(number.begin(), number.end(), ',', '.');
+  double value = std::stod(number);
+  if (size.ends_with("Кб")) value *= 1024;
+  if (size.ends_with("Мб")) value *= 1024.0 * 1024;
+  return value;
+}
+
+// Files of one size: the stages show themselves in the order of the search's steps, the count of
+// files left runs from N down to 1 with the file being checked beside it, and the memory figure
+// grows from the first file loaded to the text of all the records.
+TEST(Engine, TheStagesShowThemselvesInOrderOnFilesOfOneSize) {
+  TempDir dir;
+  constexpr int kFiles = 2000;
+  std::vector<std::string> lines;
+  std::size_t path_bytes = 0;
+  for (int k = 0; k < kFiles; ++k) {
+    // One signature ("head" up to the empty line), other bytes after it; the last two are copies.
+    char body[16];
+    std::snprintf(body, sizeof body, "%06d", std::min(k, kFiles - 2));
+    lines.push_back(dir.write("d" + std::to_string(k % 7) + "/f" + std::to_string(k),
+                              "head\n\nbody " + std::string(body)));
+    path_bytes += lines.back().size();
+  }
+  const auto text = [](T n) { return russian_texts().text(n); };
+  const std::vector<T> stages = {T::LoadingReferences, T::LoadingFiles,   T::SearchingCopies,
+                                 T::WritingCopyList,   T::CheckingCopies, T::PreparingCopies};
+  const auto stage_of = [&](const std::string& action) -> std::optional<T> {
+    for (const T n : stages) {
+      if (action.starts_with(text(n))) return n;
+    }
+    return std::nullopt;
+  };
+  for (const bool byte_mode : {false, true}) {
+    SCOPED_TRACE(byte_mode ? "byte mode" : "block mode");
+    LineLog log;
+    SearchOptions options;
+    options.show_memory_use = true;
+    options.byte_mode = byte_mode;
+    options.threads = 2;
+    // Slow enough for the window to see several figures of each stage.
+    options.after_look_up = [](std::string_view) { ::usleep(20); };
+    options.after_block = [](std::string_view, std::int64_t) { ::usleep(20); };
+    const SearchOutcome out = run_search(PackedLines(lines), options, log, russian_texts());
+    ASSERT_EQ(out.end, SearchEnd::single_pair);
+
+    std::vector<T> seen;
+    std::vector<std::string> countdown, memory;
+    std::optional<T> stage;
+    for (const LineLog::Line& line : log.lines) {
+      if (line.action) {
+        stage = stage_of(line.text);
+        if (stage && (seen.empty() || seen.back() != *stage)) seen.push_back(*stage);
+        if (stage == T::SearchingCopies) countdown.push_back(line.text);
+      } else if (stage == T::SearchingCopies) {
+        EXPECT_TRUE(line.text.starts_with(text(T::CheckingFile) + " f")) << line.text;
+      } else if (stage == T::LoadingFiles && !line.text.empty()) {
+        const std::string from = text(T::TakenForSearch) + "   ";
+        const std::string to = "   " + text(T::MemoryLoading);
+        ASSERT_TRUE(line.text.starts_with(from) && line.text.find(to) != std::string::npos) << line.text;
+        memory.push_back(line.text.substr(from.size(), line.text.find(to) - from.size()));
+      }
+    }
+    EXPECT_EQ(seen, (std::vector<T>{T::LoadingReferences, T::LoadingFiles, T::SearchingCopies,
+                                    T::WritingCopyList, T::CheckingCopies}));
+    // From N to 1, never rising, and several figures between.
+    const auto left = [&](const std::string& action) {
+      return std::stoi(action.substr(text(T::SearchingCopies).size() + 1));
+    };
+    ASSERT_GE(countdown.size(), 3u);
+    EXPECT_EQ(countdown.front(), text(T::SearchingCopies) + " 2000 " + text(T::OfWord) + " 2000]");
+    EXPECT_EQ(countdown.back(), text(T::SearchingCopies) + " 1 " + text(T::OfWord) + " 2000]");
+    for (std::size_t k = 1; k < countdown.size(); ++k) EXPECT_LE(left(countdown[k]), left(countdown[k - 1]));
+    EXPECT_GT(std::set<std::string>(countdown.begin(), countdown.end()).size(), 2u);
+    // The memory figure grows from the first records to the text of all of them.
+    ASSERT_GE(memory.size(), 2u);
+    for (std::size_t k = 1; k < memory.size(); ++k) EXPECT_GE(bytes_of(memory[k]), bytes_of(memory[k - 1]));
+    EXPECT_LT(bytes_of(memory.front()), bytes_of(memory.back()));
+    EXPECT_EQ(memory.back(),
+              vr::size_text(static_cast<std::int64_t>(path_bytes), size_units(russian_texts())));
+  }
+}
+
 // ---- Stops ----------------------------------------------------------------------------------
 
 TEST(Engine, AStopEndsEachStage) {
@@ -557,19 +664,22 @@ TEST(Engine, AStopEndsEachStage) {
   const std::string f = dir.write("f", "e-two\r\n");  // same size as e, other signature
   const std::vector<std::string> pairs = {a, b, c, d};
   const std::vector<std::string> differing = {e, f};
+  // Compared on past their first bytes.
+  const std::string large(300000, 'L');
+  const std::vector<std::string> large_pair = {dir.write("l1", large), dir.write("l2", large)};
   struct Case {
     const char* stage;
-    int action;  // the stage's action text
+    T action;  // the stage's action text
     std::vector<std::string> lines;
     bool byte_mode;
     SearchEnd end;
   };
   const std::vector<Case> cases = {
-      {"size", 197, pairs, false, SearchEnd::stopped_before_rows},
-      {"contents", 208, pairs, false, SearchEnd::stopped_before_rows},
-      {"contents, byte mode", 205, pairs, true, SearchEnd::stopped_before_rows},
-      {"signature", 201, differing, false, SearchEnd::stopped_before_rows},
-      {"row order", 209, pairs, false, SearchEnd::stopped_in_rows},
+      {"size", T::LoadingFiles, pairs, false, SearchEnd::stopped_before_rows},
+      {"contents, files left", T::SearchingCopies, differing, false, SearchEnd::stopped_before_rows},
+      {"contents, copies checked on", T::CheckingCopies, large_pair, false, SearchEnd::stopped_before_rows},
+      {"contents, byte mode", T::ByteChecking, large_pair, true, SearchEnd::stopped_before_rows},
+      {"row order", T::PreparingCopies, pairs, false, SearchEnd::stopped_in_rows},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.stage);
@@ -587,9 +697,12 @@ TEST(Engine, AStopEndsEachStage) {
     const SearchOutcome out = run_search(PackedLines(k.lines), options, progress, russian_texts());
     EXPECT_EQ(out.end, k.end);
     EXPECT_TRUE(out.rows.empty());
-    // The gauge stays where the stage had brought it (the size and contents stages show once more
-    // what their workers did before the stop reached them).
-    if (k.action == 201 || k.action == 209) {
+    EXPECT_GE(at_stop, 0);
+    // The gauge is not filled by the stop: it stays where the stage had brought it (the size and
+    // contents stages show once more what their workers did before the stop reached them).
+    if (k.action == T::SearchingCopies) {
+      EXPECT_LT(progress.gauge(), 100);
+    } else if (k.action == T::PreparingCopies) {
       EXPECT_EQ(progress.gauge(), at_stop);
     }
   }
@@ -630,7 +743,7 @@ TEST(Engine, AStopLandsInsideOneLargeGroupOfEqualSize) {
     ::usleep(500);  // 3000 files take at least 0.375 s on four workers
   };
   RecordingProgress progress;
-  const std::string comparing = russian_texts().text(T::CheckingCopies);
+  const std::string comparing = russian_texts().text(T::SearchingCopies);
   // Yields counted once the first files were read, so the stop comes while batches are read.
   int yields_in_comparison = 0;
   progress.stop_when = [&](const RecordingProgress& p) {

@@ -86,12 +86,6 @@ TEST(SignatureStage, AFileThatCannotBeOpenedHasTheFixedSignature) {
   EXPECT_NE(*text, (TextSignature{1, "Нет", true}));
 }
 
-bool read_signatures(const RecordingProgress& progress) {
-  const std::string reading = russian_texts().text(T::SearchingCopies);
-  return std::any_of(progress.actions.begin(), progress.actions.end(),
-                     [&](const std::string& a) { return a.rfind(reading, 0) == 0; });
-}
-
 TEST(SignatureStage, SignaturesAreReadOnlyWhenThePairCountIsStillOpen) {
   TempDir dir;
   const std::string a1 = dir.write("a1", "aaaa");
@@ -117,7 +111,7 @@ TEST(SignatureStage, SignaturesAreReadOnlyWhenThePairCountIsStillOpen) {
     RecordingProgress progress;
     const SearchOutcome out = run_search(PackedLines(c.lines), {}, progress, russian_texts());
     EXPECT_EQ(out.end, c.end);
-    EXPECT_EQ(read_signatures(progress), c.reads);
+    EXPECT_EQ(out.signatures_read > 0, c.reads);
   }
 }
 
