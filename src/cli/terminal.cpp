@@ -117,11 +117,11 @@ void ProgressLine::set_action(const std::string& text) {
     if (begins_with(text, texts_.text(T::LoadingReferences)) ||
         begins_with(text, texts_.text(T::LoadingFiles)))
       return Stage::sizes;
-    if (begins_with(text, texts_.text(T::CheckingCopies)) || begins_with(text, texts_.text(T::ByteChecking)))
-      return Stage::contents;
+    // The files left to check, and the copies checked on, are both the contents stage's reading;
+    // the copy list being made (T::WritingCopyList) comes between them and changes nothing here.
     if (begins_with(text, texts_.text(T::SearchingCopies)) ||
-        begins_with(text, texts_.text(T::WritingCopyList)))
-      return Stage::pairs;
+        begins_with(text, texts_.text(T::CheckingCopies)) || begins_with(text, texts_.text(T::ByteChecking)))
+      return Stage::contents;
     if (begins_with(text, texts_.text(T::PreparingCopies))) return Stage::groups;
     return std::nullopt;
   };

@@ -161,8 +161,11 @@ TEST(CliProgress, TheLineIsCutToTheTerminalsWidthInCharacters) {
   progress.set_action(russian.text(T::LoadingFiles) + " 500");  // the engine's action line
   progress.set_gauge(50);
   EXPECT_NE(progress.line(200).find("[##########----------] 50%  500/1000"), std::string::npos);
-  progress.set_action(russian.text(T::CheckingCopies));
+  // The files left to check, the copy list being made and the copies checked on: one stage.
+  progress.set_action(russian.text(T::SearchingCopies) + " 1000 " + russian.text(T::OfWord) + " 1000]");
   progress.bytes_read() += 3 << 20;
+  progress.set_action(russian.text(T::WritingCopyList));
+  progress.set_action(russian.text(T::CheckingCopies));
   const std::string contents = progress.line(200);
   EXPECT_EQ(contents.rfind(russian.text(T::CliStageContents), 0), 0u) << contents;
   EXPECT_NE(contents.find("3,00 " + russian.text(T::Megabytes)), std::string::npos) << contents;
