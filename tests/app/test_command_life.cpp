@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/window_progress.h"
@@ -62,13 +64,16 @@ QToolButton* stop_button(vr::app::MainWindow& window) {
 }
 
 // Does what once, at the command's n-th yield (counting from 1) where the action line begins with
-// action (any action when empty); the returned flag says whether it was done.
+// one of the actions (any action when none is given); the returned flag says whether it was done.
 std::shared_ptr<bool> at_yield(vr::app::MainWindow& window, int n, std::function<void()> what,
-                               std::string action = {}) {
+                               std::vector<std::string> actions = {}) {
   auto done = std::make_shared<bool>(false);
-  window.window_progress().on_yield([done, n, what = std::move(what), action = std::move(action),
+  window.window_progress().on_yield([done, n, what = std::move(what), actions = std::move(actions),
                                      seen = 0](const std::string& now) mutable {
-    if (*done || (!action.empty() && !now.starts_with(action)) || ++seen < n) return;
+    const bool named =
+        actions.empty() ||
+        std::any_of(actions.begin(), actions.end(), [&](const std::string& a) { return now.starts_with(a); });
+    if (*done || !named || ++seen < n) return;
     *done = true;
     what();
   });
@@ -172,13 +177,15 @@ class CommandLifeTest : public QObject {
     set_options(harness, false);
     QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_equal_files(harness.dir(), 8)));
     auto& window = harness.start();
-    const auto clicked = at_yield(
-        window, 1,
-        [&window] {
-          QTest::mousePress(stop_button(window), Qt::LeftButton);
-          QTest::mouseRelease(stop_button(window), Qt::LeftButton);
-        },
-        harness.program().texts().text(T::SearchingCopies));
+    const auto clicked = at_yield(window, 1,
+                                  [&window] {
+                                    QTest::mousePress(stop_button(window), Qt::LeftButton);
+                                    QTest::mouseRelease(stop_button(window), Qt::LeftButton);
+                                  },
+                                  // The contents stage: files left to check, or (when no yield came before
+                                  // every file was looked at) the copies checked on.
+                                  {harness.program().texts().text(T::SearchingCopies),
+                                   harness.program().texts().text(T::CheckingCopies)});
     QVERIFY(harness.trigger("Action2"));
     QVERIFY(*clicked);
     QCOMPARE(window.action_line(), kStopped);
@@ -214,16 +221,15 @@ class CommandLifeTest : public QObject {
       set_options(harness, false);
       QVERIFY(vr::lines::write(harness.work("Report.vrl"), make_pairs(harness.dir(), 700)));
       auto& window = harness.start();
-      const auto closed = at_yield(
-          window, n,
-          [&window, queued] {
-            if (queued) {
-              QCoreApplication::postEvent(&window, new QCloseEvent);
-            } else {
-              window.close();
-            }
-          },
-          preparing);
+      const auto closed = at_yield(window, n,
+                                   [&window, queued] {
+                                     if (queued) {
+                                       QCoreApplication::postEvent(&window, new QCloseEvent);
+                                     } else {
+                                       window.close();
+                                     }
+                                   },
+                                   {preparing});
       QVERIFY(harness.trigger("Action2"));
       QVERIFY2(*closed, "the stage has fewer yields");
       const QString at = QString("close at yield %1%2").arg(n).arg(queued ? ", queued" : "");
@@ -263,16 +269,15 @@ class CommandLifeTest : public QObject {
     for (int k = 0; k < 20000; ++k) listed.push_back(harness.dir() / ("gone/file" + std::to_string(k)));
     QVERIFY(vr::lines::write(harness.work("Report.vrl"), listed));
     auto& window = harness.start();
-    const auto given = at_yield(
-        window, 2,
-        [&window, close] {
-          if (close) {
-            window.close();
-          } else {
-            QTest::mouseClick(stop_button(window), Qt::LeftButton);
-          }
-        },
-        "Найдено копий: 0");
+    const auto given = at_yield(window, 2,
+                                [&window, close] {
+                                  if (close) {
+                                    window.close();
+                                  } else {
+                                    QTest::mouseClick(stop_button(window), Qt::LeftButton);
+                                  }
+                                },
+                                {"Найдено копий: 0"});
     QVERIFY(harness.trigger("Action2"));
     QVERIFY(*given);
     QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));

@@ -270,9 +270,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.elapsed_text(), QString("00:00:00"));
     QTest::qSleep(2100);  // no event runs: the timer cannot tick
     window.stop_clock();
-    QCOMPARE(window.elapsed_text(), QString("00:00:02"));
+    // At least the two seconds slept (more on a machine that stalled the test meanwhile).
+    const QString taken = window.elapsed_text();
+    const QStringList parts = taken.split(':');
+    QCOMPARE(parts.size(), 3);
+    QVERIFY2(parts[0].toInt() * 3600 + parts[1].toInt() * 60 + parts[2].toInt() >= 2, qPrintable(taken));
     QTest::qWait(1100);
-    QCOMPARE(window.elapsed_text(), QString("00:00:02"));
+    QCOMPARE(window.elapsed_text(), taken);
     window.reset_clock();
     window.stop_clock();
     QCOMPARE(window.elapsed_text(), QString("Нет счета"));

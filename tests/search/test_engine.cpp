@@ -610,8 +610,8 @@ TEST(Engine, TheStagesShowThemselvesInOrderOnFilesOfOneSize) {
     options.byte_mode = byte_mode;
     options.threads = 2;
     // Slow enough for the window to see several figures of each stage.
-    options.after_look_up = [](std::string_view) { ::usleep(20); };
-    options.after_block = [](std::string_view, std::int64_t) { ::usleep(20); };
+    options.after_look_up = [](std::string_view) { ::usleep(100); };
+    options.after_block = [](std::string_view, std::int64_t) { ::usleep(100); };
     const SearchOutcome out = run_search(PackedLines(lines), options, log, russian_texts());
     ASSERT_EQ(out.end, SearchEnd::single_pair);
 
