@@ -206,8 +206,7 @@ void RowCommands::clear_after_last_pair() {
   results_.clear_records();
   view_.set_action(env_.text(T::CopiesFoundZero));
   view_.set_status(QString());
-  view_.result_commands(false);
-  if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
+  view_.settle(Mode::ViewEmptied);
 }
 
 void RowCommands::remove_row() {
@@ -220,10 +219,7 @@ void RowCommands::remove_row() {
   view_.set_action(QString::fromStdString(
       vr::results::removal_status_text(rows_left, results_.state().copies_total, env_.texts)));
   show_status_of_current_row();
-  if (removal.view_empty) {
-    view_.result_commands(false);
-    if (paths::exists(env_.files.copy_list)) view_.reload_group(true);
-  }
+  if (removal.view_empty) view_.settle(Mode::ViewEmptied);
 }
 
 void RowCommands::open_file() {

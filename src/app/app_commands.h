@@ -9,10 +9,8 @@ namespace vr::app {
 
 class AppCommands {
  public:
-  // keep_edits is the offer to save edited results; end_program ends the process; end_stopped
-  // ends the command that a stop left holding commands, first thing in the stop command.
-  AppCommands(CommandEnv env, std::function<void()> keep_edits, std::function<void()> end_program,
-              std::function<void()> end_stopped);
+  // keep_edits is the offer to save edited results; end_program ends the process.
+  AppCommands(CommandEnv env, std::function<void()> keep_edits, std::function<void()> end_program);
 
   void bind();
 
@@ -25,7 +23,6 @@ class AppCommands {
   MainView& view_;
   std::function<void()> keep_edits_;
   std::function<void()> end_program_;
-  std::function<void()> end_stopped_;
 };
 
 }  // namespace vr::app

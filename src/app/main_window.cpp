@@ -27,6 +27,7 @@
 #include "app/clock.h"
 #include "app/status_panel.h"
 #include "app/window_progress.h"
+#include "app/work_directory.h"
 #include "common/accessible_names.h"
 #include "common/caption_text.h"
 #include "common/file_copy.h"
@@ -188,9 +189,11 @@ class MainWindow::ProgramWindows : public WindowHost {
   std::vector<QDialog*> open_;  // the windows open now, the last one in front
 };
 
-// One command: its object name, texts, shortcut, where its controls stand and its first state.
+// One command: its object name, texts, shortcut and where its controls stand; when they are
+// available is the state table's (common/window_states.cpp).
 struct MainWindow::CommandRow {
   Command command;
+  const char* name = "";              // the command in messages and tests
   const char* object_name = nullptr;  // the command object; none for a few commands
   Menu menu = kNoMenu;
   std::optional<T> menu_text = std::nullopt;  // none: the menu entry keeps a fixed caption
@@ -209,7 +212,6 @@ struct MainWindow::CommandRow {
   std::optional<T> bottom_hint = std::nullopt;
   std::optional<T> menu_hint = std::nullopt;  // status hint of the menu entry and the popup entry
   Art art = Art::Help;
-  bool first_on = false;   // available before start-up derives the state
   bool checkable = false;  // the menu entry has a check mark
 };
 
@@ -217,62 +219,62 @@ struct MainWindow::CommandRow {
 const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
   // clang-format off
   static const std::vector<CommandRow> rows = {
-      {.command = Command::CreateList, .object_name = "Action1", .menu = kFile, .menu_text = T::CreateListItem, .shortcut = "Ctrl+C",
-       .tool_slot = 0, .image_slot = 0, .tool_tip = T::CreateListTip, .hint = T::CreateListHint, .art = Art::CreateList, .first_on = true},
-      {.command = Command::StartSearch, .object_name = "Action2", .menu = kFile, .menu_text = T::StartSearchItem, .shortcut = "Ctrl+B",
+      {.command = Command::CreateList, .name = "create list", .object_name = "Action1", .menu = kFile, .menu_text = T::CreateListItem, .shortcut = "Ctrl+C",
+       .tool_slot = 0, .image_slot = 0, .tool_tip = T::CreateListTip, .hint = T::CreateListHint, .art = Art::CreateList},
+      {.command = Command::StartSearch, .name = "start search", .object_name = "Action2", .menu = kFile, .menu_text = T::StartSearchItem, .shortcut = "Ctrl+B",
        .tool_slot = 1, .image_slot = 1, .tool_tip = T::StartSearchTip, .hint = T::StartSearchHint, .art = Art::StartSearch},
-      {.command = Command::AddFolder, .object_name = "Action5", .menu = kFile, .menu_text = T::AddFolderItem, .shortcut = "Ctrl+A",
+      {.command = Command::AddFolder, .name = "add folder", .object_name = "Action5", .menu = kFile, .menu_text = T::AddFolderItem, .shortcut = "Ctrl+A",
        .tool_slot = 5, .tool_separator_before = true, .tool_tip = T::AddFolderTip, .hint = T::AddFolderHint, .art = Art::AddFolder},
-      {.command = Command::SaveList, .object_name = "Action4", .menu = kFile, .menu_text = T::SaveListItem, .shortcut = "Ctrl+S",
+      {.command = Command::SaveList, .name = "save list", .object_name = "Action4", .menu = kFile, .menu_text = T::SaveListItem, .shortcut = "Ctrl+S",
        .tool_slot = 3, .tool_tip = T::SaveListTip, .hint = T::SaveListHint, .art = Art::SaveList},
-      {.command = Command::OpenSaved, .object_name = "Action3", .menu = kFile, .menu_text = T::OpenSavedListItem, .shortcut = "Ctrl+O",
+      {.command = Command::OpenSaved, .name = "open saved", .object_name = "Action3", .menu = kFile, .menu_text = T::OpenSavedListItem, .shortcut = "Ctrl+O",
        .tool_slot = 2, .tool_tip = T::OpenSavedListTip, .hint = T::OpenSavedListHint, .art = Art::OpenSaved},
-      {.command = Command::ExportList, .object_name = "ActionExport", .menu = kFile,
+      {.command = Command::ExportList, .name = "export list", .object_name = "ActionExport", .menu = kFile,
        .menu_text = T::ExportList, .shortcut = "Ctrl+E", .menu_hint = T::ExportListHint, .art = Art::SaveList},
-      {.command = Command::Exit, .object_name = "Action14", .menu = kFile, .menu_text = T::ExitItem, .menu_separator_before = true,
+      {.command = Command::Exit, .name = "exit", .object_name = "Action14", .menu = kFile, .menu_text = T::ExitItem, .menu_separator_before = true,
        .shortcut = "Alt+X", .tool_slot = 17, .tool_separator_before = true, .image_slot = 3, .tool_tip = T::ExitTip,
-       .hint = T::ExitHint, .art = Art::Exit, .first_on = true},
-      {.command = Command::Reload, .object_name = "Action7", .menu = kEdit, .shortcut = "F3",
+       .hint = T::ExitHint, .art = Art::Exit},
+      {.command = Command::Reload, .name = "reload", .object_name = "Action7", .menu = kEdit, .shortcut = "F3",
        .tool_slot = 9, .tool_separator_before = true, .tool_tip = T::ReloadTip, .hint = T::ReloadHint, .art = Art::Reload},
-      {.command = Command::Clear, .object_name = "Action8", .menu = kEdit, .menu_text = T::ClearWindowItem, .shortcut = "F7",
+      {.command = Command::Clear, .name = "clear", .object_name = "Action8", .menu = kEdit, .menu_text = T::ClearWindowItem, .shortcut = "F7",
        .tool_slot = 10, .bottom_slot = 0, .popup_slot = 0, .tool_tip = T::ClearWindowTip, .bottom_text = T::ClearWindowButton, .popup_text = T::PopupClearWindow,
        .hint = T::ClearWindowHint, .bottom_hint = T::ClearWindowHint, .art = Art::Clear},
-      {.command = Command::Undo, .object_name = "Action9", .menu = kEdit, .menu_text = T::UndoAdditionItem, .shortcut = "Ctrl+Z",
+      {.command = Command::Undo, .name = "undo", .object_name = "Action9", .menu = kEdit, .menu_text = T::UndoAdditionItem, .shortcut = "Ctrl+Z",
        .tool_slot = 6, .tool_tip = T::UndoAdditionTip, .hint = T::UndoAdditionHint, .art = Art::Undo},
-      {.command = Command::OpenFile, .object_name = "Action18", .menu = kEdit, .menu_text = T::OpenFileItem,
+      {.command = Command::OpenFile, .name = "open file", .object_name = "Action18", .menu = kEdit, .menu_text = T::OpenFileItem,
        .menu_separator_before = true, .bottom_slot = 3, .popup_slot = 1, .popup_separator_before = true,
        .bottom_text = T::OpenFileButton, .popup_text = T::PopupOpenFile, .bottom_hint = T::OpenFileHint, .art = Art::FileInfo},
-      {.command = Command::OpenFolder, .object_name = "Action19", .menu = kEdit, .menu_text = T::OpenFolderItem, .shortcut = "F6",
+      {.command = Command::OpenFolder, .name = "open folder", .object_name = "Action19", .menu = kEdit, .menu_text = T::OpenFolderItem, .shortcut = "F6",
        .popup_slot = 4, .popup_text = T::PopupOpenFolder, .art = Art::OpenSaved},
-      {.command = Command::CopyFile, .object_name = "Action13", .menu = kEdit, .menu_text = T::CopyFileItem, .shortcut = "F5",
+      {.command = Command::CopyFile, .name = "copy file", .object_name = "Action13", .menu = kEdit, .menu_text = T::CopyFileItem, .shortcut = "F5",
        .tool_slot = 11, .bottom_slot = 1, .popup_slot = 2, .tool_tip = T::CopyFileTip, .bottom_text = T::CopyFileButton, .popup_text = T::PopupCopyFile,
        .hint = T::CopyFileHint, .bottom_hint = T::CopyFileButtonHint, .art = Art::CopyFile},
-      {.command = Command::DeleteFile, .object_name = "Action10", .menu = kEdit, .menu_text = T::DeleteFileItem,
+      {.command = Command::DeleteFile, .name = "delete file", .object_name = "Action10", .menu = kEdit, .menu_text = T::DeleteFileItem,
        .tool_slot = 12, .bottom_slot = 2, .popup_slot = 3, .tool_tip = T::DeleteFileTip, .bottom_text = T::DeleteFileButton, .popup_text = T::PopupDeleteFile,
        .hint = T::DeleteFileHint, .bottom_hint = T::DeleteFileHint, .art = Art::DeleteFile},
-      {.command = Command::RemoveRow, .object_name = "Action12", .menu = kEdit, .menu_text = T::RemoveRowItem,
+      {.command = Command::RemoveRow, .name = "remove row", .object_name = "Action12", .menu = kEdit, .menu_text = T::RemoveRowItem,
        .tool_slot = 13, .tool_tip = T::RemoveRowTip, .hint = T::RemoveRowHint, .art = Art::RemoveRow},
-      {.command = Command::FileInfo, .object_name = "Action11", .menu = kEdit, .menu_text = T::FileInfoItem,
+      {.command = Command::FileInfo, .name = "file info", .object_name = "Action11", .menu = kEdit, .menu_text = T::FileInfoItem,
        .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = T::FileInfoTip,
        .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
-      {.command = Command::RemoveExtras, .object_name = "ActionRemoveExtras", .menu = kEdit,
+      {.command = Command::RemoveExtras, .name = "remove extras", .object_name = "ActionRemoveExtras", .menu = kEdit,
        .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
        .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .menu_hint = T::RemoveExtrasHint,
        .art = Art::DeleteFile},
-      {.command = Command::Recovery, .tool_slot = 7, .tool_separator_before = true, .tool_tip = T::RecoveryTip,
+      {.command = Command::Recovery, .name = "recovery", .tool_slot = 7, .tool_separator_before = true, .tool_tip = T::RecoveryTip,
        .hint = T::RecoveryHint, .art = Art::Recovery},
-      {.command = Command::JunkReport, .object_name = "Action22", .tool_slot = 8, .tool_tip = T::JunkReportTip,
+      {.command = Command::JunkReport, .name = "junk report", .object_name = "Action22", .tool_slot = 8, .tool_tip = T::JunkReportTip,
        .hint = T::JunkReportHint, .art = Art::JunkReport},
-      {.command = Command::Language, .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings, .first_on = true},
-      {.command = Command::DeleteToTrash, .object_name = "ActionDeleteToTrash", .menu = kOptions,
-       .menu_text = T::DeleteToTrash, .menu_hint = T::DeleteToTrashHint, .first_on = true, .checkable = true},
-      {.command = Command::Settings, .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
-       .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings, .first_on = true},
-      {.command = Command::Help, .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
-       .tool_slot = 15, .tool_separator_before = true, .tool_tip = T::HelpTip, .hint = T::HelpHint, .art = Art::Help, .first_on = true},
-      {.command = Command::About, .object_name = "Action15", .menu = kHelpMenu, .menu_text = T::AboutItem,
-       .tool_slot = 16, .tool_tip = T::AboutTip, .hint = T::AboutHint, .art = Art::About, .first_on = true},
-      {.command = Command::Stop, .object_name = "Action16", .image_slot = 2, .tool_tip = T::StopTip, .hint = T::StopHint, .art = Art::Stop},
+      {.command = Command::Language, .name = "language", .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings},
+      {.command = Command::DeleteToTrash, .name = "delete to trash", .object_name = "ActionDeleteToTrash", .menu = kOptions,
+       .menu_text = T::DeleteToTrash, .menu_hint = T::DeleteToTrashHint, .checkable = true},
+      {.command = Command::Settings, .name = "settings", .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
+       .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings},
+      {.command = Command::Help, .name = "help", .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
+       .tool_slot = 15, .tool_separator_before = true, .tool_tip = T::HelpTip, .hint = T::HelpHint, .art = Art::Help},
+      {.command = Command::About, .name = "about", .object_name = "Action15", .menu = kHelpMenu, .menu_text = T::AboutItem,
+       .tool_slot = 16, .tool_tip = T::AboutTip, .hint = T::AboutHint, .art = Art::About},
+      {.command = Command::Stop, .name = "stop", .object_name = "Action16", .image_slot = 2, .tool_tip = T::StopTip, .hint = T::StopHint, .art = Art::Stop},
   };
   // clang-format on
   return rows;
@@ -297,7 +299,7 @@ MainWindow::MainWindow(const WorkFiles& files, const Texts& texts, Dialogs& dial
   build_statistics(central);
   build_results(central);
   create_commands();
-  set_first_state();
+  settle(Mode::Design);
   add_status_hints();
 
   clock_timer_.setInterval(kFirstClockTickMs);
@@ -362,6 +364,13 @@ WindowHost& MainWindow::windows() { return *windows_; }
 vr::results::ResultsState& MainWindow::results() { return results_view_->state(); }
 
 const CommandControls& MainWindow::controls(Command command) const { return commands_[int(command)]; }
+
+const char* MainWindow::command_name(Command command) {
+  for (const CommandRow& row : command_table()) {
+    if (row.command == command) return row.name;
+  }
+  return "";
+}
 
 // ---- Building the window -------------------------------------------------------------------
 
@@ -549,10 +558,6 @@ void MainWindow::place_controls() {
     if (row->popup_separator_before) popup_menu_->addSeparator();
     popup_menu_->addAction(commands_[int(row->command)].popup);
   }
-}
-
-void MainWindow::set_first_state() {
-  for (const CommandRow& row : command_table()) set_on(row.command, kEveryControl, row.first_on);
 }
 
 void MainWindow::apply_texts() {
@@ -751,6 +756,12 @@ void MainWindow::set_menus_on(bool on) {
 }
 
 void MainWindow::set_mask_box_on(bool on) { mask_box_->setEnabled(on); }
+
+bool MainWindow::mask_box_on() const { return mask_box_->isEnabled(); }
+
+void MainWindow::settle(Mode mode) {
+  states_.apply(*this, mode, probe(files_, [this] { return results_view_->rowCount() > 0; }));
+}
 
 void MainWindow::set_checked(Command command, bool checked) {
   if (QAction* entry = commands_[int(command)].menu) entry->setChecked(checked);

@@ -55,7 +55,7 @@ struct CommandControls {
   QAction* popup = nullptr;          // entry of the results view's popup menu
 };
 
-class MainWindow : public QMainWindow, public MainView {
+class MainWindow : public QMainWindow, public MainView, public Switchboard {
   Q_OBJECT
 
  public:
@@ -79,6 +79,8 @@ class MainWindow : public QMainWindow, public MainView {
 
   // Controls of a command, for tests.
   const CommandControls& controls(Command command) const;
+  // The command's name in messages and tests ("create list"); every command has a row.
+  static const char* command_name(Command command);
   QComboBox* mask_box() const { return mask_box_; }
 
   // Statistics area and status bar, as shown.
@@ -91,13 +93,16 @@ class MainWindow : public QMainWindow, public MainView {
   int file_bar() const;
   QString status_text() const;
 
-  // MainView.
+  // MainView and Switchboard.
   void bind(Command command, std::function<void()> handler) override;
   void run(Command command) override;
   void set_on(Command command, unsigned controls, bool on) override;
   bool is_on(Command command, ControlKind control) const override;
   void set_menus_on(bool on) override;
+  bool menus_on() const override { return menus_on_; }
   void set_mask_box_on(bool on) override;
+  bool mask_box_on() const override;
+  void settle(Mode mode) override;
   void set_checked(Command command, bool checked) override;
   bool is_checked(Command command) const override;
   void focus(Command command, ControlKind control) override;
@@ -150,7 +155,6 @@ class MainWindow : public QMainWindow, public MainView {
   void create_commands();
   void create_controls(const CommandRow& row);
   void place_controls();
-  void set_first_state();
   void add_status_hints();
   void apply_captions();
   void apply_title();
@@ -211,6 +215,7 @@ class MainWindow : public QMainWindow, public MainView {
 
   friend class WindowProgress;
   bool menus_on_ = true;
+  WindowStates states_;
   bool skip_next_activation_ = false;
   QTimer clock_timer_;
   QElapsedTimer clock_started_;

@@ -7,7 +7,6 @@
 #include "app/main_window.h"
 #include "app/work_directory.h"
 #include "cleanup/cleanup_commands.h"
-#include "common/paths.h"
 #include "common/protection.h"
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
@@ -48,8 +47,7 @@ Program::Program(Context context)
 
   saved_lists_ = std::make_unique<vr::results::SavedListCommands>(env, *settings_, results);
   const auto keep_edits = [this] { saved_lists_->keep_edits_prompt(); };
-  app_commands_ = std::make_unique<AppCommands>(
-      env, keep_edits, [this] { end_program(); }, [this] { scan_->end_stopped_addition(); });
+  app_commands_ = std::make_unique<AppCommands>(env, keep_edits, [this] { end_program(); });
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
@@ -71,7 +69,6 @@ Program::Program(Context context)
 
   view.apply_texts();
   view.reset_results_view();
-  view.set_on(Command::Clear, kMenuEntry, false);
   settings_->load_search_masks();
   view.set_search_masks(settings_->search_masks());
   view.set_action(QString::fromStdString(texts_.text(T::CopiesFoundZero)));
@@ -94,27 +91,14 @@ void Program::finish_startup() {
   });
   if (const auto failed = create_work_folders(files_)) {
     view.dialogs().show_error(QString::fromStdString(texts_.text(T::CannotCreateFolder) + " " + *failed));
+    view.settle(Mode::StartWithoutFolders);
   } else {
     settings_->load_settings();
     show_protection();
     prepare_work_files(files_);
-    startup_command_state();
+    view.settle(Mode::Start);
   }
   view.set_checked(Command::DeleteToTrash, settings_->settings().delete_to_trash);
-  view.junk_report_from_file(paths::usable(files_.junk_report));
-}
-
-void Program::startup_command_state() {
-  MainWindow& view = *window_;
-  const StartupState s = startup_state(files_);
-  if (s.search) {
-    view.set_on(Command::StartSearch, kMenuEntry | kToolButton | kImageButton, true);
-    view.set_on(Command::AddFolder, kToolButton | kMenuEntry, true);
-  }
-  view.reload_group(s.reload);
-  if (s.open_saved) view.open_saved_group(true);
-  if (s.save) view.save_group(true);
-  if (s.recovery) view.set_on(Command::Recovery, kToolButton, true);
 }
 
 void Program::show_protection() {

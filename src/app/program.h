@@ -70,7 +70,6 @@ class Program {
 
  private:
   void load_language();
-  void startup_command_state();
   // The results view marks the rows of the protected folders of the settings.
   void show_protection();
   // Exit and the close box: the running command ends at its next yield, nothing new starts,

@@ -65,15 +65,36 @@ void prepare_work_files(const WorkFiles& files) {
   (void)append_file(files.junk_report, "");
 }
 
-StartupState startup_state(const WorkFiles& files) {
-  StartupState s;
-  s.search = paths::usable(files.file_list);
-  s.reload = search::CopyList(files.work_dir).has_copy_lines();
-  s.open_saved = results::SavedLists(files).has_lists();
-  s.save = paths::exists(files.file_list);
-  s.recovery = junk::JunkStore(files.work_dir).has_entries();
-  s.junk_report = paths::usable(files.junk_report);
-  return s;
+WorkState probe(const WorkFiles& files, std::function<bool()> rows_shown) {
+  return WorkState([&files, rows_shown = std::move(rows_shown)](Fact fact) {
+    switch (fact) {
+      case Fact::FileList:
+        return paths::exists(files.file_list);
+      case Fact::UsableList:
+        return paths::usable(files.file_list);
+      case Fact::CopyList:
+        return search::CopyList(files.work_dir).exists();
+      case Fact::CopyLines:
+        return search::CopyList(files.work_dir).has_copy_lines();
+      case Fact::SavedLists:
+        return results::SavedLists(files).has_lists();
+      case Fact::SavedFiles:
+        return results::SavedLists(files).holds_files();
+      case Fact::StoreEntries:
+        return junk::JunkStore(files.work_dir).has_entries();
+      case Fact::StoreCopies:
+        return junk::JunkStore(files.work_dir).has_copies();
+      case Fact::StoreIndex:
+        return junk::JunkStore(files.work_dir).index_usable();
+      case Fact::JunkReport:
+        return paths::usable(files.junk_report);
+      case Fact::Backup:
+        return paths::exists(files.backup);
+      case Fact::Rows:
+        return rows_shown && rows_shown();
+    }
+    return false;
+  });
 }
 
 }  // namespace vr::app

@@ -1,9 +1,11 @@
 #pragma once
 // The program's files under its work directory, and what start-up prepares there.
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "common/window_states.h"
 #include "common/work_files.h"
 
 namespace vr::app {
@@ -28,15 +30,9 @@ std::optional<std::string> create_work_folders(const WorkFiles& files);
 // directory, Saved and Restored, and creates an empty junk report where missing.
 void prepare_work_files(const WorkFiles& files);
 
-// Command availability that start-up derives from the files of the work directory.
-struct StartupState {
-  bool search = false;       // file list usable: start search and add folder
-  bool reload = false;       // copy list of nine lines or more
-  bool open_saved = false;   // a saved list (*.vrl) in Saved
-  bool save = false;         // file list present
-  bool recovery = false;     // junk store holds entries
-  bool junk_report = false;  // junk report not empty
-};
-StartupState startup_state(const WorkFiles& files);
+// What the work files hold, as the window's states ask it (common/window_states.h): each fact is
+// asked of the subsystem that writes its file, when a rule first needs it; rows_shown tells
+// whether the results view shows rows. The files must outlive the state.
+WorkState probe(const WorkFiles& files, std::function<bool()> rows_shown);
 
 }  // namespace vr::app

@@ -7,14 +7,10 @@
 #include "cleanup/row_groups.h"
 #include "common/file_acts.h"
 #include "common/journal.h"
-#include "common/paths.h"
 #include "common/qt_paths.h"
 #include "common/size_text.h"
-#include "junk/junk_store.h"
 #include "results/results_view.h"
 #include "results/row_files.h"
-#include "results/saved_lists.h"
-#include "search/copy_list.h"
 #include "settings/settings_store.h"
 
 namespace vr::cleanup {
@@ -246,9 +242,12 @@ QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal
 void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
   const std::size_t records_before = results_.state().rows.size();
   const std::size_t recorded = results_.state().recorded_rows;
-  const bool reload_menu = view_.is_on(Command::Reload, kMenuEntry);
-  const bool reload_tool = view_.is_on(Command::Reload, kToolButton);
-  view_.results_command_state();
+  // Busy like every long command; the reload entries are put aside for the rows left.
+  view_.settle(Mode::CleanupRuns);
+  view_.settle(Mode::Busy);
+  view_.set_stop_requested(false);
+  view_.set_gauge(0);
+  view_.set_detail(QString());
   view_.start_clock();
   view_.job_started(Job::Cleanup);
 
@@ -273,18 +272,13 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& cho
   view_.stop_clock();
   view_.set_detail(QString());
   leave_rows(outcome.rows_done);
-  const auto rows_left = static_cast<std::size_t>(results_.rowCount());
   // The copy list keeps every row; the view was edited, as by remove row.
   if (results_.state().rows.size() < records_before) {
     results_.state().recorded_rows = std::max(recorded, records_before);
   }
-  end_busy_state(rows_left > 0);
   // A stopped cleanup keeps the gauge where it reached (the stop command follows).
   if (!outcome.stopped) view_.set_gauge(100);
-  if (rows_left > 0) {
-    view_.set_on(Command::Reload, kMenuEntry, reload_menu);
-    view_.set_on(Command::Reload, kToolButton, reload_tool);
-  }
+  view_.settle(Mode::CleanupRan);
   const QString done = outcome_summary(outcome, choice.act);
   view_.set_action(done);
   view_.set_status("  " + done);
@@ -311,29 +305,6 @@ void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {
   results_.show_passing();
   results_.redraw_rows();
   if (!state.rows.empty()) results_.select_row(0);
-}
-
-void CleanupCommands::end_busy_state(bool rows_shown) {
-  view_.set_on(Command::Stop, kImageButton, false);
-  view_.create_group(true);
-  view_.exit_and_help_on();
-  view_.settings_group(true);
-  view_.search_group(paths::usable(env_.files.file_list));
-  view_.save_group(true);
-  view_.add_group(paths::usable(env_.files.file_list));
-  if (vr::results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
-  view_.result_commands(rows_shown);
-  view_.popup_entries(rows_shown);
-  if (!rows_shown) {
-    const search::CopyList copy_list(env_.files.work_dir);
-    view_.set_on(Command::Reload, kToolButton, copy_list.exists());
-    view_.set_on(Command::Reload, kMenuEntry, copy_list.has_copy_lines());
-  }
-  view_.set_on(Command::Undo, kToolButton | kMenuEntry, paths::exists(env_.files.backup));
-  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
-  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
-  view_.set_mask_box_on(true);
-  view_.set_menus_on(true);
 }
 
 }  // namespace vr::cleanup

@@ -57,7 +57,6 @@ class CleanupCommands {
   QString outcome_summary(const CleanupOutcome& outcome, Disposal act) const;
   bool ask_delete_instead(const std::string& path);
   void leave_rows(const std::vector<std::size_t>& rows_done);
-  void end_busy_state(bool rows_shown);
 
   CommandEnv env_;
   MainView& view_;

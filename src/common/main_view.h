@@ -1,23 +1,18 @@
 #pragma once
-// What the commands see of the main window: the controls of every command with the command
-// groups and switches, the statistics area, the top fields and the status bar.
+// What the commands see of the main window: its commands and their controls, which a command
+// settles in the mode it reached (the state table of window_states.h), the statistics area, the top
+// fields and the status bar.
 
 #include <QString>
 #include <functional>
 
 #include "common/command_id.h"
 #include "common/job_notices.h"
+#include "common/window_states.h"
 
 namespace vr {
 
 class Progress;
-
-// What the work files hold, as the switches after a search or a load need it. The command
-// classes ask the subsystems that write those files and hand the answers in; the view reads no file.
-struct ListFiles {
-  bool file_list = false;    // the file list is usable (present and not empty)
-  bool saved_files = false;  // the saved-lists folder holds a file
-};
 
 class MainView {
  public:
@@ -31,12 +26,9 @@ class MainView {
   // Runs the command as its controls would.
   virtual void run(Command command) = 0;
 
-  // Availability of the command's controls of the given kinds (ControlKind bits); a control the
-  // command lacks is skipped. A menu entry is effective only while the menus are on.
-  virtual void set_on(Command command, unsigned controls, bool on) = 0;
+  // Every control as the mode makes it, from what the work files hold now.
+  virtual void settle(Mode mode) = 0;
   virtual bool is_on(Command command, ControlKind control) const = 0;
-  virtual void set_menus_on(bool on) = 0;
-  virtual void set_mask_box_on(bool on) = 0;
   // The check mark of a command's menu entry that has one.
   virtual void set_checked(Command command, bool checked) = 0;
   virtual bool is_checked(Command command) const = 0;
@@ -72,37 +64,6 @@ class MainView {
   // told to the desktop.
   virtual void job_started(Job) {}
   virtual void job_ended(Job) {}
-
-  // Command groups.
-  void create_group(bool on);
-  void search_group(bool on);
-  void open_saved_group(bool on);
-  void save_group(bool on);
-  void settings_group(bool on);
-  void add_group(bool on);
-  void reload_group(bool on);
-  void help_group(bool on);
-  void exit_group_on();
-  void popup_entries(bool on);
-  void result_commands(bool on);
-
-  // Combined switches.
-  void add_and_exit_on();
-  void add_off_for_addition();
-  void exit_and_help_on();
-  void busy_state();
-  // A long command over the results starts: busy, the results commands and popup entries off, the
-  // stop button on and not pressed, the gauge and the detail line cleared.
-  void results_command_state();
-  void loading_state();
-  void loaded_state();
-  // store_copies: the junk store holds copies besides its index.
-  void refresh_after_search(ListFiles lists, bool store_copies);
-  // junk_report: the junk report is usable.
-  void refresh_after_load(ListFiles lists, bool junk_report);
-  void reload_group_from_copy_list(bool has_copy_lines);
-  void recovery_from_index(bool index_usable);
-  void junk_report_from_file(bool report_usable);
 };
 
 }  // namespace vr

@@ -168,12 +168,12 @@ void JunkCommands::remove_row(Recovery& recovery, RecoveryWindow& window) {
 }
 
 void JunkCommands::list_emptied(Recovery& recovery, RecoveryWindow& window, bool single) {
-  if (recovery.drop_index_when_done()) view_.set_on(Command::Recovery, kToolButton, false);
+  if (recovery.drop_index_when_done()) view_.settle(Mode::StoreEmptied);
   if (single) window.set_count_line(qt_text(empty_count_line(env_.texts)));
   window.accept();
 }
 
-void JunkCommands::report_line_written() { view_.set_on(Command::JunkReport, kToolButton, true); }
+void JunkCommands::report_line_written() { view_.settle(Mode::ReportLineWritten); }
 
 void JunkCommands::show_properties(const Recovery& recovery, bool short_size) {
   const StoreEntry& entry = recovery.rows()[*recovery.selected()];
@@ -201,7 +201,7 @@ void JunkCommands::open_junk_report() {
   viewer.set_count_label(report_count_);
   QObject::connect(&viewer, &JunkReportViewer::erase_requested, &viewer, [this, &viewer] {
     if (!erase_report(env_.files.junk_report)) return;
-    view_.set_on(Command::JunkReport, kToolButton, false);
+    view_.settle(Mode::ReportErased);
     viewer.accept();
   });
   env_.windows.run(viewer);

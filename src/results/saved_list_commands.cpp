@@ -12,7 +12,6 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/progress.h"
-#include "junk/junk_store.h"
 #include "results/reload.h"
 #include "results/results.h"
 #include "results/results_view.h"
@@ -155,7 +154,7 @@ void SavedListCommands::save_edited(const SavedLists& saved, const std::string& 
     parts.paths = std::move(listed.paths);
   }
   saved.save(name, parts);
-  view_.open_saved_group(true);
+  view_.settle(Mode::ListSaved);
   state.recorded_rows = state.rows.size();  // the edits count as saved
 }
 
@@ -166,7 +165,7 @@ void SavedListCommands::save_unedited(const SavedLists& saved, const std::string
                       env_.dialogs.ask(env_.text(T::QuestionTitle), env_.text(T::FileExistsReplace));
   }
   if (paths::exists(env_.files.copy_list)) parts.copies = SaveParts::Copies::copy_list;
-  if (saved.save(name, parts).file_list) view_.open_saved_group(true);
+  if (saved.save(name, parts).file_list) view_.settle(Mode::ListSaved);
 }
 
 // ---- Open saved list -------------------------------------------------------------------------
@@ -214,7 +213,7 @@ void SavedListCommands::delete_entry(SavedListsWindow& window) {
     window.remove_entry(*chosen);
     window.set_tally(env_.text(T::SavedListsLeftCount) + " " + QString::number(entries_.size()));
   }
-  view_.open_saved_group(!entries_.empty());
+  view_.settle(entries_.empty() ? Mode::NoSavedListsLeft : Mode::SavedListsLeft);
   if (entries_.empty()) {
     window.reject();
     return;
@@ -231,7 +230,7 @@ void SavedListCommands::delete_all_entries(SavedListsWindow& window) {
       window.remove_entry(0);
       window.set_tally(env_.text(T::SavedListsLeftCount) + " " + QString::number(entries_.size()));
     }
-    view_.open_saved_group(false);
+    view_.settle(Mode::NoSavedListsLeft);
   }
   window.reject();
 }
@@ -262,15 +261,6 @@ void SavedListCommands::open_entry(const std::string& entry) {
 
 // ---- Reload copy list ------------------------------------------------------------------------
 
-ListFiles SavedListCommands::list_files() const {
-  return {.file_list = paths::usable(env_.files.file_list),
-          .saved_files = SavedLists(env_.files).holds_files()};
-}
-
-void SavedListCommands::refresh_command_state() {
-  view_.refresh_after_search(list_files(), junk::JunkStore(env_.files.work_dir).has_copies());
-}
-
 void SavedListCommands::reload_copy_list() {
   ResultsState& state = results_.state();
   view_.reset_clock();
@@ -285,12 +275,9 @@ void SavedListCommands::reload_copy_list() {
   view_.reset_results_view();
   // The rows recorded before are gone from the view: a half-drawn list is not an edited one.
   state.recorded_rows = 0;
-  view_.result_commands(false);
-  // The popup menu acts on the rows too: off while they are read and drawn.
-  view_.popup_entries(false);
-  view_.reload_group(true);
   view_.set_action(env_.text(T::LoadedReferencesZero));
-  view_.loading_state();
+  // The result commands and the popup menu act on the rows: off while they are read and drawn.
+  view_.settle(Mode::Loading);
   view_.set_action(env_.text(T::LoadingCopyList));
   view_.set_gauge(0);
 
@@ -302,9 +289,8 @@ void SavedListCommands::reload_copy_list() {
   if (env_.session.closing) return;
   if (list.check == search::ReloadCheck::not_vantorel) {
     inform(T::NotACopyList);
-    view_.result_commands(true);
-    view_.popup_entries(true);
-    refresh_command_state();
+    view_.settle(Mode::NotACopyList);
+    view_.settle(Mode::ListsRefreshed);
     return;
   }
   show_header(list);
@@ -340,10 +326,10 @@ void SavedListCommands::reload_copy_list() {
 }
 
 void SavedListCommands::discard_copy_list_without_copies() {
-  view_.reload_group(false);
+  view_.settle(Mode::NothingToReload);
   inform(T::NoCopyReferences);
   paths::remove_file(env_.files.copy_list);
-  refresh_command_state();
+  view_.settle(Mode::ListsRefreshed);
 }
 
 void SavedListCommands::show_header(const search::ReloadList& list) {
@@ -361,8 +347,8 @@ void SavedListCommands::reject_bad_mark() {
   view_.set_search_folder(QString());
   view_.set_action(env_.text(T::CopiesFoundZero));
   paths::remove_file(env_.files.copy_list);
-  refresh_command_state();
-  view_.result_commands(false);
+  view_.settle(Mode::ListsRefreshed);
+  view_.settle(Mode::OldCopyList);
   inform(T::OldCopyList);
 }
 
@@ -386,17 +372,17 @@ void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
   const std::size_t rows = state.rows.size();
   if (rows == 0) {
     view_.set_action(env_.text(T::LoadedReferencesZero));
-    view_.refresh_after_load(list_files(), paths::usable(env_.files.junk_report));
+    view_.settle(Mode::NoneReloaded);
     inform(T::ListedFilesMissing);
     return;
   }
   results_.setFocus();
-  view_.result_commands(true);
+  view_.settle(Mode::RowsReloaded);
   if (rows == 1) {
     // A single file is not a copy.
     paths::remove_file(env_.files.copy_list);
     view_.set_action(env_.text(T::CopiesFoundZero));
-    refresh_command_state();
+    view_.settle(Mode::ListsRefreshed);
     view_.reset_results_view();
     view_.set_search_folder(QString());
     view_.set_folder_count(QString());
@@ -404,8 +390,7 @@ void SavedListCommands::show_loaded_rows(const search::ReloadList& list) {
     return;
   }
   view_.set_action(qt_text(reload_status_text(list.copy_line_count, rows, state.copies_total, env_.texts)));
-  view_.loaded_state();
-  view_.reload_group(false);
+  view_.settle(Mode::Reloaded);
   results_.select_row(0);
 }
 

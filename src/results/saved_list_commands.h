@@ -57,10 +57,6 @@ class SavedListCommands {
   // Draws the rows; false when the program ends meanwhile.
   bool draw_rows();
   void show_loaded_rows(const search::ReloadList& list);
-  // Create list, and what the work files allow of search, save, add, open saved and recovery.
-  // What the file list and the saved-lists folder hold, for the view's switches.
-  ListFiles list_files() const;
-  void refresh_command_state();
 
   CommandEnv env_;
   MainView& view_;

@@ -6,10 +6,8 @@
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/size_text.h"
-#include "junk/junk_store.h"
 #include "results/results.h"
 #include "results/results_view.h"
-#include "results/saved_lists.h"
 #include "search/copy_list.h"
 #include "search/engine.h"
 #include "search/search_context.h"
@@ -116,7 +114,10 @@ void SearchCommands::search() {
   }
   view_.reset_results_view();
   view_.set_action(env_.text(T::CopiesFoundZero));
-  view_.results_command_state();
+  view_.settle(Mode::Busy);
+  view_.set_stop_requested(false);
+  view_.set_gauge(0);
+  view_.set_detail(QString());
   const search::CopyHeader header = copy_list.reset_to_header();
   view_.set_search_folder(QString::fromStdString(header.folder));
   view_.set_mask_text(QString::fromStdString(header.mask));
@@ -127,7 +128,7 @@ void SearchCommands::search() {
   PackedLines listed =
       lines::read_packed(file_list, [this] { return !view_.progress().yield(); }).value_or(PackedLines{});
   if (view_.stop_requested()) {
-    view_.search_group(true);  // the stop button's release restores the rest
+    view_.settle(Mode::SearchStopped);  // the stop button's release restores the rest
     return;
   }
 
@@ -148,7 +149,7 @@ void SearchCommands::search() {
                               outcome.end == search::SearchEnd::stopped_in_rows;
   if (!engine_stopped && view_.progress().yield_now()) {
     view_.set_gauge(100);
-    view_.create_group(true);  // the stop button's release restores the rest
+    view_.settle(Mode::SearchStoppedInRows);  // the stop button's release restores the rest
     return;
   }
   // The search kept every row; the view and the copy list show the first.
@@ -161,17 +162,17 @@ void SearchCommands::search() {
 
   switch (outcome.end) {
     case search::SearchEnd::stopped_before_rows:
-      view_.search_group(true);  // the stop button's release restores the rest
+      view_.settle(Mode::SearchStopped);  // the stop button's release restores the rest
       return;
     case search::SearchEnd::stopped_in_rows:
-      view_.create_group(true);
+      view_.settle(Mode::SearchStoppedInRows);
       return;
     case search::SearchEnd::none_exist:
       end_without_rows();
       env_.dialogs.inform(env_.text(T::ErrorTitle), kNoListedFileExists, Dialogs::Icon::Error);
       return;
     case search::SearchEnd::no_candidates:
-      view_.popup_entries(true);
+      view_.settle(Mode::NoCandidates);
       end_without_rows();
       view_.set_gauge(100);
       return;
@@ -214,11 +215,8 @@ void SearchCommands::show_single_pair(const search::SearchOutcome& outcome) {
   view_.stop_clock();
   view_.set_detail(QString());
   view_.set_gauge(100);
-  view_.popup_entries(true);
-  view_.result_commands(true);
-  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
   view_.run(Command::Stop);
-  view_.reload_group(false);
+  view_.settle(Mode::PairShown);
   view_.set_action(pair_text());
   results_.setFocus();
   results_.select_row(0);
@@ -248,7 +246,7 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   for (std::size_t r = 0; r < records; r += kSourceBatch) {
     see_rows(state.rows, r, std::min(records, r + kSourceBatch), &workers);
     if (view_.progress().yield()) {
-      view_.create_group(true);
+      view_.settle(Mode::SearchStoppedInRows);
       return;
     }
   }
@@ -262,7 +260,7 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
     progress.set_gauge(static_cast<int>(100 * end / rows));
     if (progress.yield()) {
       results_.show_rows(end);
-      view_.create_group(true);
+      view_.settle(Mode::SearchStoppedInRows);
       return;
     }
   }
@@ -279,45 +277,13 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
     const ListedRows listed = listed_rows(state, rows);
     require_written(copy_list.append_rows(listed.marks, listed.paths), copy_list.path());
   }
-  if (rows == 0) {
-    view_.result_commands(false);
-    if (copy_list.exists()) view_.reload_group(true);
-  }
   view_.stop_clock();
-  view_.create_group(true);
-  view_.exit_group_on();
-  view_.add_group(true);
-  view_.result_commands(true);
   view_.run(Command::Stop);
   view_.set_action(found_text(rows));
   view_.set_detail(QString());
-  view_.set_on(Command::Clear, kMenuEntry, true);
-  if (copy_list.has_copy_lines()) view_.reload_group(true);
-  idle_after_search(rows > 0);
+  view_.settle(Mode::RowsShown);
   env_.session.byte_compare = settings_.settings().byte_compare;
   env_.session.byte_compare_asked = false;
-}
-
-void SearchCommands::idle_after_search(bool rows_shown) {
-  view_.search_group(true);
-  view_.help_group(true);
-  view_.set_on(Command::Stop, kImageButton, false);
-  if (rows_shown) {
-    view_.result_commands(true);
-    view_.popup_entries(true);
-    view_.reload_group(false);
-  } else {
-    view_.result_commands(false);
-  }
-  if (SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
-  view_.create_group(true);
-  view_.save_group(true);
-  view_.settings_group(true);
-  view_.set_mask_box_on(true);
-  view_.set_menus_on(true);
-  view_.set_on(Command::Undo, kToolButton | kMenuEntry, paths::exists(env_.files.backup));
-  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
-  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
 }
 
 void SearchCommands::clear_results() {
@@ -329,10 +295,7 @@ void SearchCommands::clear_results() {
   view_.set_mask_text("*.*");
   view_.set_action(env_.text(T::CopiesFoundZero));
   view_.reset_clock();
-  view_.popup_entries(false);
-  view_.result_commands(false);
-  view_.set_on(Command::Reload, kToolButton, paths::exists(env_.files.copy_list));
-  view_.set_on(Command::Reload, kMenuEntry, search::CopyList(env_.files.work_dir).has_copy_lines());
+  view_.settle(Mode::Cleared);
 }
 
 }  // namespace vr::results

@@ -41,7 +41,6 @@ class SearchCommands {
   void show_single_pair(const search::SearchOutcome& outcome);
   // Takes the outcome's rows, marks and what was seen over as the records and shows them.
   void show_rows(search::SearchOutcome& outcome);
-  void idle_after_search(bool rows_shown);
   // The end of a search that shows no row.
   void end_without_rows();
 

@@ -4,7 +4,6 @@
 #include "common/paths.h"
 #include "common/qt_paths.h"
 #include "junk/junk_store.h"
-#include "results/saved_lists.h"
 #include "results/search_commands.h"
 #include "scan/file_list.h"
 #include "scan/walk.h"
@@ -88,17 +87,14 @@ void ScanCommands::create_list() {
   FileList file_list(env_.files.work_dir);
   view_.set_gauge(0);
   view_.set_search_folder(shown);
-  view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
   file_list.delete_backup();
   file_list.remove();
   paths::make_directory(env_.files.restored);
   view_.set_stop_requested(false);
-  view_.set_on(Command::Stop, kImageButton, true);
+  view_.settle(Mode::ScanStarts);
   keep_edits_();
-  view_.busy_state();
+  view_.settle(Mode::Busy);
   view_.reset_results_view();
-  view_.popup_entries(false);
-  view_.result_commands(false);
 
   env_.session.deleted_junk = 0;
   view_.reset_clock();
@@ -108,14 +104,13 @@ void ScanCommands::create_list() {
   view_.set_action(env_.text(T::ScanningFolder) + " " + shown);
   view_.set_gauge(0);
   vr::results::remember_search_mask(settings_, view_);
-  view_.reload_group(false);
   ask_byte_compare_for_scan();
 
   // A CopyError ends the run with nothing written; the stop button stays to restore the commands.
   WalkRun run;
   if (!run_walk(folder, run)) {
     // Stopped: the release of the stop button restores the rest.
-    view_.create_group(true);
+    view_.settle(Mode::ScanStopped);
     return;
   }
   report_files_left_alone(run);
@@ -145,7 +140,7 @@ void ScanCommands::finish_walk(Walk walk, WalkRun& run) {
   file_list.delete_leftover();
   if (addition) {
     view_.set_gauge(100);
-    view_.set_on(Command::Undo, kToolButton | kMenuEntry, true);
+    view_.settle(Mode::AdditionListed);
     view_.set_file_count(QString::number(file_list.count()));
   } else {
     const std::size_t count = run.files.size();  // the lines just written
@@ -154,38 +149,15 @@ void ScanCommands::finish_walk(Walk walk, WalkRun& run) {
     require_written(copy_list.append_file_count(count), copy_list.path());
     require_written(copy_list.append_title(env_.texts), copy_list.path());
   }
-  offer_commands_after_walk();
-
-  if (!file_list.present()) {
-    view_.search_group(false);
-    view_.add_group(false);
-  } else {
-    const bool usable = file_list.usable();
-    if (usable) {
-      view_.search_group(true);
-      view_.add_group(true);
-    }
-    if (!addition) commands_after_scan(usable);
+  view_.settle(Mode::WalkDone);
+  if (!addition) {
+    view_.settle(Mode::ScanListed);
+    if (file_list.present()) view_.set_detail(QString());
   }
   // The walk looked up the files of the list it wrote; the search that starts now takes that.
   if (!addition) env_.session.listed = std::move(run.statuses);
   search_when_asked();
   ListedStatuses().swap(env_.session.listed);
-}
-
-void ScanCommands::commands_after_scan(bool usable) {
-  view_.reload_group_from_copy_list(search::CopyList(env_.files.work_dir).has_copy_lines());
-  if (results::SavedLists(env_.files).has_lists()) view_.open_saved_group(true);
-  view_.create_group(true);
-  view_.save_group(true);
-  view_.settings_group(true);
-  view_.add_and_exit_on();
-  view_.exit_and_help_on();
-  if (usable) view_.search_group(true);
-  view_.recovery_from_index(junk::JunkStore(env_.files.work_dir).index_usable());
-  view_.set_menus_on(true);
-  view_.set_mask_box_on(true);
-  view_.set_detail(QString());
 }
 
 void ScanCommands::show_list_written(T with_junk_text, T plain_text) {
@@ -206,15 +178,7 @@ void ScanCommands::search_when_asked() {
     if (!env_.session.closing && deleted > 0 && junk::JunkStore(env_.files.work_dir).holds_files())
       view_.set_detail(env_.text(T::JunkDeletedCount) + " " + QString::number(deleted) + ".");
   }
-  if (paths::usable(env_.files.junk_report)) view_.set_on(Command::JunkReport, kToolButton, true);
-}
-
-void ScanCommands::offer_commands_after_walk() {
-  view_.add_and_exit_on();
-  view_.set_on(Command::StartSearch, kImageButton | kMenuEntry, true);
-  if (junk::JunkStore(env_.files.work_dir).has_entries()) view_.set_on(Command::Recovery, kToolButton, true);
-  view_.create_group(true);
-  view_.set_on(Command::Stop, kImageButton, false);
+  view_.settle(Mode::WalkEnded);
 }
 
 void ScanCommands::report_files_left_alone(const WalkRun& run) {
@@ -231,31 +195,6 @@ void ScanCommands::report_no_file_taken() {
   view_.set_action(env_.text(T::CopiesFoundZero));
 }
 
-void ScanCommands::addition_guard(bool on) {
-  // While an addition walks, nothing may rewrite the file list or the copy list under it.
-  static constexpr Command kGuarded[] = {Command::CreateList, Command::StartSearch, Command::OpenSaved,
-                                         Command::SaveList,   Command::Reload,      Command::Undo,
-                                         Command::Settings};
-  if (on) {
-    guarded_.clear();
-    for (Command command : kGuarded) {
-      for (ControlKind control : {kMenuEntry, kToolButton, kImageButton}) {
-        guarded_.push_back({command, control, view_.is_on(command, control)});
-      }
-    }
-    for (const auto& g : guarded_) view_.set_on(g.command, g.control, false);
-    view_.set_on(Command::Stop, kImageButton, true);
-  } else {
-    for (const auto& g : guarded_) view_.set_on(g.command, g.control, g.was_on);
-    guarded_.clear();
-    view_.set_on(Command::Stop, kImageButton, false);
-  }
-}
-
-void ScanCommands::end_stopped_addition() {
-  if (!guarded_.empty()) addition_guard(false);
-}
-
 void ScanCommands::add_folder() {
   FileList file_list(env_.files.work_dir);
   if (!file_list.present()) {
@@ -263,10 +202,10 @@ void ScanCommands::add_folder() {
     return;
   }
   file_list.make_backup();
-  view_.add_off_for_addition();
+  view_.settle(Mode::AdditionStarts);
   const auto chosen = choose_folder();
   if (!chosen) {
-    view_.add_and_exit_on();
+    view_.settle(Mode::AdditionCancelled);
     return;
   }
   const std::string& folder = *chosen;
@@ -275,8 +214,7 @@ void ScanCommands::add_folder() {
   search::CopyList(env_.files.work_dir).remove();
   if (view_.mask_text().isEmpty() || view_.search_folder().isEmpty()) {
     // Nothing to walk: the add group stays off, but Exit and open saved list come back.
-    view_.set_on(Command::Exit, kMenuEntry, true);
-    if (results::SavedLists(env_.files).has_lists()) view_.set_on(Command::OpenSaved, kMenuEntry, true);
+    view_.settle(Mode::AdditionWithoutWalk);
     return;
   }
 
@@ -292,10 +230,10 @@ void ScanCommands::add_folder() {
   WalkRun run;
   bool completed = false;
   {
-    AdditionGuard guard(*this);
+    AdditionGuard guard(view_);
     completed = run_walk(folder, run);
     // Stopped, the commands stay held with the stop button on: the stop command gives them back
-    // on the button's release (end_stopped_addition).
+    // on the button's release.
     if (!completed && !env_.session.closing) guard.hold();
   }
   if (!completed) return;  // a stopped addition leaves the file list as it was
@@ -306,7 +244,7 @@ void ScanCommands::add_folder() {
 void ScanCommands::undo_addition() {
   FileList file_list(env_.files.work_dir);
   file_list.restore_backup();
-  view_.set_on(Command::Undo, kToolButton | kMenuEntry, false);
+  view_.settle(Mode::AdditionUndone);
   file_list.delete_backup();
   view_.set_detail(QString());
   view_.set_gauge(0);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/command_env.h"
 #include "common/packed_lines.h"
@@ -26,8 +25,6 @@ class ScanCommands {
   void create_list();
   void add_folder();
   void undo_addition();
-  // Run first by the stop command: a stopped addition gives back the commands it held.
-  void end_stopped_addition();
 
  private:
   struct WalkRun {
@@ -47,35 +44,28 @@ class ScanCommands {
   // The end of a completed walk: the file list written (scan) or extended (addition), the
   // counts and the commands; a scan also completes the copy list's header.
   void finish_walk(Walk walk, WalkRun& run);
-  // The commands a scan that wrote the file list gives back; usable: the list is not empty.
-  void commands_after_scan(bool usable);
   void report_no_file_taken();
   // Says how many files the walk had to leave where they are, if any.
   void report_files_left_alone(const WalkRun& run);
   // The action line after the list was written: with the junk count when junk was moved.
   void show_list_written(T with_junk_text, T plain_text);
-  // Commands a completed walk that took files makes available again.
-  void offer_commands_after_walk();
   // Runs the search when the scan's options ask for it.
   void search_when_asked();
   void ask_byte_compare_for_scan();
-  // Makes the commands that rewrite the file list or the copy list unavailable while an
-  // addition walks (on), and gives them back their state (off).
-  void addition_guard(bool on);
-  // Guards the controls while it lives, also when a CopyError ends the walk, or until the stop
-  // command when held.
+  // While it lives, the commands that rewrite the file list or the copy list are held off (also
+  // when a CopyError ends the walk), or until the stop command when held.
   class AdditionGuard {
    public:
-    explicit AdditionGuard(ScanCommands& commands) : commands_(commands) { commands_.addition_guard(true); }
+    explicit AdditionGuard(MainView& view) : view_(view) { view_.settle(Mode::AdditionWalks); }
     ~AdditionGuard() {
-      if (!held_) commands_.addition_guard(false);
+      if (!held_) view_.settle(Mode::AdditionWalked);
     }
     AdditionGuard(const AdditionGuard&) = delete;
     AdditionGuard& operator=(const AdditionGuard&) = delete;
     void hold() { held_ = true; }
 
    private:
-    ScanCommands& commands_;
+    MainView& view_;
     bool held_ = false;
   };
 
@@ -84,12 +74,6 @@ class ScanCommands {
   settings::SettingsStore& settings_;
   std::function<void()> keep_edits_;
   bool store_refused_ = false;  // this run met a link in place of the store folder and said so
-  struct GuardedControl {
-    Command command;
-    ControlKind control;
-    bool was_on;
-  };
-  std::vector<GuardedControl> guarded_;
 };
 
 }  // namespace vr::scan

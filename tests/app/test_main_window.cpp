@@ -27,40 +27,6 @@ using vr::test::WindowHarness;
 
 namespace {
 
-const std::vector<std::pair<Command, const char*>> kNames = {
-    {Command::CreateList, "create list"},
-    {Command::StartSearch, "start search"},
-    {Command::AddFolder, "add folder"},
-    {Command::SaveList, "save list"},
-    {Command::OpenSaved, "open saved"},
-    {Command::Exit, "exit"},
-    {Command::Reload, "reload"},
-    {Command::Clear, "clear"},
-    {Command::Undo, "undo"},
-    {Command::OpenFile, "open file"},
-    {Command::OpenFolder, "open folder"},
-    {Command::CopyFile, "copy file"},
-    {Command::DeleteFile, "delete file"},
-    {Command::RemoveRow, "remove row"},
-    {Command::FileInfo, "file info"},
-    {Command::Recovery, "recovery"},
-    {Command::JunkReport, "junk report"},
-    {Command::Settings, "settings"},
-    {Command::Language, "language"},
-    {Command::Help, "help"},
-    {Command::About, "about"},
-    {Command::Stop, "stop"},
-};
-
-// Names of the commands that can be used now.
-QStringList commands_on(const vr::app::MainWindow& window) {
-  QStringList on;
-  for (const auto& [command, name] : kNames) {
-    if (vr::test::command_on(window, command)) on << name;
-  }
-  return on;
-}
-
 const char* kEightLines =
     "Проверялась директория:\r\n/data\r\nПоиск велся по расширению:\r\n*.*\r\n"
     "Проверено папок: 0\r\nПроверено файлов: 2\r\n\r\nНАЙДЕНЫ СЛЕДУЮЩИЕ КОПИИ:\r\n";
@@ -90,7 +56,9 @@ class MainWindowTest : public QObject {
   void disabledToolButtonsArePlainlyFainter() {
     WindowHarness harness;
     auto& window = harness.start();
-    for (const auto& [command, name] : kNames) {
+    for (int c = 0; c < vr::kCommandCount; ++c) {
+      const auto command = static_cast<Command>(c);
+      const char* name = vr::app::MainWindow::command_name(command);
       const QToolButton* tool = window.controls(command).tool;
       if (!tool) continue;
       const QIcon icon = tool->icon();
@@ -103,7 +71,8 @@ class MainWindowTest : public QObject {
   void startUpStates_data() {
     QTest::addColumn<QStringList>("files");  // relative path = contents, separated by '='
     QTest::addColumn<QStringList>("on");
-    const QStringList always{"create list", "exit", "settings", "language", "help", "about"};
+    const QStringList always{"create list", "exit",  "settings",       "language",
+                             "help",        "about", "delete to trash"};
     QTest::newRow("empty work folder") << QStringList{} << always;
     QTest::newRow("file list and eight-line copy list")
         << QStringList{"Report.vrl=/a/x\r\n/a/y\r\n", QString("Report.txt=") + kEightLines}
@@ -182,7 +151,7 @@ class MainWindowTest : public QObject {
       harness.dir().write("work/" + parts[0].toStdString(), parts.mid(1).join('=').toStdString());
     }
     auto& window = harness.start();
-    QCOMPARE(commands_on(window), on);
+    QCOMPARE(vr::test::commands_on(window), on);
   }
 
   void firstStartLooksAsDesigned() {

@@ -26,9 +26,10 @@ TEST(WorkDirectory, FoldersAndFilesOfAFirstStart) {
   vr::app::prepare_work_files(files);
   EXPECT_FALSE(vr::paths::exists(files.backup));
   EXPECT_EQ(vr::paths::entry_size(files.junk_report), 0);
-  const auto state = vr::app::startup_state(files);
-  EXPECT_FALSE(state.search || state.reload || state.open_saved || state.save || state.recovery ||
-               state.junk_report);
+  const auto state = vr::app::probe(files, {});
+  using vr::Fact;
+  EXPECT_FALSE(state[Fact::UsableList] || state[Fact::CopyLines] || state[Fact::SavedLists] ||
+               state[Fact::FileList] || state[Fact::StoreEntries] || state[Fact::JunkReport]);
 }
 
 TEST(WorkDirectory, StartUpRemovesTheTemporaryFilesOfAKilledInstanceOnly) {
@@ -161,22 +162,25 @@ TEST(WorkDirectory, StateFollowsTheFiles) {
   dir.write("Saved/list.txt", "x");
   dir.write("Restored/Restored.dll", "/tmp/x.bak\r\n");
   dir.write("Restored.txt", "report\r\n");
-  auto state = vr::app::startup_state(files);
-  EXPECT_TRUE(state.search);
-  EXPECT_TRUE(state.save);
-  EXPECT_FALSE(state.reload);      // eight lines: a search without copies
-  EXPECT_FALSE(state.open_saved);  // only *.vrl counts
-  EXPECT_FALSE(state.recovery);    // the index alone is no entry
-  EXPECT_TRUE(state.junk_report);
+  using vr::Fact;
+  {
+    const auto state = vr::app::probe(files, {});
+    EXPECT_TRUE(state[Fact::UsableList]);
+    EXPECT_TRUE(state[Fact::FileList]);
+    EXPECT_FALSE(state[Fact::CopyLines]);     // eight lines: a search without copies
+    EXPECT_FALSE(state[Fact::SavedLists]);    // only *.vrl counts
+    EXPECT_FALSE(state[Fact::StoreEntries]);  // the index alone is no entry
+    EXPECT_TRUE(state[Fact::JunkReport]);
+  }
 
   dir.write("Report.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n8\r\n0|/a\r\n");
   dir.write("Saved/list.vrl", "/a\r\n");
   dir.write("Restored/0000", "x");
   dir.write("Report.vrl", "");
-  state = vr::app::startup_state(files);
-  EXPECT_TRUE(state.reload);
-  EXPECT_TRUE(state.open_saved);
-  EXPECT_TRUE(state.recovery);
-  EXPECT_FALSE(state.search);  // an empty file list is present but not usable
-  EXPECT_TRUE(state.save);
+  const auto state = vr::app::probe(files, {});
+  EXPECT_TRUE(state[Fact::CopyLines]);
+  EXPECT_TRUE(state[Fact::SavedLists]);
+  EXPECT_TRUE(state[Fact::StoreEntries]);
+  EXPECT_FALSE(state[Fact::UsableList]);  // an empty file list is present but not usable
+  EXPECT_TRUE(state[Fact::FileList]);
 }

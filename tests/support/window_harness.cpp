@@ -116,4 +116,13 @@ bool command_on(const app::MainWindow& window, Command command) {
   return c.image && c.image->isEnabled();
 }
 
+QStringList commands_on(const app::MainWindow& window) {
+  QStringList on;
+  for (int c = 0; c < kCommandCount; ++c) {
+    const auto command = static_cast<Command>(c);
+    if (command_on(window, command)) on << app::MainWindow::command_name(command);
+  }
+  return on;
+}
+
 }  // namespace vr::test

@@ -2,6 +2,7 @@
 // A main window on a temporary work folder and registry, with scripted dialogs.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,8 @@ void hover_entry(QAction* entry);
 
 // Whether a command can be used: its menu entry when it has one, else its tool or image button.
 bool command_on(const app::MainWindow& window, Command command);
+// The names of the commands that can be used now, in the order of the Command enum.
+QStringList commands_on(const app::MainWindow& window);
 
 // A UTF-8 text as the windows show it.
 inline QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
