@@ -7,12 +7,12 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "app/window_progress.h"
 #include "common/file_acts.h"
 #include "real_faults.h"
 #include "rows_fixture.h"
@@ -618,9 +618,9 @@ class RowCommandsTest : public QObject {
     auto& window = harness.start();
     auto& view = window.results_view();
 
+    // The user chooses a row and presses the keys at every yield while rows are drawn.
     int pressed = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    window.window_progress().on_yield([&](const std::string&) {
       if (view.rowCount() == 0 || view.rowCount() >= 2 * kPairs) return;
       view.select_row(0);
       for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_Return}) {
@@ -628,9 +628,8 @@ class RowCommandsTest : public QObject {
       }
       ++pressed;
     });
-    user.start(0);
     QVERIFY(harness.trigger("Action7"));
-    user.stop();
+    window.window_progress().on_yield({});
 
     QVERIFY(pressed > 0);
     QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
@@ -650,14 +649,12 @@ class RowCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action8"));  // cleared: the reload is offered again
     auto& view = window.results_view();
     bool exited = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    window.window_progress().on_yield([&](const std::string&) {
       if (exited || view.rowCount() == 0 || view.rowCount() >= 2 * kPairs) return;
       exited = harness.trigger("Action14");
     });
-    user.start(0);
     QVERIFY(harness.trigger("Action7"));  // loaded again
-    user.stop();
+    window.window_progress().on_yield({});
     QVERIFY(exited);
     QCOMPARE(harness.exit_code(), 1);
     QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));
@@ -679,8 +676,7 @@ class RowCommandsTest : public QObject {
     QVERIFY(window.controls(Command::DeleteFile).popup->isEnabled());
 
     int chosen = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
+    window.window_progress().on_yield([&](const std::string&) {
       if (window.results().rows.size() != std::size_t{2 * kPairs} || view.rowCount() == 0 ||
           view.rowCount() >= 2 * kPairs) {
         return;
@@ -692,11 +688,10 @@ class RowCommandsTest : public QObject {
       }
       ++chosen;
     });
-    user.start(0);
     harness.windows().expect("SavedListsWindow",
                              [](QDialog& w) { w.findChild<QPushButton*>("OpenButton")->click(); });
     QVERIFY(harness.trigger("Action3"));
-    user.stop();
+    window.window_progress().on_yield({});
 
     QVERIFY(chosen > 0);
     QVERIFY2(harness.dialogs().calls().empty(), qPrintable(harness.dialogs().transcript().join('\n')));

@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/window_progress.h"
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -201,7 +201,10 @@ class SearchCommandTest : public QObject {
     auto& window = harness.start();
     auto* stop_button = qobject_cast<QToolButton*>(window.controls(Command::Stop).image);
     bool was_busy = false;
-    QTimer::singleShot(0, &window, [&] {
+    bool pressed = false;
+    window.window_progress().on_yield([&](const std::string&) {
+      if (pressed) return;
+      pressed = true;
       was_busy = stop_button->isEnabled() && !harness.action("Action1")->isEnabled();
       QTest::mousePress(stop_button, Qt::LeftButton);
       QTest::mouseRelease(stop_button, Qt::LeftButton);
