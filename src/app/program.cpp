@@ -11,6 +11,7 @@
 #include "junk/junk_commands.h"
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
+#include "overview/overview_commands.h"
 #include "results/results_view.h"
 #include "results/saved_list_commands.h"
 #include "results/search_commands.h"
@@ -52,6 +53,7 @@ Program::Program(Context context)
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
+  overview_ = std::make_unique<overview::OverviewCommands>(env, results, *cleanup_, nullptr);
   settings_commands_ =
       std::make_unique<settings::SettingsCommands>(env, *settings_, [this] { show_protection(); });
   language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*settings_),
@@ -62,6 +64,7 @@ Program::Program(Context context)
   scan_->bind();
   rows_->bind();
   cleanup_->bind();
+  overview_->bind();
   settings_commands_->bind();
   language_->bind();
   junk_ = std::make_unique<junk::JunkCommands>(env);

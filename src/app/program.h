@@ -24,6 +24,9 @@ namespace vr::results {
 class SearchCommands;
 class SavedListCommands;
 }  // namespace vr::results
+namespace vr::overview {
+class OverviewCommands;
+}
 namespace vr::cleanup {
 class CleanupCommands;
 }
@@ -88,6 +91,7 @@ class Program {
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
   std::unique_ptr<cleanup::CleanupCommands> cleanup_;
+  std::unique_ptr<overview::OverviewCommands> overview_;
   std::unique_ptr<settings::SettingsCommands> settings_commands_;
   std::unique_ptr<lang::LanguageCommands> language_;
   std::unique_ptr<junk::JunkCommands> junk_;

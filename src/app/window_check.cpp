@@ -99,9 +99,10 @@ void check_every_window(MainWindow& window, CheckedWindows& windows) {
   // The copy list of the work folder fills the results view, for the windows of a row.
   window.run(Command::Reload);
   if (window.results_view().rowCount() > 0) window.results_view().select_row(0);
-  const Command commands[] = {
-      Command::Settings,     Command::FileInfo, Command::SaveList, Command::OpenSaved, Command::JunkReport,
-      Command::RemoveExtras, Command::Recovery, Command::Help,     Command::About,     Command::Language};
+  const Command commands[] = {Command::Settings,    Command::FileInfo,     Command::SaveList,
+                              Command::OpenSaved,   Command::JunkReport,   Command::RemoveExtras,
+                              Command::WhereCopies, Command::FolderCopies, Command::Recovery,
+                              Command::Help,        Command::About,        Command::Language};
   for (const Command command : commands) window.run(command);
   windows.add_line("end");
   window.run(Command::Exit);

@@ -164,7 +164,11 @@ void CleanupCommands::show_plan(CleanupWindow& window, const std::vector<FileGro
 
 bool CleanupCommands::confirm_start(const std::vector<FileGroup>& groups, const CleanupChoice& choice) {
   if (!disposal_info(choice.act).permanent) return true;
-  const CleanupPlan plan = make_plan(groups, choice);
+  return confirm_plan(make_plan(groups, choice), choice);
+}
+
+bool CleanupCommands::confirm_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
+  if (!disposal_info(choice.act).permanent) return true;
   const QString size = QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
   return env_.dialogs.ask_for_good(env_.text(T::CleanupTitle),
                                    env_.text(T::DeleteForGoodCount).arg(count_text(plan.steps.size()), size));
@@ -175,10 +179,13 @@ void CleanupCommands::choose_keep_folder(CleanupWindow& window) {
   if (folder) window.set_folder(*folder);
 }
 
-CleanupChoice CleanupCommands::chosen(const CleanupWindow& window) const {
-  CleanupChoice choice = window.choice();
+CleanupChoice CleanupCommands::protecting(CleanupChoice choice) const {
   choice.protected_folders = settings_.settings().protected_folders;
   return choice;
+}
+
+CleanupChoice CleanupCommands::chosen(const CleanupWindow& window) const {
+  return protecting(window.choice());
 }
 
 void CleanupCommands::remove_extra_copies() {
@@ -239,7 +246,7 @@ QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal
   return text;
 }
 
-void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
+CleanupOutcome CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
   const std::size_t records_before = results_.state().rows.size();
   const std::size_t recorded = results_.state().recorded_rows;
   // Busy like every long command; the reload entries are put aside for the rows left.
@@ -283,6 +290,7 @@ void CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& cho
   view_.set_action(done);
   view_.set_status("  " + done);
   view_.job_ended(Job::Cleanup);
+  return outcome;
 }
 
 void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {

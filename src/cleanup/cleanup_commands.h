@@ -29,6 +29,19 @@ class CleanupCommands {
   void export_list();
   void remove_extra_copies();
 
+  // The keep rule, its folder and the act last chosen (the rule the overview counts copies by).
+  CleanupChoice stored_choice() const;
+  void store_choice(const CleanupChoice& choice);
+  // The choice with the protected folders of the settings.
+  CleanupChoice protecting(CleanupChoice choice) const;
+  // Start of a plan: for an act that cannot be undone, the question with its count and size.
+  bool confirm_plan(const CleanupPlan& plan, const CleanupChoice& choice);
+  // The run of a plan over the results' records: busy like every long command, then the rows
+  // acted on leave the view; the action line tells what was done.
+  CleanupOutcome run_plan(const CleanupPlan& plan, const CleanupChoice& choice);
+  // The action line after a run: files done, bytes moved to the trash or freed, skipped by reason.
+  QString outcome_summary(const CleanupOutcome& outcome, Disposal act) const;
+
  private:
   // The groups the view shows, each file as it stands on disk now.
   std::vector<ListedGroup> shown_groups() const;
@@ -36,10 +49,8 @@ class CleanupCommands {
   std::vector<FileGroup> file_groups() const;
 
   // The cleanup window.
-  CleanupChoice stored_choice() const;
   // The window's choice, with the protected folders of the settings.
   CleanupChoice chosen(const CleanupWindow& window) const;
-  void store_choice(const CleanupChoice& choice);
   void show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups);
   void choose_keep_folder(CleanupWindow& window);
   QString plan_summary(const CleanupPlan& plan, const CleanupChoice& choice) const;
@@ -51,10 +62,6 @@ class CleanupCommands {
   bool confirm_start(const std::vector<FileGroup>& groups, const CleanupChoice& choice);
   QString step_text(Disposal act) const;
 
-  // The run: busy like every long command, then the rows acted on leave the view.
-  void run_plan(const CleanupPlan& plan, const CleanupChoice& choice);
-  // The action line after a run: files done, bytes moved to the trash or freed, skipped by reason.
-  QString outcome_summary(const CleanupOutcome& outcome, Disposal act) const;
   bool ask_delete_instead(const std::string& path);
   void leave_rows(const std::vector<std::size_t>& rows_done);
 

@@ -41,6 +41,15 @@ std::size_t sequence_length(const std::string& bytes, std::size_t i) {
   return length;
 }
 
+std::string size_field(const ListedFile& file) {
+  return file.size ? std::to_string(*file.size) : std::string();
+}
+std::string time_field(const ListedFile& file) {
+  return file.modified ? iso_time(*file.modified) : std::string();
+}
+
+}  // namespace
+
 std::string csv_field(const std::string& value) {
   if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
   std::string quoted = "\"";
@@ -80,15 +89,6 @@ std::string json_string(const std::string& value) {
   }
   return out + "\"";
 }
-
-std::string size_field(const ListedFile& file) {
-  return file.size ? std::to_string(*file.size) : std::string();
-}
-std::string time_field(const ListedFile& file) {
-  return file.modified ? iso_time(*file.modified) : std::string();
-}
-
-}  // namespace
 
 const ExportFormatInfo& export_format_info(ExportFormat format) {
   for (const auto& info : kExportFormats) {

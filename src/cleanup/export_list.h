@@ -31,6 +31,12 @@ std::string csv_text(const std::vector<ListedGroup>& groups);
 // gives the byte back).
 std::string json_text(const std::vector<ListedGroup>& groups);
 
+// A CSV field: quoted where it holds a comma, a quote or a line break.
+std::string csv_field(const std::string& value);
+// A JSON string of the bytes: valid UTF-8 as it is, control characters, '"' and '\\' escaped, and
+// each byte outside valid UTF-8 as "\udcXX".
+std::string json_string(const std::string& value);
+
 // An export format: its name (the command line's option), the suffix of its files, its file type
 // in the save dialog, and its writer.
 struct ExportFormatInfo {

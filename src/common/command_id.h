@@ -28,6 +28,8 @@ enum class Command {
   ExportList,
   DeleteToTrash,
   RemoveExtras,
+  WhereCopies,
+  FolderCopies,
   Stop
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;

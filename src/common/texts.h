@@ -555,6 +555,48 @@ enum class T : int {
   CliPlanLeftOut,
   CliNoCopies,
   CliStoppedCleanup,
+  WhereCopiesAre,  // Edit menu: the treemap window
+  WhereCopiesAreHint,
+  FolderCopies,  // Edit menu: the folders that are copies
+  FolderCopiesHint,
+  OverviewTitle,  // the treemap window
+  OverviewUp,
+  OverviewUpHint,
+  OverviewMapHint,
+  OverviewListHint,
+  OverviewFolderColumn,  // the columns of the treemap's list
+  OverviewCopiesColumn,
+  OverviewSizeColumn,
+  OverviewFigures,   // a folder's figures: %1 extra copies, %2 their size, %3 their share of its files
+  OverviewOwnFiles,  // the part of a folder's tile for the files in it, not in its subfolders
+  OverviewEmpty,
+  OverviewKeepRule,   // %1 is the caption of the keep rule in use
+  FolderCopiesTitle,  // the window of the folders that are copies
+  FolderCopiesSameNames,
+  FolderCopiesSameNamesHint,
+  FolderCopiesGroup,  // %1 its number, %2 its folders, %3 the files of each, %4 their size
+  FolderFilesColumn,
+  FolderFateColumn,
+  FolderStays,
+  FolderCopiesNone,
+  FolderCopiesNoList,
+  FolderCopiesListHint,
+  KeepWhichFolder,
+  FolderKeepFirst,  // the keep rules for folders, as kKeepRules orders them
+  FolderKeepOldest,
+  FolderKeepNewest,
+  FolderKeepShortest,
+  FolderKeepUnder,
+  FolderKeepRuleHint,
+  FolderKeepFolderTitle,
+  FolderOthersWhat,
+  FolderPlanFolders,
+  FoldersRemoved,  // the action line after a folder cleanup, before the count
+  FolderExport,
+  FolderExportHint,
+  FolderExportWritten,
+  FolderExportFailed,
+  FolderStartHint,
   OwnEnd  // one past the last own entry
 };
 

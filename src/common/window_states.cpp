@@ -234,6 +234,8 @@ const std::vector<StateRow>& state_table() {
       {Command::FileInfo, kPopupEntry, kPopupEntryRules},
       {Command::RemoveExtras, kMenuEntry, kResultCommandRules},
       {Command::RemoveExtras, kPopupEntry, kPopupEntryRules},
+      {Command::WhereCopies, kMenuEntry, kResultCommandRules},
+      {Command::FolderCopies, kMenuEntry, kResultCommandRules},
       {Command::Recovery, kToolButton,
        rules({{Design, off}, {Start, on_if<F::StoreEntries>}, {Stop, on_if<F::StoreIndex>}, {Busy, off},
               {WalkDone, on_if<F::StoreEntries>}, {ScanListed, on_if<F::StoreIndex>}, {RowsShown, on_if<F::StoreIndex>},

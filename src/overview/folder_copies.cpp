@@ -294,10 +294,12 @@ FolderPlan folder_plan(const FolderTree& tree, const std::vector<FolderGroup>& g
     bool touched = false;
     for (std::size_t i = 0; i < group.folders.size(); ++i) {
       if (std::binary_search(kept.begin(), kept.end(), i)) continue;
+      // Each folder that goes is matched file for file with the kept one.
+      auto unmatched = counterparts;
       bool leaves = false;
       each_copy(tree, group.folders[i], [&](const TreeFile& c, const std::string& place) {
-        auto it = counterparts.find(key(c, place));
-        if (it == counterparts.end() || it->second.empty()) return;
+        auto it = unmatched.find(key(c, place));
+        if (it == unmatched.end() || it->second.empty()) return;
         const TreeFile& other = *it->second.back();
         it->second.pop_back();
         if (other.group != c.group || fate[position(c)] != kFree || fate[position(other)] == kGoing) return;

@@ -175,7 +175,7 @@ check_wayland() {
   [ $status -eq 1 ] || { cat "$scratch/program.log" >&2; fail "the program ended with status $status"; }
   grep -qx "MainWindow: shown .*" "$report" || fail "the main window was not shown"
   for window in SettingsWindow FileInfoWindow SaveNameWindow SavedListsWindow JunkReportViewer CleanupWindow \
-    RecoveryWindow DeletedFileWindow HelpWindow AboutWindow LanguageWindow; do
+    OverviewWindow FolderCopiesWindow RecoveryWindow DeletedFileWindow HelpWindow AboutWindow LanguageWindow; do
     grep -Eqx "$window: shown (un)?focused tab closed" "$report" || fail "$window: $(grep "^$window:" "$report")"
   done
   grep -qx end "$report" || fail "the check did not end"

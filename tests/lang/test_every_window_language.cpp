@@ -515,10 +515,16 @@ class EveryWindowLanguageTest : public QObject {
     const auto collect = [&](QDialog& w) { cramped << cramped_buttons(w) << cramped_captions(w); };
     window.results_view().select_row(0);
     const std::pair<Command, const char*> windows[] = {
-        {Command::Settings, "SettingsWindow"}, {Command::FileInfo, "FileInfoWindow"},
-        {Command::SaveList, "SaveNameWindow"}, {Command::OpenSaved, "SavedListsWindow"},
-        {Command::Help, "HelpWindow"},         {Command::About, "AboutWindow"},
-        {Command::Language, "LanguageWindow"}, {Command::RemoveExtras, "CleanupWindow"},
+        {Command::Settings, "SettingsWindow"},
+        {Command::FileInfo, "FileInfoWindow"},
+        {Command::SaveList, "SaveNameWindow"},
+        {Command::OpenSaved, "SavedListsWindow"},
+        {Command::Help, "HelpWindow"},
+        {Command::About, "AboutWindow"},
+        {Command::Language, "LanguageWindow"},
+        {Command::RemoveExtras, "CleanupWindow"},
+        {Command::WhereCopies, "OverviewWindow"},
+        {Command::FolderCopies, "FolderCopiesWindow"},
     };
     for (const auto& [command, name] : windows) p.open(command, name, collect);
     p.open(Command::JunkReport, "JunkReportViewer", [&](QDialog& w) {
@@ -531,7 +537,7 @@ class EveryWindowLanguageTest : public QObject {
     });
     p.harness.windows().expect("DeletedFileWindow", collect);
     window.controls(Command::Recovery).tool->click();
-    QCOMPARE(p.harness.windows().opened().size(), 12);  // the chooser that applied the file first
+    QCOMPARE(p.harness.windows().opened().size(), 14);  // the chooser that applied the file first
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join("; ")));
   }
 

@@ -181,6 +181,11 @@ TEST(FolderCopies, ThePlanKeepsTheFolderOfTheRuleAndDisposesOfEachFileOfTheOther
     // Every group at once: the rule leaves out the groups with no folder under the keep folder.
     EXPECT_EQ(folder_plan(f.tree, groups, c.choice, FolderMatch::Contents).plan.groups_left_out, c.left_out);
   }
+  // A group of three folders: each of the two that go is matched file for file with the one kept.
+  const FolderPlan docs =
+      folder_plan(f.tree, {groups[2]}, {KeepRule::FirstRow, "", {}, {}}, FolderMatch::Contents);
+  EXPECT_EQ(docs.plan.steps.size(), 4u);
+  EXPECT_EQ(docs.leaving.size(), 2u);
   // Under a folder that holds none of the group: nothing is done.
   const FolderPlan none = folder_plan(f.tree, {groups[0]}, {KeepRule::UnderFolder, base + "Music", {}, {}},
                                       FolderMatch::Contents);
