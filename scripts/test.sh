@@ -44,8 +44,23 @@ echo "== build with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_WERROR=ON -DVANTOREL_SANITIZE=ON "${launcher[@]}"
 cmake --build build-sanitize -j"$jobs"
 echo "== tests with sanitizers"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+sanitized_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" "$@"
+}
+# LeakSanitizer's stop-the-world tracer now and then dies at a test's exit ("Tracer caught signal 11")
+# before it reports anything. Those tests alone are run once more, and only when every failure was
+# that crash and no sanitizer reported a fault; any other failure fails at once.
+if ! sanitized_tests 2>&1 | tee build-sanitize/tests.log; then
+  failed="$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*|Failed)' build-sanitize/tests.log || true)"
+  tracer="$(grep -c 'LeakSanitizer has encountered a fatal error' build-sanitize/tests.log || true)"
+  if [[ "$failed" -eq 0 || "$failed" -ne "$tracer" ]] ||
+    grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' build-sanitize/tests.log; then
+    exit 1
+  fi
+  echo "== $failed test(s) lost to the leak checker's tracer, run again"
+  sanitized_tests --rerun-failed
+fi
 drop_build build-sanitize
 
 echo "== build with ThreadSanitizer"
