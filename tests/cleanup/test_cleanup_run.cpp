@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,20 @@ struct Runner {
   }
 };
 
+constexpr Disposal kActs[] = {Disposal::Trash, Disposal::Delete, Disposal::HardLink, Disposal::Clone};
+
+// Where an act's files can be made: for a clone a btrfs image mounted on dir's folder (the tree
+// by default), for the others dir itself. reason: why a clone cannot be tried here.
+struct ActPlace {
+  ActPlace(TempDir& dir, Disposal act, const std::string& folder = "tree") {
+    if (act != Disposal::Clone) return;
+    image.emplace(dir / "btrfs.img", dir.mkdir(folder));
+    reason = image->reason();
+  }
+  std::optional<vr::test::BtrfsImage> image;
+  std::string reason;
+};
+
 // The fields of a log line.
 std::vector<std::string> fields(const std::string& line) {
   std::vector<std::string> out;
@@ -140,10 +156,15 @@ TEST(CleanupRun, AListFromAnotherRunIsComparedBeforeEveryAct) {
       {"edited, same size, time put back", "thesis, version 1", "thesis, version 2", true},
       {"sizes differ", "my thesis (17 b)\n", "another file, 24 bytes\n", false},
   };
-  for (const Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink}) {
+  for (const Disposal act : kActs) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(disposal_name(act)) + ": " + c.name);
       TempDir dir;
+      const ActPlace place(dir, act);
+      if (!place.reason.empty()) {
+        std::cerr << "not tried: " << place.reason << "\n";
+        break;
+      }
       const std::string kept = dir.write("tree/a/f.txt", c.kept);
       const std::string copy = dir.write("tree/b/f.txt", c.kept);
       struct stat before {};
@@ -167,6 +188,8 @@ TEST(CleanupRun, AListFromAnotherRunIsComparedBeforeEveryAct) {
     }
     // Equal after all: compared, then done.
     TempDir dir;
+    const ActPlace place(dir, act);
+    if (!place.reason.empty()) continue;
     const std::string kept = dir.write("tree/a/f.txt", "equal");
     const std::string copy = dir.write("tree/b/f.txt", "equal");
     Runner runner(dir);
@@ -354,21 +377,38 @@ TEST(CleanupRun, TheLastCopyOfASetIsNeverRemoved) {
 // Between the checks and the act, the copy's folder is swapped for a link to a folder outside the
 // tree that holds a unique file of the same name: every act works on the folder it checked.
 TEST(CleanupRun, AFolderSwappedForALinkBetweenTheCheckAndTheActIsNotFollowed) {
-  for (const Disposal act : {Disposal::Trash, Disposal::Delete, Disposal::HardLink}) {
+  for (const Disposal act : kActs) {
     SCOPED_TRACE(disposal_name(act));
     TempDir dir;
-    const std::string kept = dir.write("tree/a/f.txt", "equal bytes");
-    const std::string copy = dir.write("tree/b/f.txt", "equal bytes");
-    const std::string outside = dir.write("outside/f.txt", "unique, outside the tree");
+    // The tree and the folder outside it on one file system, so that a clone could reach it.
+    const ActPlace place(dir, act, "fs");
+    if (!place.reason.empty()) {
+      std::cerr << "not tried: " << place.reason << "\n";
+      continue;
+    }
+    const std::string root = act == Disposal::Clone ? "fs/" : "";
+    const std::string kept = dir.write(root + "tree/a/f.txt", "equal bytes");
+    const std::string copy = dir.write(root + "tree/b/f.txt", "equal bytes");
+    const std::string outside = dir.write(root + "outside/f.txt", "unique, outside the tree");
+    const ino_t outside_inode = inode_of(outside);
     Runner runner(dir);
     runner.hooks.before_act = [&](const CleanupStep&) {
-      std::filesystem::rename(dir / "tree/b", dir / "tree/b-real");
-      std::filesystem::create_directory_symlink(dir / "outside", dir / "tree/b");
+      std::filesystem::rename(dir / (root + "tree/b"), dir / (root + "tree/b-real"));
+      std::filesystem::create_directory_symlink(dir / (root + "outside"), dir / (root + "tree/b"));
     };
     const auto outcome = runner.run(state_of({kept, copy}, "00"), act);
     EXPECT_EQ(outcome.done, 1u);
     EXPECT_EQ(read_file(outside), "unique, outside the tree");
-    EXPECT_EQ(inode_of(dir / "outside/f.txt"), inode_of(outside));
+    EXPECT_EQ(inode_of(outside), outside_inode);
+    // The act was done on the copy in the folder it checked, now under its other name.
+    const std::string moved = dir / (root + "tree/b-real/f.txt");
+    if (act == Disposal::HardLink) {
+      EXPECT_EQ(inode_of(moved), inode_of(kept));
+    } else if (act == Disposal::Clone) {
+      EXPECT_EQ(read_file(moved), "equal bytes");
+    } else {
+      EXPECT_TRUE(gone(moved));
+    }
     const bool trashed_outside = std::filesystem::exists(dir / "data/Trash/files") &&
                                  read_file(dir / "data/Trash/files/f.txt") == "unique, outside the tree";
     EXPECT_FALSE(trashed_outside);

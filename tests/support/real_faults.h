@@ -150,6 +150,8 @@ class BtrfsImage {
     }
     mounted_ = true;
   }
+  BtrfsImage(const BtrfsImage&) = delete;
+  BtrfsImage& operator=(const BtrfsImage&) = delete;
   ~BtrfsImage() {
     if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
   }
