@@ -221,7 +221,7 @@ bool CleanupCommands::ask_delete_instead(const std::string& path) {
                                                              "\n" + env_.text(T::DeleteForGoodRest));
 }
 
-QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal act) const {
+QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal act, bool reasons) const {
   const auto size = [this](std::int64_t bytes) {
     return QString::fromStdString(vr::size_text(bytes, size_units(env_.texts)));
   };
@@ -237,12 +237,13 @@ QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal
   if (any_moved) text += ", " + env_.text(T::ResultMoved) + " " + size(moved);
   if (any_freed) text += ", " + env_.text(T::ResultFreed) + " " + size(freed);
   text += ", " + env_.text(T::ResultSkipped) + " " + QString::number(outcome.skipped());
-  QStringList reasons;
+  if (!reasons) return text;
+  QStringList by_reason;
   for (std::size_t i = 0; i < kReasons.size(); ++i) {
     if (outcome.skipped_by[i] > 0)
-      reasons << env_.text(kReasons[i].text) + ": " + QString::number(outcome.skipped_by[i]);
+      by_reason << env_.text(kReasons[i].text) + ": " + QString::number(outcome.skipped_by[i]);
   }
-  if (!reasons.isEmpty()) text += " (" + reasons.join(", ") + ")";
+  if (!by_reason.isEmpty()) text += " (" + by_reason.join(", ") + ")";
   return text;
 }
 
@@ -286,9 +287,9 @@ CleanupOutcome CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupC
   // A stopped cleanup keeps the gauge where it reached (the stop command follows).
   if (!outcome.stopped) view_.set_gauge(100);
   view_.settle(Mode::CleanupRan);
-  const QString done = outcome_summary(outcome, choice.act);
-  view_.set_action(done);
-  view_.set_status("  " + done);
+  // The action line has room for the counts; the status bar adds the skipped files' reasons.
+  view_.set_action(outcome_summary(outcome, choice.act, false));
+  view_.set_status("  " + outcome_summary(outcome, choice.act, true));
   view_.job_ended(Job::Cleanup);
   return outcome;
 }

@@ -39,8 +39,9 @@ class CleanupCommands {
   // The run of a plan over the results' records: busy like every long command, then the rows
   // acted on leave the view; the action line tells what was done.
   CleanupOutcome run_plan(const CleanupPlan& plan, const CleanupChoice& choice);
-  // The action line after a run: files done, bytes moved to the trash or freed, skipped by reason.
-  QString outcome_summary(const CleanupOutcome& outcome, Disposal act) const;
+  // What a run did: files done, bytes moved to the trash or freed, files skipped (with reasons: by
+  // reason). The action line has room for the counts, the status bar for the reasons too.
+  QString outcome_summary(const CleanupOutcome& outcome, Disposal act, bool reasons) const;
 
  private:
   // The groups the view shows, each file as it stands on disk now.

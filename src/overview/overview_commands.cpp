@@ -179,10 +179,9 @@ void OverviewCommands::run_folder_plan(const FolderTree& tree, const FolderPlan&
   // The folders whose files went, and the empty folders in them, are removed where they are empty now.
   std::size_t removed = 0;
   for (std::uint32_t k : plan.leaving) removed += remove_emptied_folders(tree.path(k)).size();
-  const QString done = cleanup_.outcome_summary(outcome, choice.act) + ", " + env_.text(T::FoldersRemoved) +
-                       " " + QString::number(removed);
-  view_.set_action(done);
-  view_.set_status("  " + done);
+  const QString folders = ", " + env_.text(T::FoldersRemoved) + " " + QString::number(removed);
+  view_.set_action(cleanup_.outcome_summary(outcome, choice.act, false) + folders);
+  view_.set_status("  " + cleanup_.outcome_summary(outcome, choice.act, true) + folders);
 }
 
 }  // namespace vr::overview

@@ -368,8 +368,9 @@ class CleanupCommandsTest : public QObject {
       QVERIFY(harness.trigger("ActionRemoveExtras"));
       QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
       QVERIFY2(window.action_line().startsWith("Обработано файлов: 1, "), qPrintable(window.action_line()));
-      QVERIFY2(window.action_line().endsWith("пропущено: 2 (больше не равны: 2)"),
-               qPrintable(window.action_line()));
+      QVERIFY2(window.action_line().endsWith("пропущено: 2"), qPrintable(window.action_line()));
+      QVERIFY2(window.status_text().endsWith("пропущено: 2 (больше не равны: 2)"),
+               qPrintable(window.status_text()));
       QCOMPARE(vr::test::read_file(tree.notes_b), std::string("three, once\n"));
       std::set<ino_t> inodes;
       for (const auto& notes : {tree.notes_a, tree.notes_b, tree.notes_c}) {
@@ -629,8 +630,9 @@ class CleanupCommandsTest : public QObject {
     harness.dir().write(changed.substr(harness.dir().path().size() + 1), "three times?\n");
     harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
     QVERIFY(harness.trigger("ActionRemoveExtras"));
-    QCOMPARE(window.action_line(),
-             QString("Обработано файлов: 2, перемещено в корзину: 23, пропущено: 1 (изменились: 1)"));
+    QCOMPARE(window.action_line(), QString("Обработано файлов: 2, перемещено в корзину: 23, пропущено: 1"));
+    QCOMPARE(window.status_text(),
+             QString("  Обработано файлов: 2, перемещено в корзину: 23, пропущено: 1 (изменились: 1)"));
     QCOMPARE(window.results().paths(), (std::vector<std::string>{firsts.back(), changed}));
     QCOMPARE(window.results_view().rowCount(), 2);
     QCOMPARE(window.results_view().row_path(1), changed);
