@@ -19,7 +19,6 @@ namespace {
 
 constexpr QSize kWindowSize(1040, 660);
 constexpr int kListWidth = 380;
-constexpr int kCountWidth = 90;
 enum ListColumn { kFolderColumn, kCopiesColumn, kSizeColumn, kListColumns };
 
 QString text_of(const vr::Texts& texts, T name) { return QString::fromStdString(texts.text(name)); }
@@ -32,6 +31,7 @@ FolderListModel::FolderListModel(const vr::Texts& texts, QObject* parent)
 void FolderListModel::show_folder(const FolderTree* tree, std::uint32_t top) {
   beginResetModel();
   tree_ = tree;
+  top_ = top;
   folders_.clear();
   if (tree_ && top < tree_->size()) {
     std::vector<std::uint32_t> open{top};
@@ -53,6 +53,15 @@ std::optional<int> FolderListModel::row_of(std::uint32_t folder) const {
   return static_cast<int>(it - folders_.begin());
 }
 
+QString FolderListModel::shown_name(std::uint32_t folder) const {
+  // Under the folder shown above the list, as the path goes on from it; the folder itself by its name.
+  const std::string path = tree_->path(folder);
+  const std::string top = tree_->path(top_);
+  if (folder == top_) return shown_path(top == "/" ? top : std::string(tree_->name(tree_->folder(folder))));
+  const std::size_t from = top == "/" ? 1 : top.size() + 1;
+  return shown_path(path.substr(from));
+}
+
 int FolderListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(folders_.size());
 }
@@ -67,7 +76,7 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kFolderColumn:
-        return shown_path(tree_->path(folder_at(index.row())));
+        return shown_name(folder_at(index.row()));
       case kCopiesColumn:
         return QString::number(f.own_extra_files);
       case kSizeColumn:
@@ -153,8 +162,8 @@ OverviewWindow::OverviewWindow(const vr::Texts& texts, vr::HoverHints::StatusSet
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(kFolderColumn, QHeaderView::Stretch);
-  list_->header()->resizeSection(kCopiesColumn, kCountWidth);
-  list_->header()->resizeSection(kSizeColumn, kCountWidth);
+  list_->header()->setSectionResizeMode(kCopiesColumn, QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
   list_->sortByColumn(kSizeColumn, Qt::DescendingOrder);
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setObjectName("OverviewSplit");

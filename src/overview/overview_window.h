@@ -25,8 +25,8 @@ namespace vr::overview {
 
 class TreemapView;
 
-// The folders under a folder of the tree that hold extra copies themselves: path, extra copies,
-// their size; sorted by any column.
+// The folders under a folder of the tree that hold extra copies themselves: path (from the folder
+// shown, the whole path in its tool tip), extra copies, their size; sorted by any column.
 class FolderListModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -45,7 +45,10 @@ class FolderListModel : public QAbstractTableModel {
 
  private:
   const vr::Texts& texts_;
+  QString shown_name(std::uint32_t folder) const;
+
   const FolderTree* tree_ = nullptr;
+  std::uint32_t top_ = 0;
   std::vector<std::uint32_t> folders_;
 };
 

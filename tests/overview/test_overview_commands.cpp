@@ -131,9 +131,11 @@ class OverviewCommandsTest : public QObject {
       // The folders with extra copies of their own, the most bytes first.
       const QStringList rows = list_rows(*list);
       QCOMPARE(rows.size(), 3);
-      QCOMPARE(rows.back(), qs(tree.base + "/Music/old") + " | 1");
-      QCOMPARE(QStringList(rows.mid(0, 2)).count(qs(tree.base + "/Backup/Photos") + " | 3"), 1);
-      QCOMPARE(QStringList(rows.mid(0, 2)).count(qs(tree.base + "/Renamed") + " | 3"), 1);
+      // Named from the folder shown, the whole path in the tool tip.
+      QCOMPARE(rows.back(), "Music/old | 1");
+      QCOMPARE(QStringList(rows.mid(0, 2)).count("Backup/Photos | 3"), 1);
+      QCOMPARE(QStringList(rows.mid(0, 2)).count("Renamed | 3"), 1);
+      QCOMPARE(list->model()->index(2, 0).data(Qt::ToolTipRole).toString(), qs(tree.base + "/Music/old"));
       const QRect backup = tile_of(*map, tree.base + "/Backup");
       const QRect renamed = tile_of(*map, tree.base + "/Renamed");
       const QRect music = tile_of(*map, tree.base + "/Music");
@@ -151,7 +153,7 @@ class OverviewCommandsTest : public QObject {
       // A double click zooms into the backup, Up goes back.
       QTest::mouseDClick(map, Qt::LeftButton, {}, tile_of(*map, tree.base + "/Backup").center());
       QTRY_VERIFY(child<QLabel>(dialog, "ShownFolder")->text().startsWith(qs(tree.base + "/Backup") + "  "));
-      QCOMPARE(list_rows(*list), QStringList{qs(tree.base + "/Backup/Photos") + " | 3"});
+      QCOMPARE(list_rows(*list), QStringList{"Photos | 3"});
       QVERIFY(dialog.isVisible());
       auto* up = child<QPushButton>(dialog, "UpButton");
       QVERIFY(up->isEnabled());
