@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include "common/file_copy.h"
 #include "common/own_colours.h"
 #include "common/window_frame.h"
+#include "results/filter_bar.h"
 #include "results/results_view.h"
 
 namespace vr::app {
@@ -257,6 +259,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
       {.command = Command::FileInfo, .name = "file info", .object_name = "Action11", .menu = kEdit, .menu_text = T::FileInfoItem,
        .tool_slot = 14, .bottom_slot = 4, .popup_slot = 5, .popup_separator_before = true, .tool_tip = T::FileInfoTip,
        .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
+      {.command = Command::FilterGroups, .name = "filter groups", .object_name = "ActionFilterGroups", .menu = kEdit,
+       .menu_text = T::FilterGroupsItem, .menu_separator_before = true, .shortcut = "Ctrl+F", .menu_hint = T::FilterGroupsHint},
       {.command = Command::RemoveExtras, .name = "remove extras", .object_name = "ActionRemoveExtras", .menu = kEdit,
        .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
        .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .menu_hint = T::RemoveExtrasHint,
@@ -272,6 +276,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
       {.command = Command::Language, .name = "language", .menu = kOptions, .menu_text = T::LanguageItem, .art = Art::Settings},
       {.command = Command::DeleteToTrash, .name = "delete to trash", .object_name = "ActionDeleteToTrash", .menu = kOptions,
        .menu_text = T::DeleteToTrash, .menu_hint = T::DeleteToTrashHint, .checkable = true},
+      {.command = Command::Across, .name = "across", .object_name = "ActionAcross", .menu = kOptions,
+       .menu_text = T::AcrossItem, .menu_hint = T::AcrossHint, .checkable = true},
       {.command = Command::Settings, .name = "settings", .object_name = "Action6", .menu = kOptions, .menu_text = T::SettingsItem, .shortcut = "F2",
        .tool_slot = 4, .tool_separator_before = true, .tool_tip = T::SettingsTip, .hint = T::SettingsHint, .art = Art::Settings},
       {.command = Command::Help, .name = "help", .menu = kHelpMenu, .menu_text = T::HelpItem, .shortcut = "F1",
@@ -336,7 +342,10 @@ void MainWindow::fit_screen() {
 
 void MainWindow::place_lower_areas() {
   centralWidget()->setFixedSize(kClientSize.width(), kClientSize.height() - squeeze_);
-  results_view_->setGeometry(kResultsView.adjusted(0, 0, 0, -squeeze_));
+  // The open filter bar takes the top of the results view's place.
+  const int bar = filter_bar_->is_open() ? filter_bar_->height() : 0;
+  filter_bar_->setGeometry(kResultsView.x(), kResultsView.y(), kResultsView.width(), filter_bar_->height());
+  results_view_->setGeometry(kResultsView.adjusted(0, bar, 0, -squeeze_));
   status_bar_->setGeometry(kStatusBar.translated(0, -squeeze_));
   for (const CommandControls& c : commands_) {
     if (c.bottom) c.bottom->move(c.bottom->x(), kBottomTop - squeeze_);
@@ -460,6 +469,8 @@ void MainWindow::build_results(QWidget* central) {
   results_view_ = new vr::results::ResultsView(central);
   results_view_->setObjectName("ResultsView");
   results_view_->setGeometry(kResultsView);
+  filter_bar_ = new vr::results::FilterBar(central);
+  connect(filter_bar_, &vr::results::FilterBar::open_changed, this, [this] { place_lower_areas(); });
   connect(results_view_, &vr::results::ResultsView::popup_requested, this,
           [this](const QPoint& at) { popup_menu_->popup(at); });
 
@@ -594,6 +605,7 @@ void MainWindow::apply_captions() {
     if (c.bottom) c.bottom->setText(caption_text(text(*row.bottom_text)));
     if (c.popup) c.popup->setText(caption_text(text(*row.popup_text)));
   }
+  filter_bar_->apply_texts(texts_, [this](const QString& hint) { set_status(hint); });
   mask_group_->setTitle(caption_text(text(T::MaskCaption)));
   folder_group_->setTitle(caption_text(text(T::SearchFolderCaption)));
   statistics_group_->setTitle(caption_text(text(T::StatisticsCaption)));
@@ -631,6 +643,7 @@ void MainWindow::add_status_hints() {
     return HoverHints::hint_text(texts_, T::SearchFolderHint);
   });
   hints_->add_text(results_view_, texts_, T::ResultsViewHint);
+  hints_->add_text(results_view_->header(), texts_, T::SortHeaderHint);
   hints_->add_text(action_line_, texts_, T::ActionBarHint);
   hints_->add_text(detail_line_, texts_, T::DetailBarHint);
   for (QWidget* neutral : std::initializer_list<QWidget*>{

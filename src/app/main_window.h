@@ -35,6 +35,7 @@ class QToolBar;
 class QToolButton;
 
 namespace vr::results {
+class FilterBar;
 class ResultsView;
 struct ResultsState;
 }  // namespace vr::results
@@ -69,6 +70,8 @@ class MainWindow : public QMainWindow, public MainView, public Switchboard {
   WindowHost& windows();
   vr::results::ResultsState& results();
   vr::results::ResultsView& results_view() { return *results_view_; }
+  // The filter bar above the results view, hidden until it is opened.
+  vr::results::FilterBar& filter_bar() { return *filter_bar_; }
 
   // Captions, menus, tool tips and the title in the language in use (start-up).
   void apply_texts();
@@ -203,6 +206,7 @@ class MainWindow : public QMainWindow, public MainView, public Switchboard {
   QProgressBar* gauge_ = nullptr;
   QProgressBar* file_bar_ = nullptr;
   vr::results::ResultsView* results_view_ = nullptr;
+  vr::results::FilterBar* filter_bar_ = nullptr;
   StatusPanel* status_ = nullptr;
   QWidget* status_bar_ = nullptr;
   int squeeze_ = 0;  // height the results view gave up to fit the screen

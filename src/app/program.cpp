@@ -12,6 +12,7 @@
 #include "lang/language_commands.h"
 #include "lang/startup_language.h"
 #include "overview/overview_commands.h"
+#include "results/arrange_commands.h"
 #include "results/results_view.h"
 #include "results/saved_list_commands.h"
 #include "results/search_commands.h"
@@ -50,6 +51,7 @@ Program::Program(Context context)
   const auto keep_edits = [this] { saved_lists_->keep_edits_prompt(); };
   app_commands_ = std::make_unique<AppCommands>(env, keep_edits, [this] { end_program(); });
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
+  arrange_ = std::make_unique<vr::results::ArrangeCommands>(env, *settings_, results, view.filter_bar());
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
@@ -61,6 +63,7 @@ Program::Program(Context context)
   app_commands_->bind();
   saved_lists_->bind();
   search_->bind();
+  arrange_->bind();
   scan_->bind();
   rows_->bind();
   cleanup_->bind();
@@ -102,6 +105,7 @@ void Program::finish_startup() {
     view.settle(Mode::Start);
   }
   view.set_checked(Command::DeleteToTrash, settings_->settings().delete_to_trash);
+  view.set_checked(Command::Across, settings_->settings().across);
 }
 
 void Program::show_protection() {

@@ -23,6 +23,7 @@ class ScanCommands;
 namespace vr::results {
 class SearchCommands;
 class SavedListCommands;
+class ArrangeCommands;
 }  // namespace vr::results
 namespace vr::overview {
 class OverviewCommands;
@@ -70,6 +71,8 @@ class Program {
   settings::SettingsStore& settings() { return *settings_; }
   const WorkFiles& files() const { return files_; }
   Session& session() { return session_; }
+  // The sort, the filter and the copies across folders of the results view.
+  vr::results::ArrangeCommands& arrange_commands() { return *arrange_; }
 
  private:
   void load_language();
@@ -88,6 +91,7 @@ class Program {
   std::unique_ptr<AppCommands> app_commands_;
   std::unique_ptr<vr::results::SavedListCommands> saved_lists_;
   std::unique_ptr<vr::results::SearchCommands> search_;
+  std::unique_ptr<vr::results::ArrangeCommands> arrange_;
   std::unique_ptr<scan::ScanCommands> scan_;
   std::unique_ptr<actions::RowCommands> rows_;
   std::unique_ptr<cleanup::CleanupCommands> cleanup_;

@@ -9,6 +9,7 @@
 #include "common/journal.h"
 #include "common/qt_paths.h"
 #include "common/size_text.h"
+#include "results/arrangement.h"
 #include "results/results_view.h"
 #include "results/row_files.h"
 #include "settings/settings_store.h"
@@ -73,8 +74,18 @@ void CleanupCommands::export_list() {
                         Dialogs::Icon::Error);
     return;
   }
-  view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen);
+  const QString shown = shown_groups_text();
+  view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen +
+                   (shown.isEmpty() ? "" : "  (" + shown + ")"));
   view_.job_ended(Job::Export);
+}
+
+QString CleanupCommands::shown_groups_text() const {
+  if (!results_.hides_groups()) return {};
+  const auto& state = results_.state();
+  const std::size_t shown = vr::results::groups_among(state.rows, 0, state.passing());
+  const std::size_t all = vr::results::groups_among(state.rows, 0, state.rows.size());
+  return env_.text(T::OnlyShownGroups).arg(count_text(shown), count_text(all));
 }
 
 // ---- Remove extra copies -------------------------------------------------------------------
@@ -125,6 +136,7 @@ QString CleanupCommands::plan_summary(const CleanupPlan& plan, const CleanupChoi
                  QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
   if (plan.groups_left_out > 0)
     text += "\n" + env_.text(T::GroupsLeftOut).arg(count_text(plan.groups_left_out));
+  if (const QString shown = shown_groups_text(); !shown.isEmpty()) text += "\n" + shown;
   if (plan.files_protected > 0 || plan.groups_protected > 0) {
     text +=
         "\n" +

@@ -55,6 +55,9 @@ class CleanupCommands {
   void show_plan(CleanupWindow& window, const std::vector<FileGroup>& groups);
   void choose_keep_folder(CleanupWindow& window);
   QString plan_summary(const CleanupPlan& plan, const CleanupChoice& choice) const;
+  // While the view hides groups: that the cleanup and the export take the shown ones only, with
+  // their count and that of all; empty while every group is shown.
+  QString shown_groups_text() const;
   // A count as the language writes it (6,023; 6 023).
   QString count_text(std::size_t n) const;
   // Whether a clone can be made beside the step's file: one is made and removed at once.

@@ -30,6 +30,8 @@ enum class Command {
   RemoveExtras,
   WhereCopies,
   FolderCopies,
+  FilterGroups,
+  Across,
   Stop
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::Stop) + 1;

@@ -1,6 +1,9 @@
 #pragma once
 // Run-time state that several commands share during a session.
 
+#include <string>
+#include <vector>
+
 #include "common/listed_status.h"
 
 namespace vr {
@@ -12,6 +15,10 @@ struct Session {
   bool closing = false;             // the program is ending: the running command stops, none starts
   // The walk's look-up of each line of the file list it wrote, for the search it starts at once.
   ListedStatuses listed;
+  // The folders the file list was made from: the folder of create list, then each folder added
+  // (empty where the list came from elsewhere, a saved list).
+  std::vector<std::string> searched_folders;
+  std::vector<std::string> folders_before_addition;  // what undo of the addition gives back
 };
 
 }  // namespace vr

@@ -440,6 +440,7 @@ enum class T : int {
   FilterSizeLabel,
   FilterSizeHint,
   FilterCloseHint,
+  FilterFolderLabel,  // then the folder whose groups alone are shown
   ShownGroups,        // the statistics line while the filter is on
   HiddenInOneFolder,  // the groups the across option hides
   OnlyShownGroups,    // the cleanup and the export while groups are hidden

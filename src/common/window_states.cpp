@@ -60,6 +60,7 @@ constexpr ModeInfo kModes[] = {
     {Mode::ReportErased, "report erased"},
     {Mode::CleanupRuns, "cleanup runs"},
     {Mode::CleanupRan, "cleanup ran", Mode::CleanupRuns},
+    {Mode::Arranged, "arranged"},
 };
 // clang-format on
 
@@ -155,11 +156,12 @@ const std::vector<StateRow>& state_table() {
   static const Rules kResultCommandRules =
       rules({{Design, off}, {Busy, off}, {PairShown, on}, {RowsShown, as<F::Rows>}, {Cleared, off},
              {NotACopyList, on}, {OldCopyList, off}, {Loading, off}, {RowsReloaded, on}, {Reloaded, on},
-             {ViewEmptied, off}, {CleanupRan, as<F::Rows>}});
+             {ViewEmptied, off}, {CleanupRan, as<F::Rows>}, {Arranged, as<F::Rows>}});
   // The entries of the results view's popup menu. A view emptied by its rows' commands keeps them.
   static const Rules kPopupEntryRules =
       rules({{Design, off}, {Busy, off}, {NoCandidates, on}, {PairShown, on}, {RowsShown, on_if<F::Rows>},
-             {Cleared, off}, {NotACopyList, on}, {Loading, off}, {Reloaded, on}, {CleanupRan, as<F::Rows>}});
+             {Cleared, off}, {NotACopyList, on}, {Loading, off}, {Reloaded, on}, {CleanupRan, as<F::Rows>},
+             {Arranged, as<F::Rows>}});
   // Start search's image button and menu entry; its tool button differs after a walk only.
   static const Rules kSearchRules =
       rules({{Design, off}, {Start, on_if<F::UsableList>}, {Stop, on}, {Busy, off}, {WalkDone, as<F::FileList>},
@@ -236,6 +238,8 @@ const std::vector<StateRow>& state_table() {
       {Command::RemoveExtras, kPopupEntry, kPopupEntryRules},
       {Command::WhereCopies, kMenuEntry, kResultCommandRules},
       {Command::FolderCopies, kMenuEntry, kResultCommandRules},
+      // The filter stays at hand while it hides every group.
+      {Command::FilterGroups, kMenuEntry, rules(kResultCommandRules, {{Arranged, on}})},
       {Command::Recovery, kToolButton,
        rules({{Design, off}, {Start, on_if<F::StoreEntries>}, {Stop, on_if<F::StoreIndex>}, {Busy, off},
               {WalkDone, on_if<F::StoreEntries>}, {ScanListed, on_if<F::StoreIndex>}, {RowsShown, on_if<F::StoreIndex>},
@@ -249,6 +253,7 @@ const std::vector<StateRow>& state_table() {
       {Command::Settings, kToolButton | kMenuEntry, rules(kWhenIdle, {{AdditionWalks, hold}})},
       {Command::Language, kMenuEntry, rules({{Design, on}})},
       {Command::DeleteToTrash, kMenuEntry, rules({{Design, on}})},
+      {Command::Across, kMenuEntry, rules({{Design, on}})},
       {Command::Help, kMenuEntry, kWhenIdle},
       {Command::Help, kToolButton, kHelpButtonRules},
       {Command::About, kMenuEntry | kToolButton, kWhenIdle},

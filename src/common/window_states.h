@@ -93,8 +93,9 @@ enum class Mode {
   ReportErased,         // the junk report was erased
   CleanupRuns,          // a cleanup starts: the reload entries are put aside, then Busy
   CleanupRan,           // a cleanup ended; the reload entries come back where rows are left
+  Arranged,             // the view's groups were sorted or filtered: the row commands follow its rows
 };
-inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::CleanupRan) + 1;
+inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::Arranged) + 1;
 
 // The name of a mode, for messages.
 const char* mode_name(Mode mode);

@@ -126,6 +126,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(FilterSizeLabel, "Не меньше:"),
     VR_OWN(FilterSizeHint, "Наименьший размер файла: байты или число с К, М, Г (1,5М)"),
     VR_OWN(FilterCloseHint, "Закрыть фильтр (Esc) и показать все группы"),
+    VR_OWN(FilterFolderLabel, "Только группы с файлом в папке"),
     VR_OWN(ShownGroups, "показано групп: %1 из %2"),
     VR_OWN(HiddenInOneFolder, "скрыто групп в одной папке: %1"),
     VR_OWN(OnlyShownGroups, "Только показанные группы: %1 из %2"),

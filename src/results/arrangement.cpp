@@ -1,6 +1,8 @@
 #include "results/arrangement.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "common/paths.h"
 #include "common/searched_folders.h"
@@ -107,6 +109,47 @@ GroupSort next_sort(const GroupSort& now, GroupOrder by, int column) {
   return next;
 }
 
+std::optional<std::int64_t> size_from_text(std::string_view text) {
+  const std::u32string typed = lowered_codes(text);
+  std::size_t i = 0;
+  const auto skip_blanks = [&] {
+    while (i < typed.size() && typed[i] == U' ') ++i;
+  };
+  skip_blanks();
+  if (i == typed.size()) return 0;
+  long double number = 0;
+  bool digits = false;
+  for (; i < typed.size() && typed[i] >= U'0' && typed[i] <= U'9'; ++i, digits = true) {
+    number = number * 10 + static_cast<int>(typed[i] - U'0');
+  }
+  if (i < typed.size() && (typed[i] == U',' || typed[i] == U'.')) {
+    long double scale = 1;
+    for (++i; i < typed.size() && typed[i] >= U'0' && typed[i] <= U'9'; ++i, digits = true) {
+      scale /= 10;
+      number += scale * static_cast<int>(typed[i] - U'0');
+    }
+  }
+  if (!digits) return std::nullopt;
+  skip_blanks();
+  static const std::u32string kUnits[] = {U"kк", U"mм", U"gг", U"tт"};
+  long double factor = 1;
+  if (i < typed.size()) {
+    for (std::size_t u = 0; u < std::size(kUnits); ++u) {
+      if (kUnits[u].find(typed[i]) != std::u32string::npos) {
+        factor = static_cast<long double>(std::int64_t{1} << (10 * (u + 1)));
+        ++i;
+        break;
+      }
+    }
+    if (i < typed.size() && (typed[i] == U'b' || typed[i] == U'б')) ++i;
+  }
+  skip_blanks();
+  if (i != typed.size()) return std::nullopt;
+  const long double bytes = number * factor;
+  if (bytes > static_cast<long double>(std::numeric_limits<std::int64_t>::max() / 2)) return std::nullopt;
+  return static_cast<std::int64_t>(bytes + 0.5L);
+}
+
 PathPattern::PathPattern(std::string_view text) : pattern_(lowered_codes(text)) {
   mask_ = pattern_.find_first_of(U"*?") != std::u32string::npos;
 }
@@ -172,6 +215,14 @@ Arranged arrange(ResultsState& state, const Arrangement& arrangement) {
   }
   rows = std::move(arranged);
   return out;
+}
+
+std::size_t groups_among(const std::vector<Row>& rows, std::size_t begin, std::size_t end) {
+  std::size_t groups = 0;
+  for (std::size_t k = begin; k < end && k < rows.size(); ++k) {
+    if (k == 0 || rows[k].group != rows[k - 1].group) ++groups;
+  }
+  return groups;
 }
 
 std::string arranged_text(const Arranged& arranged, bool filtering, const vr::Texts& texts) {

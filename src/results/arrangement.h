@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,11 @@ class PathPattern {
   bool mask_ = false;
 };
 
+// A smallest size as typed: bytes, or a number (with "," or "." before its decimals) and a unit
+// K, M, G or T (powers of 1024, Latin or Cyrillic letters, any case, a "b" after it allowed); an
+// empty text is 0. None for a text it does not understand.
+std::optional<std::int64_t> size_from_text(std::string_view text);
+
 struct GroupFilter {
   std::string text;           // PathPattern; empty: any path
   std::int64_t min_size = 0;  // the smallest size of a file; 0: any size
@@ -85,6 +91,9 @@ struct Arranged {
 // they span the folders) in the sort's order, then the others, marked hidden; ties keep the order
 // the search gave. The marks alternate again by group in the new order, from the first record's.
 Arranged arrange(ResultsState& state, const Arrangement& arrangement);
+
+// The groups that begin among records [begin, end).
+std::size_t groups_among(const std::vector<Row>& rows, std::size_t begin, std::size_t end);
 
 // The statistics line's addition while groups are hidden: T::ShownGroups with the groups shown
 // and all of them, and T::HiddenInOneFolder with those hidden for lying under one folder; empty

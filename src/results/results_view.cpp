@@ -1,9 +1,11 @@
 #include "results/results_view.h"
 
 #include <QAbstractTableModel>
+#include <QActionGroup>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -210,7 +212,27 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsMod
       setItemDelegateForColumn(c, new SizeCellDelegate(this));
   }
 
-  connect(head, &QHeaderView::sectionClicked, this, [this](int) { restore_widths(); });
+  // A click sorts the groups by the column and sets the widths back, as it always did.
+  connect(head, &QHeaderView::sectionClicked, this, [this](int column) {
+    restore_widths();
+    const auto c = static_cast<std::size_t>(column);
+    if (c < kColumns.size() && kColumns[c].key && !kColumns[c].hidden)
+      emit sort_requested(static_cast<int>(GroupOrder::Column), column);
+  });
+  head->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(head, &QWidget::customContextMenuRequested, this, &ResultsView::show_header_menu);
+  header_menu_ = new QMenu(this);
+  header_menu_->setObjectName("HeaderMenu");
+  orders_ = new QActionGroup(this);
+  orders_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const GroupOrderInfo& info : kGroupOrders) {
+    QAction* entry = header_menu_->addAction(QString());
+    entry->setCheckable(true);
+    entry->setData(static_cast<int>(info.value));
+    orders_->addAction(entry);
+    const int order = static_cast<int>(info.value);
+    connect(entry, &QAction::triggered, this, [this, order] { emit sort_requested(order, 0); });
+  }
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { emit popup_requested(viewport()->mapToGlobal(pos)); });
 }
@@ -230,7 +252,10 @@ void ResultsView::clear_records() {
     state_.rows.clear();
     state_.shown = 0;
     state_.marked = 0;
+    arrangement_ = {};
+    arranged_ = {};
   });
+  emit records_replaced();
 }
 
 void ResultsView::set_headers(const vr::Texts& texts) {
@@ -238,6 +263,10 @@ void ResultsView::set_headers(const vr::Texts& texts) {
   QStringList captions;
   for (const auto& caption : column_captions(texts)) captions << qt_text(caption);
   rows_->set_captions(captions);
+  const QList<QAction*> entries = header_menu_->actions();
+  for (std::size_t k = 0; k < kGroupOrders.size() && k < static_cast<std::size_t>(entries.size()); ++k) {
+    entries[static_cast<qsizetype>(k)]->setText(qt_text(texts.text(kGroupOrders[k].caption)));
+  }
   for (int c = 0; c < kColumnCount; ++c) {
     const Column& column = kColumns[static_cast<std::size_t>(c)];
     setColumnWidth(c, column.width);
@@ -274,12 +303,15 @@ void ResultsView::record(std::vector<Row> rows, bool marked) {
     state_.marked = marked ? rows.size() : 0;
     state_.rows = std::move(rows);
     state_.shown = 0;
+    arrangement_ = {};
+    arranged_ = {};
   };
   if (state_.shown == 0) {
     replace();
   } else {
     rows_->reset(replace);
   }
+  emit records_replaced();
 }
 
 void ResultsView::show_more(std::size_t count) {
@@ -309,6 +341,27 @@ void ResultsView::redraw_rows() {
 
 void ResultsView::show_passing() {
   rows_->reset([this] { state_.shown = std::min(state_.passing(), kViewRows); });
+}
+
+Arranged ResultsView::arrange(const Arrangement& arrangement) {
+  rows_->reset([&] {
+    arrangement_ = arrangement;
+    arranged_ = vr::results::arrange(state_, arrangement);
+    state_.shown = std::min(state_.passing(), kViewRows);
+  });
+  if (rowCount() > 0) select_row(0);
+  return arranged_;
+}
+
+void ResultsView::show_header_menu(const QPoint& pos) {
+  check_order();
+  header_menu_->popup(header()->viewport()->mapToGlobal(pos));
+}
+
+void ResultsView::check_order() {
+  for (QAction* entry : orders_->actions()) {
+    entry->setChecked(entry->data().toInt() == static_cast<int>(arrangement_.sort.by));
+  }
 }
 
 std::int64_t ResultsView::append_row(Row row) {

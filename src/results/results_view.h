@@ -11,9 +11,12 @@
 
 #include "common/protection.h"
 #include "common/texts.h"
+#include "results/arrangement.h"
 #include "results/results.h"
 
+class QActionGroup;
 class QFontMetrics;
+class QMenu;
 
 namespace vr::results {
 
@@ -63,6 +66,17 @@ class ResultsView : public QTreeView {
   // they were drawn; the copies total stays.
   void show_passing();
 
+  // Puts every record in the arrangement's order and shows the groups that pass, up to the view's
+  // limit, the first row selected; the copies total stays. New records (record, clear_records)
+  // come in the order given, every group shown.
+  Arranged arrange(const Arrangement& arrangement);
+  const Arrangement& arrangement() const { return arrangement_; }
+  const Arranged& arranged() const { return arranged_; }
+  // The arrangement hides groups of the records (its filter, or the copies across folders).
+  bool hides_groups() const { return state_.passing() < state_.rows.size(); }
+  // The new records are all in place and may be arranged (a search, a reload ended).
+  void settle() { emit records_settled(); }
+
   // Row display of path with group mark ("0" or "1") after the last record: records it and draws
   // it (records the view no longer shows are forgotten first). Returns the entry size (-1 for a
   // missing file).
@@ -109,6 +123,12 @@ class ResultsView : public QTreeView {
   // Mouse, sent after the view has handled the press.
   void clicked_in_view();
   void double_clicked_in_view();
+  // A click on a column's header, or an entry of the header's menu, asks for the groups in that
+  // order (a GroupOrder; column for GroupOrder::Column).
+  void sort_requested(int order, int column);
+  // New records replaced the old ones, in the order given; settled: they are all in place.
+  void records_replaced();
+  void records_settled();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -121,8 +141,16 @@ class ResultsView : public QTreeView {
   // Appends a record after the rows shown and shows it.
   std::int64_t append_row(Row row);
 
+  // The header's menu of the orders besides the columns, its entries checked by the order shown.
+  void show_header_menu(const QPoint& pos);
+  void check_order();
+
   ResultsState state_;
   RowsModel* rows_ = nullptr;  // shows state_
+  Arrangement arrangement_;
+  Arranged arranged_;
+  QMenu* header_menu_ = nullptr;
+  QActionGroup* orders_ = nullptr;
 };
 
 }  // namespace vr::results

@@ -251,8 +251,10 @@ void SavedListCommands::open_entry(const std::string& entry) {
       env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::CannotLoadLists), Dialogs::Icon::Error);
       return;
     case OpenEnd::file_list_only:
+      env_.session.searched_folders.clear();
       return;
     case OpenEnd::opened:
+      env_.session.searched_folders.clear();
       let_activation_return();
       reload_copy_list();
       return;

@@ -284,6 +284,7 @@ void SearchCommands::show_rows(search::SearchOutcome& outcome) {
   view_.settle(Mode::RowsShown);
   env_.session.byte_compare = settings_.settings().byte_compare;
   env_.session.byte_compare_asked = false;
+  results_.settle();
 }
 
 void SearchCommands::clear_results() {

@@ -33,6 +33,7 @@ void ScanCommands::deposit_junk(const std::string& folder, const std::string& na
 }
 
 bool ScanCommands::run_walk(const std::string& folder, WalkRun& run) {
+  run.folder = folder;
   store_refused_ = false;
   const auto& current = settings_.settings();
   WalkRules rules;
@@ -89,6 +90,7 @@ void ScanCommands::create_list() {
   view_.set_search_folder(shown);
   file_list.delete_backup();
   file_list.remove();
+  env_.session.searched_folders.clear();
   paths::make_directory(env_.files.restored);
   view_.set_stop_requested(false);
   view_.settle(Mode::ScanStarts);
@@ -131,6 +133,9 @@ void ScanCommands::finish_walk(Walk walk, WalkRun& run) {
     return;
   }
   require_written(addition ? file_list.append(run.files) : file_list.write(run.files), file_list.path());
+  auto& folders = env_.session.searched_folders;
+  if (!addition) folders.clear();
+  folders.push_back(run.folder);
   view_.set_gauge(100);
   if (addition) {
     show_list_written(T::ListExtendedJunkDeleted, T::ListExtended);
@@ -202,6 +207,7 @@ void ScanCommands::add_folder() {
     return;
   }
   file_list.make_backup();
+  env_.session.folders_before_addition = env_.session.searched_folders;
   view_.settle(Mode::AdditionStarts);
   const auto chosen = choose_folder();
   if (!chosen) {
@@ -243,7 +249,7 @@ void ScanCommands::add_folder() {
 
 void ScanCommands::undo_addition() {
   FileList file_list(env_.files.work_dir);
-  file_list.restore_backup();
+  if (file_list.restore_backup()) env_.session.searched_folders = env_.session.folders_before_addition;
   view_.settle(Mode::AdditionUndone);
   file_list.delete_backup();
   view_.set_detail(QString());

@@ -28,6 +28,7 @@ class ScanCommands {
 
  private:
   struct WalkRun {
+    std::string folder;  // the folder walked
     PackedLines files;
     std::size_t folders = 0;
     std::size_t left_alone = 0;  // files no line file or path could name

@@ -285,11 +285,17 @@ void SettingsStore::read_options_from(const Hive& hive) {
   set_options(settings_, parse_option_string(hive.read_string(kOptionsKey, kOptionsValue)));
   settings_.copy_folder = hive.read_string(kOptionsKey, kDirforcopy);
   settings_.delete_to_trash = hive.read_string(kOptionsKey, kTrashValue) != "0";
+  settings_.across = hive.read_string(kOptionsKey, kAcrossValue) == "1";
 }
 
 void SettingsStore::set_delete_to_trash(bool on) {
   settings_.delete_to_trash = on;
   store([on](Hive& h) { h.write_string(kOptionsKey, kTrashValue, flag_text(on)); });
+}
+
+void SettingsStore::set_across(bool on) {
+  settings_.across = on;
+  store([on](Hive& h) { h.write_string(kOptionsKey, kAcrossValue, flag_text(on)); });
 }
 
 std::string SettingsStore::cleanup_choice(std::string_view name) const {

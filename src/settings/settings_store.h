@@ -27,6 +27,9 @@ inline constexpr std::string_view kLanguageValue = "Language";
 inline constexpr std::string_view kOptionsValue = "MainOptions";
 // "1" or "0" under the options key: delete moves files to the trash; missing means on.
 inline constexpr std::string_view kTrashValue = "DeleteToTrash";
+// "1" or "0" under the options key: the view shows only the copies across the searched folders;
+// missing means off.
+inline constexpr std::string_view kAcrossValue = "Across";
 // The cleanup window's choices, one value each.
 inline constexpr std::string_view kCleanupKey = "\\Software\\Vantorel\\Options\\Cleanup";
 // The protected folders, one value each: "<path>"="1".
@@ -51,6 +54,7 @@ struct Settings : Options {
   std::vector<std::string> search_masks;
   std::string mask_box_text = "*.*";
   bool delete_to_trash = true;
+  bool across = false;  // only the groups with files under two of the searched folders are shown
   // Folders whose files no rule or act takes away or replaces, in the order they were added.
   std::vector<std::string> protected_folders;
 };
@@ -106,6 +110,8 @@ class SettingsStore {
 
   // Sets whether delete moves files to the trash, and stores it.
   void set_delete_to_trash(bool on);
+  // Sets whether the view shows only the copies across the searched folders, and stores it.
+  void set_across(bool on);
   // A choice of the cleanup window as stored; empty when none is.
   std::string cleanup_choice(std::string_view name) const;
   void store_cleanup_choice(std::string_view name, std::string_view data);

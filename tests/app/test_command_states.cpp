@@ -197,7 +197,8 @@ class CommandStatesTest : public QObject {
              << "language"
              << "help"
              << "about"
-             << "delete to trash";
+             << "delete to trash"
+             << "across";
     QCOMPARE(commands_on(window), expected);
     QVERIFY(window.mask_box()->isEnabled());
   }

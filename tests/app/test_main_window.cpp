@@ -71,8 +71,8 @@ class MainWindowTest : public QObject {
   void startUpStates_data() {
     QTest::addColumn<QStringList>("files");  // relative path = contents, separated by '='
     QTest::addColumn<QStringList>("on");
-    const QStringList always{"create list", "exit",  "settings",       "language",
-                             "help",        "about", "delete to trash"};
+    const QStringList always{"create list", "exit",  "settings",        "language",
+                             "help",        "about", "delete to trash", "across"};
     QTest::newRow("empty work folder") << QStringList{} << always;
     QTest::newRow("file list and eight-line copy list")
         << QStringList{"Report.vrl=/a/x\r\n/a/y\r\n", QString("Report.txt=") + kEightLines}

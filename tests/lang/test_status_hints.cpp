@@ -93,7 +93,9 @@ class StatusHintsTest : public QObject {
         {"exit image button", c(Command::Exit).image, "  Выйти из программы"},
         {"neutral: the command group", window.findChild<QWidget*>("CommandGroup"), none},
         {"results view", results->viewport(), "  Окно результатов поиска"},
-        {"results view header", results->header(), "  Окно результатов поиска"},
+        {"results view header: it sorts the groups", results->header(),
+         "  Щелчок по заголовку упорядочивает группы по этому столбцу, повторный — в обратном порядке; "
+         "правая кнопка — другие порядки"},
         {"clear bottom button", c(Command::Clear).bottom, "  Очистить окно результатов поиска"},
         {"copy tool button", c(Command::CopyFile).tool,
          "  Скопировать выделенный в окне результатов поиска файл в папку, указанную в настройках"},

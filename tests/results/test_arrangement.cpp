@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,4 +264,30 @@ TEST(Arrangement, TakingRowsKeepsTheHiddenLastAndTheGroupsTogether) {
   EXPECT_EQ(group_heads(state),
             (std::vector<std::string>{"/m/a/Camera/d.JPG", "|/m/c/Mid/c.bin", "|/m/a/zeta/A.txt"}));
   EXPECT_EQ(marks_in_view(state), "000011000");
+}
+
+TEST(Arrangement, TheSmallestSizeIsReadAsTyped) {
+  struct Case {
+    const char* typed;
+    std::optional<std::int64_t> bytes;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"  ", 0},
+      {"1023", 1023},
+      {"1K", 1024},
+      {"1k", 1024},
+      {"1,5M", 1572864},
+      {"1.5 mb", 1572864},
+      {" 2 Гб ", 2147483648},
+      {"3к", 3072},
+      {"1T", std::int64_t{1} << 40},
+      {"0,5", 1},  // half a byte rounds to one
+      {"K", std::nullopt},
+      {"1 K 2", std::nullopt},
+      {"1X", std::nullopt},
+      {"-5", std::nullopt},
+      {"99999999999T", std::nullopt},  // beyond any file
+  };
+  for (const Case& c : cases) EXPECT_EQ(size_from_text(c.typed), c.bytes) << c.typed;
 }

@@ -501,6 +501,21 @@ TEST_F(SettingsStoreTest, DeleteToTrashIsAValueOfItsOwnAndOnByDefault) {
   EXPECT_EQ(registry_.read_string(kOptions, "DeleteToTrash"), "1");
 }
 
+TEST_F(SettingsStoreTest, AcrossIsAValueOfItsOwnAndOffByDefault) {
+  SettingsStore store = start();
+  EXPECT_FALSE(store.settings().across);
+  store.set_across(true);
+  EXPECT_EQ(registry_.read_string(kOptions, "Across"), "1");
+  store.reset_options();
+  store.read_options();
+  EXPECT_TRUE(store.settings().across) << "the settings window's reset leaves it";
+  SettingsStore next = start();
+  EXPECT_TRUE(next.settings().across) << "the next start reads it back";
+  next.set_across(false);
+  EXPECT_EQ(registry_.read_string(kOptions, "Across"), "0");
+  EXPECT_FALSE(start().settings().across);
+}
+
 TEST_F(SettingsStoreTest, CleanupChoicesAreStoredUnderTheirOwnKey) {
   SettingsStore store = start();
   EXPECT_EQ(store.cleanup_choice("Keep"), "");
