@@ -6,19 +6,20 @@
 #   jdupes                jdupes finds the pairs and does nothing more (its search alone)
 #   jdupes-delete         jdupes -d -N: finds them and deletes all but one of each
 #   jdupes-link           jdupes -L: finds them and hard-links them
+#   seen                  the cleanup's start alone: every file looked up as a search leaves it
 #   make                  nothing more
 # Each run starts from a new tree, so a timer can repeat it: the making costs every mode alike,
-# and jdupes's search is taken out by timing `jdupes` alone.
+# and the searches are taken out by timing `seen` and `jdupes` alone.
 set -euo pipefail
 bench=${VANTOREL_CLEANUP_BENCH:-$(dirname "$0")/../../build/bench/vantorel-cleanup-bench}
 mode=$1 dir=$2 pairs=$3
 "$bench" make "$dir" "$pairs"
 case $mode in
-  trash | delete | link) "$bench" "$mode" "$dir" >/dev/null ;;
+  seen | trash | delete | link) "$bench" "$mode" "$dir" >/dev/null ;;
   mv) find "$dir/tree/copies" -type f -exec mv -t "$dir/moved" {} + ;;
   jdupes) jdupes -r -q "$dir/tree" >/dev/null ;;
   jdupes-delete) jdupes -r -q -d -N "$dir/tree" >/dev/null ;;
   jdupes-link) jdupes -r -q -L "$dir/tree" >/dev/null ;;
   make) ;;
-  *) echo "usage: acts.sh trash|delete|link|mv|jdupes|jdupes-delete|jdupes-link|make DIR N" >&2; exit 2 ;;
+  *) echo "usage: acts.sh seen|trash|delete|link|mv|jdupes|jdupes-delete|jdupes-link|make DIR N" >&2; exit 2 ;;
 esac

@@ -1,5 +1,6 @@
 // The removal of extra copies, without windows, on generated pairs:
 //   vantorel-cleanup-bench make DIR N   N pairs of equal files under DIR/tree (DIR emptied first)
+//   vantorel-cleanup-bench seen DIR     what the acts start from (each file's identity), no act
 //   vantorel-cleanup-bench ACT DIR      keeps the first of each pair and acts on the other: trash
 //                                       (into DIR/data/Trash), delete (for good) or link (a hard
 //                                       link to the kept file in its place); each file checked
@@ -58,6 +59,15 @@ vr::results::ResultsState pairs_state(const fs::path& dir) {
   return state;
 }
 
+// What the run starts from, made and no more: the search's part of the whole process.
+int seen(const fs::path& dir) {
+  const auto state = pairs_state(dir);
+  std::size_t found = 0;
+  for (const auto& row : state.rows) found += row.seen.has_value();
+  std::printf("%zu files seen\n", found);
+  return found == state.rows.size() ? 0 : 1;
+}
+
 int act(const fs::path& dir, vr::cleanup::Disposal disposal) {
   // The home trash in DIR: the tree and the trash on one file system, nothing outside DIR touched.
   ::setenv("HOME", dir.c_str(), 1);
@@ -94,6 +104,7 @@ int act(const fs::path& dir, vr::cleanup::Disposal disposal) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   if (mode == "make" && argc == 4) return make(fs::absolute(argv[2]), std::atoi(argv[3]));
+  if (mode == "seen" && argc == 3) return seen(fs::absolute(argv[2]));
   const std::pair<const char*, vr::cleanup::Disposal> acts[] = {
       {"trash", vr::cleanup::Disposal::Trash},
       {"delete", vr::cleanup::Disposal::Delete},
@@ -102,6 +113,6 @@ int main(int argc, char** argv) {
   for (const auto& [name, disposal] : acts) {
     if (mode == name && argc == 3) return act(fs::absolute(argv[2]), disposal);
   }
-  std::fprintf(stderr, "usage: vantorel-cleanup-bench make DIR N | trash|delete|link DIR\n");
+  std::fprintf(stderr, "usage: vantorel-cleanup-bench make DIR N | seen|trash|delete|link DIR\n");
   return 2;
 }

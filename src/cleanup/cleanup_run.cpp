@@ -145,6 +145,7 @@ class Run {
   const CleanupHooks& hooks_;
   Progress& progress_;
   std::unique_ptr<TrashCan> trash_;
+  HeldFolders folders_;  // the rows' folders, reached once and checked again for each step
   Fd log_;
   bool asked_ = false, for_good_ = false;
   std::set<std::pair<std::uint64_t, std::uint64_t>> counted_;  // inodes whose bytes are counted
@@ -193,7 +194,8 @@ void Run::reserve(std::size_t from, std::size_t to,
   std::vector<TrashCan::Reservation*> made;
   for (std::size_t i = from; i < to; ++i) {
     const CleanupStep& step = plan_.steps[i];
-    auto copy = vr::results::open_row_file(seen_, step.file.row);
+    folders_.next_turn();
+    auto copy = vr::results::open_row_file(seen_, step.file.row, &folders_);
     if (!copy) continue;  // the step's own checks say why
     auto r = trash_->reserve(copy.value(), request_.journal, trash_log(step, copy.value().st.st_size));
     if (!r) continue;
@@ -277,6 +279,18 @@ CleanupOutcome Run::go() {
     }
   }
   if (!request_.log_path.empty()) log_ = open_for_append(request_.log_path);
+  // One descriptor of the journal for the run's many lines.
+  struct KeptOpen {
+    Journal* journal;
+    explicit KeptOpen(Journal* j) : journal(j) {
+      if (journal) journal->keep_open(true);
+    }
+    ~KeptOpen() {
+      if (journal) journal->keep_open(false);
+    }
+    KeptOpen(const KeptOpen&) = delete;
+    KeptOpen& operator=(const KeptOpen&) = delete;
+  } kept_open(request_.journal);
   write_log(now_text() + "\trun\tkeep=" + std::string(keep_rule_name(request_.keep)) +
             "\tact=" + std::string(disposal_name(request_.act)) + "\tgroups=" + std::to_string(plan_.groups) +
             "\tfiles=" + std::to_string(plan_.steps.size()) + "\tbytes=" + std::to_string(plan_.bytes));
@@ -299,7 +313,8 @@ CleanupOutcome Run::go() {
     }
     const CleanupStep& step = plan_.steps[i];
     progress_.set_detail(step.file.path);
-    auto pair = vr::results::open_pair(seen_, step.file.row, step.kept.row, progress_);
+    folders_.next_turn();
+    auto pair = vr::results::open_pair(seen_, step.file.row, step.kept.row, progress_, &folders_);
     std::optional<StepEnd> end;
     if (!pair && pair.error().fault == RowFault::stopped) {
       outcome_.stopped = true;

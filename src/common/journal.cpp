@@ -228,13 +228,30 @@ Journal::Entry Journal::add(char kind, std::initializer_list<std::string> fields
                      std::to_string(static_cast<long long>(std::time(nullptr))) + " " + kind;
   for (const std::string& field : fields) line += " " + journal_field(field);
   line += "\n";
-  // Each line in one write under the lock, so lines of two processes never mix.
-  Fd fd = open_for_append(path_);
-  if (!fd || !lock_exclusive(fd.get()) || !write_all(fd.get(), line) || !fd.close()) {
-    writable_ = false;
-    return {};
-  }
+  if (!write_line(line)) return {};
   return {number};
+}
+
+// Each line in one write under the lock, so lines of two processes never mix and a settling
+// (which rewrites the journal under the lock) loses none.
+bool Journal::write_line(const std::string& line) {
+  bool written = false;
+  if (keep_open_) {
+    if (!open_) open_ = open_for_append(path_);
+    written = open_ && lock_exclusive(open_.get()) && write_all(open_.get(), line);
+    if (open_) ::flock(open_.get(), LOCK_UN);
+    if (!written) open_.reset();
+  } else {
+    Fd fd = open_for_append(path_);
+    written = fd && lock_exclusive(fd.get()) && write_all(fd.get(), line) && fd.close();
+  }
+  if (!written) writable_ = false;
+  return written;
+}
+
+void Journal::keep_open(bool on) {
+  keep_open_ = on;
+  if (!on) open_.reset();
 }
 
 Journal::Entry Journal::temporary(const std::string& path) { return add('T', {path}); }
@@ -260,12 +277,7 @@ bool Journal::done(Entry entry) {
   if (entry.number == 0) return true;
   const std::string line = std::to_string(::getpid()) + " " + std::to_string(entry.number) + " " +
                            std::to_string(static_cast<long long>(std::time(nullptr))) + " D\n";
-  Fd fd = open_for_append(path_);
-  if (!fd || !lock_exclusive(fd.get()) || !write_all(fd.get(), line) || !fd.close()) {
-    writable_ = false;
-    return false;
-  }
-  return true;
+  return write_line(line);
 }
 
 std::size_t settle_journal(const std::string& path) {

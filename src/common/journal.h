@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/fd_io.h"
 #include "common/safe_path.h"
 
 namespace vr {
@@ -51,11 +52,18 @@ class Journal {
   // false once an entry could not be written: an act then does not start.
   bool writable() const { return writable_; }
 
+  // While held (a run of many acts), the journal stays open between its lines; each line is still
+  // one write under the lock.
+  void keep_open(bool on);
+
  private:
   Entry add(char kind, std::initializer_list<std::string> fields);
+  bool write_line(const std::string& line);
 
   std::string path_;
   bool writable_ = true;
+  bool keep_open_ = false;
+  Fd open_;  // while kept open
 };
 
 // Settles the entries of processes that are gone and drops every entry that is done; returns how

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vr {
@@ -85,11 +86,12 @@ PathResult<Fd> reach_folder(const std::string& path) {
   return open_folders(path, path.size());
 }
 
-PathResult<OpenedFile> open_reached(const std::string& path) {
-  auto place = reach(path);
-  if (!place) return place.error();
+namespace {
+
+// The regular file at the reached place opened; path for the errors.
+PathResult<OpenedFile> open_at(Place place, const std::string& path) {
   OpenedFile opened;
-  opened.place = std::move(place.value());
+  opened.place = std::move(place);
   const int dir = opened.place.folder.get();
   const char* name = opened.place.name.c_str();
   opened.file.reset(::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
@@ -108,6 +110,68 @@ PathResult<OpenedFile> open_reached(const std::string& path) {
     }
   }
   return opened;
+}
+
+}  // namespace
+
+PathResult<OpenedFile> open_reached(const std::string& path) {
+  auto place = reach(path);
+  if (!place) return place.error();
+  return open_at(std::move(place.value()), path);
+}
+
+PathResult<int> HeldFolders::step(int parent, const std::string& prefix, const std::string& name) {
+  if (const auto it = held_.find(prefix); it != held_.end()) {
+    Held& held = it->second;
+    if (held.checked == turn_) return held.folder.get();
+    struct stat st {};
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_dev) == held.device &&
+        static_cast<std::uint64_t>(st.st_ino) == held.inode) {
+      held.checked = turn_;
+      return held.folder.get();
+    }
+    held_.erase(it);  // another folder, a link or nothing now stands there: opened again below
+  }
+  Fd next(::openat(parent, name.c_str(), kFolderFlags));
+  struct stat st {};
+  if (!next || ::fstat(next.get(), &st) != 0) {
+    PathError why = why_not(parent, name, prefix, errno);
+    if (why.fault == PathFault::not_a_file) why.fault = PathFault::missing;  // a file where a folder was
+    return why;
+  }
+  Held& held = held_[prefix];
+  held = Held{std::move(next), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+              turn_};
+  return held.folder.get();
+}
+
+PathResult<Place> HeldFolders::reach(const std::string& path) {
+  if (!plain_absolute_path(path)) return fault(PathFault::bad_path, path);
+  if (held_.size() >= limit_) held_.clear();
+  if (!root_) {
+    root_.reset(::open("/", kFolderFlags));
+    if (!root_) return fault(PathFault::failed, "/", errno);
+  }
+  const std::size_t last = path.rfind('/');
+  int folder = root_.get();
+  for (std::size_t from = 1; from < last;) {
+    std::size_t slash = path.find('/', from);
+    if (slash > last) slash = last;
+    auto next = step(folder, path.substr(0, slash), path.substr(from, slash - from));
+    if (!next) return next.error();
+    folder = next.value();
+    from = slash + 1;
+  }
+  Fd own(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!own) return fault(PathFault::failed, path.substr(0, std::max<std::size_t>(last, 1)), errno);
+  return Place{std::move(own), path.substr(last + 1), path};
+}
+
+PathResult<OpenedFile> HeldFolders::open_reached(const std::string& path) {
+  auto place = reach(path);
+  if (!place) return place.error();
+  return open_at(std::move(place.value()), path);
 }
 
 PathResult<OpenedFile> open_unchanged(const std::string& path, const FileIdentity& seen) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/fd_io.h"
 #include "common/result.h"
@@ -87,6 +88,38 @@ struct OpenedFile {
 PathResult<OpenedFile> open_reached(const std::string& path);
 // The same, and changed when the opened file is not the one seen.
 PathResult<OpenedFile> open_unchanged(const std::string& path, const FileIdentity& seen);
+
+// Folders held open for a run of acts on many paths (a cleanup). A path through a held folder has
+// each of its components checked again by one status call in its held parent (still a folder, not a
+// link, the same device and inode) instead of being opened again; a component that fails the check
+// is opened again from its parent as reach() opens it, so a link put on the way is refused as there.
+// What was checked since the last next_turn() is not checked again (the two files of one step).
+class HeldFolders {
+ public:
+  explicit HeldFolders(std::size_t limit = 64) : limit_(limit) {}
+
+  // As reach(path) and open_reached(path); the place's folder is a descriptor of its own.
+  PathResult<Place> reach(const std::string& path);
+  PathResult<OpenedFile> open_reached(const std::string& path);
+
+  // The next paths have every component checked again.
+  void next_turn() { ++turn_; }
+  std::size_t size() const { return held_.size(); }
+
+ private:
+  struct Held {
+    Fd folder;  // O_PATH
+    std::uint64_t device = 0, inode = 0;
+    std::uint64_t checked = 0;  // the turn it was last checked in
+  };
+  // The folder held for prefix, named name in the folder parent: checked or opened.
+  PathResult<int> step(int parent, const std::string& prefix, const std::string& name);
+
+  std::size_t limit_;
+  std::uint64_t turn_ = 1;
+  Fd root_;
+  std::unordered_map<std::string, Held> held_;  // by the folder's path
+};
 
 // The identity of the regular file at path, reached as above (nothing is opened but folders).
 PathResult<FileIdentity> identify(const std::string& path);

@@ -56,10 +56,10 @@ RowRange group_of(const ResultsState& state, std::size_t row) {
   return {first, end};
 }
 
-RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row) {
+RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row, HeldFolders* held) {
   if (row >= state.rows.size()) return RowError{RowFault::gone, {}, 0};
   const std::string& path = state.rows[row].path;
-  auto opened = open_reached(path);
+  auto opened = held ? held->open_reached(path) : open_reached(path);
   if (!opened) return row_error(opened.error());
   const auto& seen = seen_identity(state, row);
   if (!seen || opened.value().identity() != *seen) return RowError{RowFault::changed, path, 0};
@@ -202,10 +202,10 @@ std::optional<bool> same_bytes(int a, int b, Progress& progress) {
 }
 
 RowResult<ActPair> open_pair(const ResultsState& state, std::size_t copy_row, std::size_t kept_row,
-                             Progress& progress) {
-  auto copy = open_row_file(state, copy_row);
+                             Progress& progress, HeldFolders* held) {
+  auto copy = open_row_file(state, copy_row, held);
   if (!copy) return copy.error();
-  auto kept = open_row_file(state, kept_row);
+  auto kept = open_row_file(state, kept_row, held);
   const std::string& path = state.rows[copy_row].path;
   if (!kept) {
     // The kept file is the copy that stays: without it nothing may go.

@@ -62,7 +62,8 @@ struct RowRange {
 RowRange group_of(const ResultsState& state, std::size_t row);
 
 // The row's file opened, while it is still the file that was seen.
-RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row);
+// With held, the row's folders are reached through those held (common/safe_path.h).
+RowResult<OpenedFile> open_row_file(const ResultsState& state, std::size_t row, HeldFolders* held = nullptr);
 
 // The row's path still reaches the file that was seen, unchanged (nothing opened but folders).
 bool row_unchanged(const ResultsState& state, std::size_t row);
@@ -118,7 +119,7 @@ struct ActPair {
 // the copy may be written (write_protected otherwise); both can be read; under both locks each
 // name still holds its opened file unchanged; for rows from a file, their bytes are equal.
 RowResult<ActPair> open_pair(const ResultsState& state, std::size_t copy_row, std::size_t kept_row,
-                             Progress& progress);
+                             Progress& progress, HeldFolders* held = nullptr);
 
 // Deletes the row's file for good after the checks of open_pair with a kept copy of its group. A
 // file that is already gone (nothing at its path) counts as deleted.

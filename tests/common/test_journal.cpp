@@ -114,6 +114,42 @@ TEST(Journal, TemporariesOfKilledWritersGoThoseOfLiveOnesStay) {
   EXPECT_EQ(read_file(users + "/photo.jpg"), "the user's file");
 }
 
+// A journal kept open through a run: a settling by another start (which rewrites the journal under
+// its lock) between two of its lines loses none of them, and the later ones follow on.
+TEST(Journal, AJournalKeptOpenLosesNoLineToASettling) {
+  TempDir dir;
+  const std::string journal_path = dir / "Journal.txt";
+  vr::Journal journal(journal_path);
+  journal.keep_open(true);
+  const auto first = journal.temporary(dir / "first.tmp");
+  ASSERT_NE(first.number, 0u);
+  const pid_t dead = vr::test::run_in_dead_process([&] {
+    vr::Journal other(journal_path);
+    other.temporary(dir / "dead.tmp");
+    ::_exit(0);
+  });
+  ASSERT_GT(dead, 0);
+  EXPECT_EQ(vr::settle_journal(journal_path), 1u);
+  const auto second = journal.temporary(dir / "second.tmp");
+  ASSERT_TRUE(journal.done(first));
+  journal.keep_open(false);
+  ASSERT_TRUE(journal.done(second));
+  EXPECT_TRUE(journal.writable());
+
+  std::vector<std::string> kinds;
+  const std::string text = read_file(journal_path);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find('\n', from);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(from, end - from);
+    EXPECT_EQ(line.rfind(std::to_string(::getpid()) + " ", 0), 0u) << line;
+    kinds.push_back(line.substr(line.find(' ', line.find(' ', line.find(' ') + 1) + 1) + 1));
+    from = end + 1;
+  }
+  const std::string own = "T " + vr::journal_field(dir / "");
+  EXPECT_EQ(kinds, (std::vector<std::string>{own + "first.tmp", own + "second.tmp", "D", "D"}));
+}
+
 // Each act's journal entry, with the process dead at each point of the act: the settling puts the
 // file back where the act was not finished and writes the log line where it was.
 TEST(Journal, EveryActDeadAtEveryPointIsPutRight) {

@@ -72,6 +72,24 @@ TEST(SafePath, OpenTellsWhatStoodOnTheWay) {
       {dir / "t/fifo", false, PathFault::not_a_file, dir / "t/fifo"},
       {dir / "t/folder", false, PathFault::not_a_file, dir / "t/folder"},
   };
+  // Held folders give what a reach from "/" gives, when first met and when held already.
+  vr::HeldFolders held;
+  for (const auto& [c, how] : {std::pair{cases, "reached"}, {cases, "held, first"}, {cases, "held again"}}) {
+    for (const Case& one : c) {
+      SCOPED_TRACE(one.path + " " + how);
+      held.next_turn();
+      const auto opened =
+          std::string(how) == "reached" ? vr::open_reached(one.path) : held.open_reached(one.path);
+      ASSERT_EQ(opened.ok(), one.opens);
+      if (one.opens) {
+        EXPECT_EQ(vr::read_all(opened.value().file.get()).value(), "inside");
+        EXPECT_EQ(opened.value().place.name, "f.txt");
+      } else {
+        EXPECT_EQ(opened.error().fault, one.fault);
+        EXPECT_EQ(opened.error().at, one.at);
+      }
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const auto opened = vr::open_reached(c.path);
@@ -103,6 +121,59 @@ TEST(SafePath, AFolderSwappedForALinkAfterItWasSeenIsNotFollowed) {
   EXPECT_EQ(opened.error().at, dir / "t/b");
   EXPECT_EQ(vr::check_unchanged(b, seen).error().fault, PathFault::link);
   EXPECT_EQ(read_file(out), "other");
+}
+
+// A folder held for a run is checked again at the next step: a link put in its place is refused,
+// another folder put at its name is the one reached, and one that went is missing.
+TEST(SafePath, HeldFoldersAreCheckedAgainAtEachStep) {
+  vr::test::TempDir dir;
+  const std::string path = dir.write("t/b/f.txt", "copy");
+  dir.write("out/f.txt", "other");
+  vr::HeldFolders held;
+  ASSERT_EQ(vr::read_all(held.open_reached(path).value().file.get()).value(), "copy");
+
+  std::filesystem::rename(dir / "t/b", dir / "t/b.real");
+  ASSERT_EQ(::symlink("../out", (dir / "t/b").c_str()), 0);
+  held.next_turn();
+  const auto through_link = held.open_reached(path);
+  ASSERT_FALSE(through_link);
+  EXPECT_EQ(through_link.error().fault, PathFault::link);
+  EXPECT_EQ(through_link.error().at, dir / "t/b");
+
+  std::filesystem::remove(dir / "t/b");
+  dir.write("t/b/f.txt", "new");
+  held.next_turn();
+  EXPECT_EQ(vr::read_all(held.open_reached(path).value().file.get()).value(), "new");
+
+  // The parent of the held folders swapped for a link: refused at the parent.
+  std::filesystem::rename(dir / "t", dir / "t.real");
+  ASSERT_EQ(::symlink("t.real", (dir / "t").c_str()), 0);
+  held.next_turn();
+  EXPECT_EQ(held.open_reached(path).error().fault, PathFault::link);
+  EXPECT_EQ(held.open_reached(path).error().at, dir / "t");
+
+  std::filesystem::remove(dir / "t");
+  held.next_turn();
+  EXPECT_EQ(held.open_reached(path).error().fault, PathFault::missing);
+  EXPECT_EQ(vr::read_file(dir / "out/f.txt"), "other");
+}
+
+// More folders than the limit: the held ones are let go, every path still reached.
+TEST(SafePath, HeldFoldersPastTheirLimit) {
+  vr::test::TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i)
+    paths.push_back(dir.write("t/d" + std::to_string(i) + "/f.txt", std::to_string(i)));
+  vr::HeldFolders held(4);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      held.next_turn();
+      const auto opened = held.open_reached(paths[i]);
+      ASSERT_TRUE(opened) << paths[i];
+      EXPECT_EQ(vr::read_all(opened.value().file.get()).value(), std::to_string(i));
+      EXPECT_LE(held.size(), 4U + 8U);  // the limit and the folders of one path
+    }
+  }
 }
 
 TEST(SafePath, AReplacedFileIsChanged) {
