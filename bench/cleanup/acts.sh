@@ -9,11 +9,12 @@
 #   seen                  the cleanup's start alone: every file looked up as a search leaves it
 #   make                  nothing more
 # Each run starts from a new tree, so a timer can repeat it: the making costs every mode alike,
-# and the searches are taken out by timing `seen` and `jdupes` alone.
+# and the searches are taken out by timing `seen` and `jdupes` alone. With N given as "-" the
+# tree made beforehand in DIR is taken as it is (make it, then sync, so that only the act is timed).
 set -euo pipefail
 bench=${VANTOREL_CLEANUP_BENCH:-$(dirname "$0")/../../build/bench/vantorel-cleanup-bench}
 mode=$1 dir=$2 pairs=$3
-"$bench" make "$dir" "$pairs"
+[ "$pairs" = - ] || "$bench" make "$dir" "$pairs"
 case $mode in
   seen | trash | delete | link) "$bench" "$mode" "$dir" >/dev/null ;;
   mv) find "$dir/tree/copies" -type f -exec mv -t "$dir/moved" {} + ;;
