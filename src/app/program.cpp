@@ -55,7 +55,13 @@ Program::Program(Context context)
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
   rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
-  overview_ = std::make_unique<overview::OverviewCommands>(env, results, *cleanup_, nullptr);
+  // A click in the picture of where the copies are shows the folder's groups in the main window.
+  overview_ = std::make_unique<overview::OverviewCommands>(env, results, *cleanup_,
+                                                           [this](const std::string& folder) {
+                                                             arrange_->show_groups_under(folder);
+                                                             window_->raise();
+                                                             window_->activateWindow();
+                                                           });
   settings_commands_ =
       std::make_unique<settings::SettingsCommands>(env, *settings_, [this] { show_protection(); });
   language_ = std::make_unique<lang::LanguageCommands>(env, texts_, language_store(*settings_),

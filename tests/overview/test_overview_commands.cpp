@@ -19,6 +19,8 @@
 #include "common/lines.h"
 #include "overview/overview_window.h"
 #include "overview/treemap_view.h"
+#include "results/arrange_commands.h"
+#include "results/filter_bar.h"
 
 using vr::test::OwnDataFolder;
 using vr::test::qs;
@@ -160,12 +162,32 @@ class OverviewCommandsTest : public QObject {
       up->click();
       QVERIFY(child<QLabel>(dialog, "ShownFolder")->text().startsWith(qs(tree.base) + "  "));
       QVERIFY(!up->isEnabled());
-      (void)window;
+      // A click chooses the album, once the time of a double click has passed.
+      QTest::mouseClick(map, Qt::LeftButton, {}, tile_of(*map, tree.base + "/Music").center());
+      QVERIFY(dialog.isVisible());
+      QTRY_VERIFY(!dialog.isVisible());
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QCOMPARE(window.chosen().value_or(""), tree.base + "/Music");
       checked = true;
-      dialog.reject();
     });
     QVERIFY(harness.trigger("ActionWhereCopies"));
     QVERIFY(checked);
+    // The results show only the album's group, the filter bar naming the folder.
+    auto& main = harness.window();
+    QCOMPARE(main.results_view().rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+      QVERIFY(main.results_view().row_path(static_cast<std::size_t>(row)).starts_with(tree.base + "/Music/"));
+    }
+    QVERIFY(main.filter_bar().is_open());
+    QCOMPARE(main.filter_bar().filter().folder, tree.base + "/Music");
+    // Opened again, the picture follows the view: the album alone.
+    harness.windows().expect("OverviewWindow", [&](QDialog& dialog) {
+      QCOMPARE(list_rows(*child<QTreeView>(dialog, "FolderList")), QStringList{"old | 1"});
+      dialog.reject();
+    });
+    QVERIFY(harness.trigger("ActionWhereCopies"));
+    // Without the filter, every folder again.
+    harness.program().arrange_commands().show_groups_under("");
     // Opened again, it shows the folder it showed last.
     harness.windows().expect("OverviewWindow", [&](QDialog& dialog) {
       auto* map = child<vr::overview::TreemapView>(dialog, "Treemap");
