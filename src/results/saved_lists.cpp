@@ -1,6 +1,8 @@
 #include "results/saved_lists.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -164,7 +166,10 @@ SaveEnd SavedLists::save(std::string_view name, const SaveParts& parts) const {
     copies = stage_lines(lines, copies_path(name));
     end.copies = true;
   }
-  // The copy list first: a list is offered by its file list, which then finds its companion.
+  // A list is offered by its file list once its companion is there: the copy list goes first, and
+  // where both are replaced the old file list goes before, so a save killed half-way never offers
+  // an old file list with a new copy list.
+  if (copies && list) ::unlinkat(list->folder.get(), list->name.c_str(), 0);
   if (copies) put_in_place(*copies);
   if (list) put_in_place(*list);
   return end;

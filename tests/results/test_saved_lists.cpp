@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "common/file_acts.h"
 #include "common/file_copy.h"
 #include "common/lines.h"
 #include "common/paths.h"
@@ -135,6 +137,35 @@ TEST(SavedLists, BothFilesOfASaveOrNeither) {
   EXPECT_EQ(read_file(work.saved_file("new.vrl")), read_file(work.files.file_list));
   EXPECT_EQ(read_file(work.saved_file("new.txt")), kHeader + "0|/data/a\r\n0|/data/b\r\n");
   EXPECT_EQ(vr::paths::count_files(saved), 2u);
+}
+
+// A save that replaces a pair, killed at each of its renames: the list offered under the name, if
+// any, is the old pair or the new one, never the old file list with the new copy list.
+TEST(SavedLists, ASaveKilledBetweenItsFilesNeverOffersAMixedPair) {
+  for (int kill_at = 1; kill_at <= 2; ++kill_at) {
+    SCOPED_TRACE("killed at rename " + std::to_string(kill_at));
+    Work work;
+    work.lay("x.vrl", "old list\r\n");
+    work.lay("x.txt", "old copies\r\n");
+    const vr::results::SaveParts parts{true, vr::results::SaveParts::Copies::copy_list, {}, {}};
+    const pid_t killed = vr::test::run_in_dead_process([&] {
+      int moves = 0;
+      vr::set_before_move([&] {
+        if (++moves == kill_at) ::raise(SIGKILL);
+      });
+      work.saved.save("x", parts);
+    });
+    ASSERT_GT(killed, 0);
+    const auto entries = work.saved.openable_entries();
+    if (entries.empty()) continue;
+    ASSERT_EQ(entries, std::vector<std::string>{"x.vrl"});
+    const std::string list = read_file(work.saved_file("x.vrl"));
+    const std::string copies = read_file(work.saved_file("x.txt"));
+    const bool old_pair = list == "old list\r\n" && copies == "old copies\r\n";
+    const bool new_pair =
+        list == read_file(work.files.file_list) && copies == read_file(work.files.copy_list);
+    EXPECT_TRUE(old_pair || new_pair) << "file list: " << list << "copy list: " << copies;
+  }
 }
 
 TEST(SavedLists, AFailedSaveLeavesTheSavedListAsItWas) {
