@@ -102,7 +102,9 @@ CleanupPlan make_plan(const std::vector<FileGroup>& groups, const CleanupChoice&
     for (std::size_t i = 0; i < group.size(); ++i) {
       if (!is_protected(group[i])) continue;
       guarded.push_back(i);
-      if (!std::binary_search(kept.begin(), kept.end(), i)) ++plan.files_protected;
+      if (std::binary_search(kept.begin(), kept.end(), i)) continue;
+      ++plan.files_protected;
+      plan.protected_steps.push_back({group[i], group[kept.front()]});
     }
     if (guarded.size() == group.size()) {
       ++plan.groups_protected;

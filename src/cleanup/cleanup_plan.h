@@ -111,6 +111,8 @@ struct CleanupPlan {
                                      // (no file under the keep folder, or no folder chosen)
   std::size_t groups_protected = 0;  // groups whose files all lie in protected folders
   std::size_t files_protected = 0;   // files the rule alone would have acted on, in protected folders
+  // The steps the rule alone would have made on those files (the run logs them as left).
+  std::vector<CleanupStep> protected_steps;
 };
 
 // The steps for the groups. In a group with files in protected folders no protected file is acted

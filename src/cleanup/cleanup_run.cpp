@@ -295,6 +295,9 @@ CleanupOutcome Run::go() {
             "\tact=" + std::string(disposal_name(request_.act)) + "\tgroups=" + std::to_string(plan_.groups) +
             "\tfiles=" + std::to_string(plan_.steps.size()) + "\tbytes=" + std::to_string(plan_.bytes));
 
+  // The files of protected folders that the rule alone would have acted on are left, and told.
+  for (const CleanupStep& step : plan_.protected_steps) skip(step, Reason::protected_folder);
+
   const std::size_t total = plan_.steps.size();
   std::vector<std::optional<TrashCan::Reservation>> reserved;
   std::size_t window = 0;  // the first step of the reservations

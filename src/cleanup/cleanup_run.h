@@ -45,6 +45,7 @@ enum class Reason {
   other_file_system,  // a hard link across file systems
   no_block_sharing,   // a clone where the file system shares no blocks
   read_only,          // the file may not be changed or deleted
+  protected_folder,   // the file lies in a protected folder (the plan left it)
   no_trash,           // no trash takes it (and it was not deleted instead)
   last_copy,          // no other unchanged copy of its set is left
   failed,             // the system refused
@@ -64,6 +65,7 @@ inline constexpr auto kReasons = std::to_array<ReasonInfo>({
     {Reason::other_file_system, "other-file-system", T::ReasonOtherFileSystem},
     {Reason::no_block_sharing, "no-block-sharing", T::ReasonNoBlockSharing},
     {Reason::read_only, "read-only", T::ReasonReadOnly},
+    {Reason::protected_folder, "protected", T::ReasonProtected},
     {Reason::no_trash, "no-trash", T::ReasonNoTrash},
     {Reason::last_copy, "last-copy", T::ReasonLastCopy},
     {Reason::failed, "failed", T::ReasonFailed},

@@ -332,7 +332,9 @@ int run_clean(const CleanRequest& request, const CleanContext& context) {
     say(context.error_fd, texts.text(T::CliStoppedCleanup));
     return StopSignals::received() != 0 ? StopSignals::exit_code() : kExitSkipped;
   }
-  return outcome.skipped() > 0 ? kExitSkipped : kExitDone;
+  // The files of protected folders were left as asked: only the others skipped tell of a fault.
+  return outcome.skipped() > outcome.skipped_for(cleanup::Reason::protected_folder) ? kExitSkipped
+                                                                                    : kExitDone;
 }
 
 }  // namespace vr::cli

@@ -426,6 +426,7 @@ enum class T : int {
   ReasonOtherFileSystem,
   ReasonNoBlockSharing,
   ReasonReadOnly,
+  ReasonProtected,
   ReasonNoTrash,
   ReasonLastCopy,
   ReasonFailed,

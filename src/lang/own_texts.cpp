@@ -107,6 +107,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(ReasonOtherFileSystem, "другая файловая система"),
     VR_OWN(ReasonNoBlockSharing, "нет общих блоков"),
     VR_OWN(ReasonReadOnly, "только для чтения"),
+    VR_OWN(ReasonProtected, "в защищённых папках"),
     VR_OWN(ReasonNoTrash, "нет корзины"),
     VR_OWN(ReasonLastCopy, "последняя копия"),
     VR_OWN(ReasonFailed, "ошибка"),

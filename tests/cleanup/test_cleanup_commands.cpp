@@ -437,6 +437,14 @@ class CleanupCommandsTest : public QObject {
         QVERIFY2(std::any_of(counted.begin(), counted.end(),
                              [&](const QString& c) { return summary.contains(c); }),
                  qPrintable(name + ": " + summary.join(" / ")));
+        // The files left for their folders are counted as such after the run.
+        const QString left = summary.filter("Защищённые папки: не тронуто файлов ")
+                                 .value(0)
+                                 .section(QChar(0x20), 5, 5)
+                                 .chopped(1);
+        QVERIFY(!left.isEmpty());
+        QVERIFY2(harness.window().status_text().contains("в защищённых папках: " + left + ")"),
+                 qPrintable(name + ": " + harness.window().status_text()));
         for (const auto& [path, seen] : before) {
           struct stat st {};
           QVERIFY2(::stat(path.c_str(), &st) == 0, qPrintable(name + " " + qs(path)));

@@ -95,6 +95,7 @@ struct Runner {
   CleanupHooks hooks;
   KeepRule keep = KeepRule::FirstRow;
   std::string keep_folder;
+  std::vector<std::string> protected_folders;
 
   CleanupOutcome run(const vr::results::ResultsState& state, Disposal act,
                      vr::Progress&& progress = vr::NullProgress()) {
@@ -102,6 +103,7 @@ struct Runner {
     choice.keep = keep;
     choice.folder = keep_folder;
     choice.act = act;
+    choice.protected_folders = protected_folders;
     CleanupRequest request;
     request.act = act;
     request.keep = keep;
@@ -318,27 +320,34 @@ TEST(CleanupRun, ACloneWhereBlocksCannotBeSharedIsSkippedWithItsReason) {
 }
 
 // Files that changed, vanished, lie behind a link or are write-protected since the search are
-// skipped, each counted and logged with its reason; the others of the run go on.
+// skipped, and those of a protected folder left, each counted and logged with its reason; the
+// others of the run go on.
 TEST(CleanupRun, SkippedFilesAreCountedAndLoggedByReason) {
   TempDir dir;
   const std::string kept = dir.write("tree/a/x.txt", "same\n");
+  // A pair of other bytes, both in a protected folder.
+  const std::string guarded_kept = dir.write("tree/safe/y.txt", "other bytes\n");
+  const std::string guarded = dir.write("tree/safe/z.txt", "other bytes\n");
   const std::string changed = dir.write("tree/b/x.txt", "same\n");
   const std::string vanished = dir.write("tree/c/x.txt", "same\n");
   const std::string linked = dir.write("tree/d/x.txt", "same\n");
   const std::string protect = dir.write("tree/f/x.txt", "same\n");
   ASSERT_EQ(::chmod(protect.c_str(), 0444), 0);
   const std::string fine = dir.write("tree/e/x.txt", "same\n");
-  const auto state = state_of({kept, changed, vanished, linked, protect, fine}, "000000");
+  const auto state =
+      state_of({kept, changed, vanished, linked, protect, fine, guarded_kept, guarded}, "00000011");
   dir.write("tree/b/x.txt", "other\n");
   std::filesystem::remove(vanished);
   std::filesystem::rename(dir / "tree/d", dir / "tree/d2");
   std::filesystem::create_directory_symlink(dir / "tree/d2", dir / "tree/d");
 
   Runner runner(dir);
+  runner.protected_folders = {dir / "tree/safe"};
   const CleanupOutcome outcome = runner.run(state, Disposal::Delete);
   EXPECT_EQ(outcome.done, 1u);
-  EXPECT_EQ(outcome.skipped(), 4u);
-  for (const Reason reason : {Reason::changed, Reason::gone, Reason::linked_folder, Reason::read_only}) {
+  EXPECT_EQ(outcome.skipped(), 5u);
+  for (const Reason reason :
+       {Reason::changed, Reason::gone, Reason::linked_folder, Reason::read_only, Reason::protected_folder}) {
     EXPECT_EQ(outcome.skipped_for(reason), 1u) << reason_info(reason).keyword;
   }
   EXPECT_EQ(outcome.rows_done, std::vector<std::size_t>{5});
@@ -347,11 +356,16 @@ TEST(CleanupRun, SkippedFilesAreCountedAndLoggedByReason) {
   EXPECT_EQ(read_file(dir / "tree/d2/x.txt"), "same\n");
   EXPECT_EQ(read_file(protect), "same\n");
   EXPECT_EQ(read_file(kept), "same\n");
+  EXPECT_EQ(read_file(guarded), "other bytes\n");
   std::vector<std::string> ends;
   for (const auto& line : runner.log()) ends.push_back(fields(line)[1] + " " + fields(line).back());
-  EXPECT_EQ(ends, (std::vector<std::string>{"run bytes=25", "skip reason=changed", "skip reason=gone",
-                                            "skip reason=linked-folder", "skip reason=read-only",
-                                            "delete " + kept}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"run bytes=25", "skip reason=protected", "skip reason=changed",
+                                            "skip reason=gone", "skip reason=linked-folder",
+                                            "skip reason=read-only", "delete " + kept}));
+  // The protected file's line names it and the file the rule would have kept for it.
+  const auto line = fields(runner.log()[1]);
+  EXPECT_EQ(std::vector<std::string>(line.begin() + 2, line.end()),
+            (std::vector<std::string>{guarded, "12", guarded_kept, "reason=protected"}));
 }
 
 // The kept file is checked before every act: once it changed or vanished, no other file of its

@@ -164,9 +164,11 @@ class Clean(ProgramTest):
         self.program.run("clean", "--keep", "first", "--act", "delete", "--yes", "--protect", self.tree / "backup",
                          "--protect", self.tree / "photos", self.tree, check_code=0)
         self.assertTrue(all(os.path.exists(p) for pair in made for p in pair))
-        # The rule keeps the oldest (in photos), but the protected file in backup is the one kept.
-        self.program.run("clean", "--keep", "oldest", "--act", "trash", "--protect", self.tree / "backup",
-                         self.tree, check_code=0)
+        # The rule keeps the oldest (in photos), but the protected file in backup is the one kept; the
+        # files the rule alone would have taken are told as left, and are no fault.
+        done = self.program.run("clean", "--keep", "oldest", "--act", "trash", "--protect", self.tree / "backup",
+                                self.tree, check_code=0)
+        self.assertIn(b"skipped: 3 (in protected folders: 3)", done.stderr)
         self.assertTrue(all(os.path.exists(b) for _, b in made))
         self.assertFalse(any(os.path.exists(a) for a, _ in made))
 
