@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "read_back.h"
 #include "real_faults.h"
 
+using vr::Command;
 using vr::test::firsts_and_others;
 using vr::test::OwnDataFolder;
 using vr::test::qs;
@@ -623,6 +626,56 @@ class CleanupCommandsTest : public QObject {
       QCOMPARE(window.action_line(), c.action_line);
       QCOMPARE(window.status_text(), "  " + c.action_line);
     }
+  }
+
+  // The commands after a cleanup: where rows are left, every command as the search left it (the
+  // reload entries, put aside while the cleanup ran, come back off); where none are, the commands on
+  // the rows go and the reload of the copy list, which keeps every row, is offered. Open saved list,
+  // which the search's stop command offered, comes back only with a saved list to open.
+  void theCommandsAfterACleanupFollowTheRowsLeft_data() {
+    QTest::addColumn<bool>("rows_left");
+    QTest::addColumn<bool>("saved_list");
+    QTest::newRow("a changed file keeps its group") << true << false;
+    QTest::newRow("every group done, a saved list") << false << true;
+  }
+
+  void theCommandsAfterACleanupFollowTheRowsLeft() {
+    QFETCH(bool, rows_left);
+    QFETCH(bool, saved_list);
+    WindowHarness harness;
+    const OwnDataFolder data(harness);
+    const Tree tree = make_tree(harness.dir());
+    if (saved_list) harness.dir().write("work/Saved/one.vrl", tree.photo_a + "\r\n");
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    const QStringList searched = vr::test::commands_on(window);
+    QVERIFY(searched.contains("remove extras") && searched.contains("open saved") &&
+            !searched.contains("reload"));
+    QVERIFY(!window.controls(Command::Reload).tool->isEnabled());
+    if (rows_left) {
+      const std::string changed = firsts_and_others(window).second.back();
+      harness.dir().write(changed.substr(harness.dir().path().size() + 1), "three times?\n");
+    }
+    harness.windows().expect("CleanupWindow", [](QDialog& dialog) { dialog.accept(); });
+    QVERIFY(harness.trigger("ActionRemoveExtras"));
+    QCOMPARE(window.results_view().rowCount(), rows_left ? 2 : 0);
+
+    QStringList expected = searched;
+    if (!saved_list) expected.removeOne("open saved");
+    if (!rows_left) {
+      for (const char* gone :
+           {"clear", "open file", "open folder", "copy file", "delete file", "remove row", "file info",
+            "export list", "remove extras", "where copies are", "folders that are copies", "filter groups"}) {
+        QVERIFY2(expected.removeOne(gone), gone);
+      }
+      expected.insert(expected.indexOf("exit") + 1, "reload");
+    }
+    QCOMPARE(vr::test::commands_on(window).join(", "), expected.join(", "));
+    QCOMPARE(window.controls(Command::Reload).tool->isEnabled(), !rows_left);
+    QCOMPARE(window.controls(Command::DeleteFile).popup->isEnabled(), rows_left);
+    QCOMPARE(window.controls(Command::FileInfo).bottom->isEnabled(), rows_left);
+    QCOMPARE(window.controls(Command::Help).tool->isEnabled(), true);
+    QVERIFY(!window.controls(Command::Stop).image->isEnabled());
+    QVERIFY(window.mask_box()->isEnabled());
   }
 
   // Rows that stay keep their groups; the keep-edits prompt knows the view was edited.
