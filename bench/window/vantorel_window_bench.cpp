@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMenu>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/main_window.h"
@@ -219,6 +222,25 @@ int main(int argc, char** argv) {
     std::printf("action line       %s\n", qPrintable(window.action_line()));
     std::printf("rows              %d\n", window.results_view().rowCount());
     std::printf("total             %8.3f s  (create list with the search, in the window)\n", seconds);
+    // The groups sorted by a click on the size column's header, twice (down again), then in the
+    // search's order from the header's menu, each with the view painted again.
+    if (interruption.kind == Interrupt::none && window.results_view().rowCount() > 0) {
+      QHeaderView* header = window.results_view().header();
+      const auto timed = [&](const char* what, const std::function<void()>& act) {
+        QElapsedTimer sort_watch;
+        sort_watch.start();
+        act();
+        window.results_view().viewport()->repaint();
+        QApplication::processEvents();
+        std::printf("%-17s %8.3f s  (%zu records)\n", what, sort_watch.nsecsElapsed() / 1e9,
+                    window.results().rows.size());
+      };
+      timed("sort by size", [&] { emit header->sectionClicked(3); });
+      timed("sort reversed", [&] { emit header->sectionClicked(3); });
+      auto* menu = window.results_view().findChild<QMenu*>("HeaderMenu");
+      if (menu && !menu->actions().isEmpty())
+        timed("search order", [&] { menu->actions().front()->trigger(); });
+    }
   }
   fs::remove_all(temp);
   return exit_code == -1 ? 0 : exit_code;
