@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   for (int c = 0; c < kColumnCount; ++c) {
     if (!kColumns[static_cast<std::size_t>(c)].key) continue;
     for (bool down : {false, true})
-      steps.push_back({"column " + std::to_string(c) + (down ? " down" : " up"), {{GroupOrder::Column, c, down}, {}, {}}});
+      steps.push_back({"column " + std::to_string(c) + (down ? " down" : " up"),
+                       {{GroupOrder::Column, c, down}, {}, {}}});
   }
   steps.push_back({"copies", {{GroupOrder::Copies, 0, true}, {}, {}}});
   steps.push_back({"waste", {{GroupOrder::Waste, 0, true}, {}, {}}});

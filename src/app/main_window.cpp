@@ -261,6 +261,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
        .bottom_text = T::FileInfoButton, .popup_text = T::PopupFileInfo, .hint = T::FileInfoHint, .bottom_hint = T::FileInfoButtonHint, .art = Art::FileInfo},
       {.command = Command::FilterGroups, .name = "filter groups", .object_name = "ActionFilterGroups", .menu = kEdit,
        .menu_text = T::FilterGroupsItem, .menu_separator_before = true, .shortcut = "Ctrl+F", .menu_hint = T::FilterGroupsHint},
+      {.command = Command::UniqueFiles, .name = "files without a copy", .object_name = "ActionUniqueFiles", .menu = kEdit,
+       .menu_text = T::UniqueFilesItem, .menu_hint = T::UniqueFilesHint},
       {.command = Command::RemoveExtras, .name = "remove extras", .object_name = "ActionRemoveExtras", .menu = kEdit,
        .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
        .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .menu_hint = T::RemoveExtrasHint,

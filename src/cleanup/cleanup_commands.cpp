@@ -5,8 +5,11 @@
 #include "cleanup/cleanup_run.h"
 #include "cleanup/cleanup_window.h"
 #include "cleanup/row_groups.h"
+#include "cleanup/unique_files.h"
+#include "cleanup/unique_files_window.h"
 #include "common/file_acts.h"
 #include "common/journal.h"
+#include "common/lines.h"
 #include "common/qt_paths.h"
 #include "common/size_text.h"
 #include "results/arrangement.h"
@@ -34,6 +37,7 @@ CleanupCommands::CleanupCommands(CommandEnv env, settings::SettingsStore& settin
 void CleanupCommands::bind() {
   view_.bind(Command::ExportList, [this] { export_list(); });
   view_.bind(Command::RemoveExtras, [this] { remove_extra_copies(); });
+  view_.bind(Command::UniqueFiles, [this] { files_without_copy(); });
 }
 
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {
@@ -86,6 +90,61 @@ QString CleanupCommands::shown_groups_text() const {
   const std::size_t shown = vr::results::groups_among(state.rows, 0, state.passing());
   const std::size_t all = vr::results::groups_among(state.rows, 0, state.rows.size());
   return env_.text(T::OnlyShownGroups).arg(count_text(shown), count_text(all));
+}
+
+// ---- Files without a copy ------------------------------------------------------------------
+
+void CleanupCommands::files_without_copy() {
+  if (results_.state().rows.empty()) return;
+  const auto listed = lines::read_packed(env_.files.file_list, [] { return true; });
+  if (!listed) {
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::UniqueNoList), Dialogs::Icon::Error);
+    return;
+  }
+  const std::vector<std::string>& folders = env_.session.searched_folders;
+  UniqueFilesWindow window(
+      env_.texts, [this](const QString& hint) { view_.set_status(hint); }, results_.window());
+  if (folders.size() >= 2) window.set_first_folder(shown_path(folders.front()));
+  const auto fill = [&] {
+    std::vector<ListedFile> files = unique_files(results_.state(), *listed, folders, window.first_only());
+    std::int64_t bytes = 0;
+    for (const ListedFile& file : files) bytes += file.size.value_or(0);
+    const QString count = env_.text(T::UniqueCount)
+                              .arg(count_text(files.size()),
+                                   QString::fromStdString(vr::size_text(bytes, size_units(env_.texts))));
+    window.show_files(std::move(files), count,
+                      results_.state().every_group ? QString() : env_.text(T::UniqueListCut));
+  };
+  QObject::connect(&window, &UniqueFilesWindow::first_only_changed, &window, fill);
+  QObject::connect(&window, &UniqueFilesWindow::export_requested, &window,
+                   [this, &window] { export_unique(window.listed_files()); });
+  fill();
+  env_.windows.run(window);
+}
+
+// Each file a group of its own, in the window's order; the window's own event loop runs this.
+void CleanupCommands::export_unique(const std::vector<ListedFile>& files) {
+  QString filter;
+  auto chosen = env_.dialogs.save_file(env_.text(T::UniqueExportTitle),
+                                       QString::fromStdString(export_filters()), &filter);
+  if (!chosen) return;
+  auto path = exact_path(*chosen);
+  const ExportFormat format =
+      format_of_filter(filter.toStdString()).value_or(export_format(path.value_or("")));
+  if (path) {
+    *path = with_suffix(*path, format);
+    chosen = shown_path(*path);
+  }
+  std::vector<ListedGroup> groups;
+  groups.reserve(files.size());
+  for (const ListedFile& file : files) groups.push_back({file});
+  Journal journal(env_.files.journal);
+  if (!path || !write_export(*path, groups, format, &journal)) {
+    env_.dialogs.inform(env_.text(T::ErrorTitle), env_.text(T::ExportFailed) + " " + *chosen,
+                        Dialogs::Icon::Error);
+    return;
+  }
+  view_.set_status("  " + env_.text(T::ExportWritten) + " " + *chosen);
 }
 
 // ---- Remove extra copies -------------------------------------------------------------------

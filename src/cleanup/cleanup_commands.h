@@ -44,6 +44,9 @@ class CleanupCommands {
   QString outcome_summary(const CleanupOutcome& outcome, Disposal act, bool reasons) const;
 
  private:
+  // The window of the files without a copy, and its export.
+  void files_without_copy();
+  void export_unique(const std::vector<ListedFile>& files);
   // The groups the view shows, each file as it stands on disk now.
   std::vector<ListedGroup> shown_groups() const;
   // The groups the view shows, each file as the search saw it.

@@ -31,6 +31,7 @@ enum class Command {
   WhereCopies,
   FolderCopies,
   FilterGroups,
+  UniqueFiles,
   Across,
   Stop
 };

@@ -240,6 +240,7 @@ const std::vector<StateRow>& state_table() {
       {Command::FolderCopies, kMenuEntry, kResultCommandRules},
       // The filter stays at hand while it hides every group.
       {Command::FilterGroups, kMenuEntry, rules(kResultCommandRules, {{Arranged, on}})},
+      {Command::UniqueFiles, kMenuEntry, rules(kResultCommandRules, {{Arranged, on}})},
       {Command::Recovery, kToolButton,
        rules({{Design, off}, {Start, on_if<F::StoreEntries>}, {Stop, on_if<F::StoreIndex>}, {Busy, off},
               {WalkDone, on_if<F::StoreEntries>}, {ScanListed, on_if<F::StoreIndex>}, {RowsShown, on_if<F::StoreIndex>},

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <filesystem>
 
 #include "../actions/rows_fixture.h"
@@ -279,6 +281,64 @@ class ArrangeCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action9"));
     QVERIFY(harness.trigger("Action2"));
     QCOMPARE(shown_groups(window), QStringList{"x.txtx2"});
+  }
+
+  // Files without a copy on a card and its backup: every file in no group, or only the card's
+  // files not in the backup; sorted by a header click and exported as they are listed.
+  void filesWithoutACopyOnACardAndItsBackup() {
+    WindowHarness harness;
+    const std::string card = harness.dir() / "card", backup = harness.dir() / "backup";
+    const std::string backed = harness.dir().write("card/a.jpg", "backed up");
+    const std::string twice = harness.dir().write("card/b.jpg", "twice on the card");
+    const std::string twice_too = harness.dir().write("card/old/b.jpg", "twice on the card");
+    const std::string alone = harness.dir().write("card/c.jpg", "only on the card, and longer");
+    harness.dir().write("backup/a.jpg", "backed up");
+    const std::string own = harness.dir().write("backup/d.jpg", "the backup's own");
+    auto& window = harness.start();
+    harness.dialogs().expect_browse(qs(card));
+    QVERIFY(harness.trigger("Action1"));
+    harness.dialogs().expect_browse(qs(backup));
+    QVERIFY(harness.trigger("Action5"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(shown_groups(window).size(), 2);
+
+    const auto listed = [](QDialog& dialog) {
+      QStringList out;
+      auto* list = dialog.findChild<QTreeView*>("UniqueList");
+      for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->index(r, 0).data().toString() + " " +
+                   list->model()->index(r, 1).data().toString();
+      return out;
+    };
+    const std::string target = harness.dir() / "unique.json";
+    harness.dialogs().expect_save(qs(target));
+    harness.windows().expect("UniqueFilesWindow", [&](QDialog& dialog) {
+      QCOMPARE(listed(dialog), (QStringList{qs(alone) + " 28", qs(own) + " 16"}));
+      QCOMPARE(dialog.findChild<QLabel*>("UniqueCount")->text(), QString("Файлов: 2, общим весом 44"));
+      auto* first_only = dialog.findChild<QCheckBox*>("FirstFolderOnly");
+      QVERIFY(first_only->isVisible());
+      QVERIFY(first_only->text().endsWith(qs(card)));
+      first_only->click();
+      // In the list's order, which is the walk's: a folder's files before its subfolders'.
+      QCOMPARE(listed(dialog), (QStringList{qs(twice) + " 17", qs(alone) + " 28", qs(twice_too) + " 17"}));
+      // A click on the size header sorts by size, again the other way.
+      auto* list = dialog.findChild<QTreeView*>("UniqueList");
+      list->sortByColumn(1, Qt::DescendingOrder);
+      QCOMPARE(listed(dialog).front(), qs(alone) + " 28");
+      dialog.findChild<QPushButton*>("UniqueExportButton")->click();
+      dialog.accept();
+    });
+    QVERIFY(harness.trigger("ActionUniqueFiles"));
+    QVERIFY2(harness.windows().exhausted(), "the files-without-a-copy window");
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    const auto exported = vr::test::read_back(target, harness.dir() / "read_back.py");
+    QCOMPARE(exported.size(), std::size_t{3});
+    const auto hex = [](const std::string& path) {
+      return QByteArray::fromStdString(path).toHex().toStdString();
+    };
+    QCOMPARE(exported[0].substr(0, exported[0].rfind('|')), "1|" + hex(alone) + "|28");
+    QVERIFY2(exported[2].rfind("3|" + hex(twice_too) + "|17|", 0) == 0, exported[2].c_str());
+    (void)backed;
   }
 };
 

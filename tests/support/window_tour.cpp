@@ -94,10 +94,15 @@ void WindowTour::visit_every_window(const Visit& visit) {
     if (QTest::qWaitForWindowExposed(&splash)) visit(splash, splash.objectName());
   }
   const std::pair<const char*, const char*> windows[] = {
-      {"Action6", "SettingsWindow"},           {"Action11", "FileInfoWindow"},
-      {"Action4", "SaveNameWindow"},           {"Action3", "SavedListsWindow"},
-      {"Action22", "JunkReportViewer"},        {"ActionRemoveExtras", "CleanupWindow"},
-      {"ActionWhereCopies", "OverviewWindow"}, {"ActionFolderCopies", "FolderCopiesWindow"},
+      {"Action6", "SettingsWindow"},
+      {"Action11", "FileInfoWindow"},
+      {"Action4", "SaveNameWindow"},
+      {"Action3", "SavedListsWindow"},
+      {"Action22", "JunkReportViewer"},
+      {"ActionRemoveExtras", "CleanupWindow"},
+      {"ActionWhereCopies", "OverviewWindow"},
+      {"ActionFolderCopies", "FolderCopiesWindow"},
+      {"ActionUniqueFiles", "UniqueFilesWindow"},
   };
   for (const auto& [command, name] : windows) open(command, name, visit);
   // Help, about and the language chooser have menu entries without command objects.
