@@ -662,9 +662,9 @@ class CleanupCommandsTest : public QObject {
     QStringList expected = searched;
     if (!saved_list) expected.removeOne("open saved");
     if (!rows_left) {
-      for (const char* gone :
-           {"clear", "open file", "open folder", "copy file", "delete file", "remove row", "file info",
-            "export list", "remove extras", "where copies are", "folders that are copies", "filter groups"}) {
+      for (const char* gone : {"clear", "open file", "open folder", "copy file", "delete file", "remove row",
+                               "file info", "export list", "remove extras", "where copies are",
+                               "folders that are copies", "filter groups", "files without a copy"}) {
         QVERIFY2(expected.removeOne(gone), gone);
       }
       expected.insert(expected.indexOf("exit") + 1, "reload");
