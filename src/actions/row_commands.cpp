@@ -150,6 +150,7 @@ void RowCommands::show_refusal(const vr::results::RowError& error, const std::st
       error_box(env_.text(T::FileChanged) + " " + qt_text(path));
       return;
     case RowFault::last_copy:
+    case RowFault::kept_changed:  // no other unchanged copy is left to keep
       error_box(env_.text(T::LastCopyKept) + " " + qt_text(path));
       return;
     case RowFault::not_equal:

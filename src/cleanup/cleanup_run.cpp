@@ -41,6 +41,8 @@ Reason reason_of(RowFault fault) {
     case RowFault::not_a_file:
     case RowFault::changed:
       return Reason::changed;
+    case RowFault::kept_changed:
+      return Reason::kept_changed;
     case RowFault::not_equal:
       return Reason::not_equal;
     case RowFault::last_copy:

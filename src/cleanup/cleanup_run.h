@@ -38,7 +38,8 @@ namespace vr::cleanup {
 
 // Why a step was skipped: its keyword in the log and its text in the summary.
 enum class Reason {
-  changed,            // the file or its kept file changed since it was seen
+  changed,            // the file changed since it was seen
+  kept_changed,       // its kept file is gone or changed since it was seen
   gone,               // the file is no longer there
   not_equal,          // a row from a file whose bytes are not those of its kept file
   linked_folder,      // a symbolic link on the way
@@ -59,6 +60,7 @@ struct ReasonInfo {
 
 inline constexpr auto kReasons = std::to_array<ReasonInfo>({
     {Reason::changed, "changed", T::ReasonChanged},
+    {Reason::kept_changed, "kept-changed", T::ReasonKeptChanged},
     {Reason::gone, "gone", T::ReasonGone},
     {Reason::not_equal, "not-equal", T::ReasonNotEqual},
     {Reason::linked_folder, "linked-folder", T::ReasonLinkedFolder},

@@ -420,6 +420,7 @@ enum class T : int {
   ResultMoved,         // the action line after a cleanup that moved files to the trash
   CleanupWaits,        // the action line while another instance's cleanup holds the work folder
   ReasonChanged,       // why files were skipped, in the summary after a cleanup
+  ReasonKeptChanged,
   ReasonGone,
   ReasonNotEqual,
   ReasonLinkedFolder,

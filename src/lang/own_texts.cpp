@@ -101,6 +101,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(ResultMoved, "перемещено в корзину:"),
     VR_OWN(CleanupWaits, "Ждём, пока закончится очистка в другой копии программы"),
     VR_OWN(ReasonChanged, "изменились"),
+    VR_OWN(ReasonKeptChanged, "оставляемый файл изменён или исчез"),
     VR_OWN(ReasonGone, "исчезли"),
     VR_OWN(ReasonNotEqual, "больше не равны"),
     VR_OWN(ReasonLinkedFolder, "ссылка на пути"),

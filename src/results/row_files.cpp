@@ -210,7 +210,8 @@ RowResult<ActPair> open_pair(const ResultsState& state, std::size_t copy_row, st
   if (!kept) {
     // The kept file is the copy that stays: without it nothing may go.
     RowError error = kept.error();
-    if (error.fault != RowFault::link && error.fault != RowFault::bad_path) error.fault = RowFault::changed;
+    if (error.fault != RowFault::link && error.fault != RowFault::bad_path)
+      error.fault = RowFault::kept_changed;
     error.at = path;
     return error;
   }
@@ -221,19 +222,21 @@ RowResult<ActPair> open_pair(const ResultsState& state, std::size_t copy_row, st
   // Only a readable file can be locked or compared; a file the search read that cannot be read
   // now has changed its mode.
   if (!pair.copy.readable || !pair.kept.readable) {
-    return RowError{from_file ? RowFault::not_equal : RowFault::changed, path, 0};
+    if (from_file) return RowError{RowFault::not_equal, path, 0};
+    return RowError{pair.copy.readable ? RowFault::kept_changed : RowFault::changed, path, 0};
   }
   pair.lock = PairLock::take(pair.copy, pair.kept, progress);
   if (!pair.lock) return RowError{RowFault::stopped, path, 0};
   // Under the locks: another program may have acted on either file meanwhile.
   if (!still_held(pair.copy)) return RowError{gone_or_changed(pair.copy), path, 0};
-  if (!still_held(pair.kept)) return RowError{RowFault::changed, path, 0};
+  if (!still_held(pair.kept)) return RowError{RowFault::kept_changed, path, 0};
   if (from_file) {
     if (pair.copy.st.st_size != pair.kept.st.st_size) return RowError{RowFault::not_equal, path, 0};
     const auto same = same_bytes(pair.copy.file.get(), pair.kept.file.get(), progress);
     if (!same) return RowError{RowFault::stopped, path, 0};
     if (!*same) return RowError{RowFault::not_equal, path, 0};
-    if (!still_held(pair.copy) || !still_held(pair.kept)) return RowError{RowFault::changed, path, 0};
+    if (!still_held(pair.copy)) return RowError{RowFault::changed, path, 0};
+    if (!still_held(pair.kept)) return RowError{RowFault::kept_changed, path, 0};
   }
   return pair;
 }

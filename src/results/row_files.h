@@ -34,6 +34,7 @@ enum class RowFault {
   gone,             // nothing at the path any more
   not_a_file,       // a folder, FIFO, socket or device stands at the path
   changed,          // another file, or the same file changed, since it was seen
+  kept_changed,     // the pair's kept file is gone, another file or changed since it was seen
   not_equal,        // a row from a file whose bytes are not those of its kept file (or cannot be read)
   last_copy,        // no other row of the group still holds an unchanged copy
   write_protected,  // read-only by its mode or attributes, or not writable for the user

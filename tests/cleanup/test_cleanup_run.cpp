@@ -384,8 +384,10 @@ TEST(CleanupRun, TheLastCopyOfASetIsNeverRemoved) {
   Runner runner(dir);
   const CleanupOutcome outcome = runner.run(state, Disposal::Delete);
   EXPECT_EQ(outcome.done, 0u);
-  EXPECT_EQ(outcome.skipped(), 3u);
+  EXPECT_EQ(outcome.skipped_for(Reason::kept_changed), 3u);
   for (const auto& path : {copy1, copy2, other_copy}) EXPECT_FALSE(gone(path)) << path;
+  for (std::size_t i = 1; i < runner.log().size(); ++i)
+    EXPECT_EQ(fields(runner.log()[i]).back(), "reason=kept-changed") << runner.log()[i];
 }
 
 // Between the checks and the act, the copy's folder is swapped for a link to a folder outside the
