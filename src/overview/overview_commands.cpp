@@ -179,8 +179,10 @@ void OverviewCommands::run_folder_plan(const FolderTree& tree, const FolderPlan&
   // The folders whose files went, and the empty folders in them, are removed where they are empty now.
   std::size_t removed = 0;
   for (std::uint32_t k : plan.leaving) removed += remove_emptied_folders(tree.path(k)).size();
+  // The action line holds the cleanup's counts, as after Remove extra copies (it has no room for
+  // more beside the gauge); the status bar adds the folders removed.
   const QString folders = ", " + env_.text(T::FoldersRemoved) + " " + QString::number(removed);
-  view_.set_action(cleanup_.outcome_summary(outcome, choice.act, false) + folders);
+  view_.set_action(cleanup_.outcome_summary(outcome, choice.act, false));
   view_.set_status("  " + cleanup_.outcome_summary(outcome, choice.act, true) + folders);
 }
 

@@ -269,7 +269,10 @@ class OverviewCommandsTest : public QObject {
     QVERIFY(there(tree.base + "/Backup"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) QVERIFY(there(tree.base + "/Photos/" + name));
     QVERIFY(there(tree.base + "/Music/old/x.mp3"));
-    QVERIFY2(window.action_line().contains("удалено опустевших папок: 2"), qPrintable(window.action_line()));
+    QCOMPARE(window.action_line(),
+             QString("Обработано файлов: 6, перемещено в корзину: 17,57 Кб, пропущено: 0"));
+    QVERIFY2(window.status_text().endsWith(", удалено опустевших папок: 2"),
+             qPrintable(window.status_text()));
     // The rows of the files that went left the view, with the rows left alone in their groups; the
     // song's pair stays.
     QCOMPARE(window.results_view().rowCount(), rows_before - 9);
