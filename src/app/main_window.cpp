@@ -267,6 +267,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::command_table() {
        .menu_text = T::RemoveExtras, .menu_separator_before = true, .shortcut = "Ctrl+D",
        .popup_slot = 6, .popup_separator_before = true, .popup_text = T::RemoveExtras, .menu_hint = T::RemoveExtrasHint,
        .art = Art::DeleteFile},
+      {.command = Command::UndoCleanup, .name = "undo cleanup", .object_name = "ActionUndoCleanup", .menu = kEdit,
+       .menu_text = T::UndoCleanupItem, .shortcut = "Ctrl+Shift+D", .menu_hint = T::UndoCleanupHint},
       {.command = Command::WhereCopies, .name = "where copies are", .object_name = "ActionWhereCopies", .menu = kEdit,
        .menu_text = T::WhereCopiesAre, .shortcut = "Ctrl+M", .menu_hint = T::WhereCopiesAreHint, .art = Art::FileInfo},
       {.command = Command::FolderCopies, .name = "folders that are copies", .object_name = "ActionFolderCopies", .menu = kEdit,

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "cleanup/cleanup_undo.h"
 #include "common/fd_io.h"
 #include "common/journal.h"
 #include "common/paths.h"
@@ -90,6 +91,8 @@ WorkState probe(const WorkFiles& files, std::function<bool()> rows_shown) {
         return paths::usable(files.junk_report);
       case Fact::Backup:
         return paths::exists(files.backup);
+      case Fact::Undoable:
+        return cleanup::last_cleanup(files.cleanup_log).has_value();
       case Fact::Rows:
         return rows_shown && rows_shown();
     }

@@ -1,6 +1,7 @@
 #include "cleanup/cleanup_commands.h"
 
 #include <QLocale>
+#include <set>
 
 #include "cleanup/cleanup_run.h"
 #include "cleanup/cleanup_window.h"
@@ -11,6 +12,7 @@
 #include "common/journal.h"
 #include "common/lines.h"
 #include "common/qt_paths.h"
+#include "common/safe_path.h"
 #include "common/size_text.h"
 #include "results/arrangement.h"
 #include "results/results_view.h"
@@ -38,6 +40,7 @@ void CleanupCommands::bind() {
   view_.bind(Command::ExportList, [this] { export_list(); });
   view_.bind(Command::RemoveExtras, [this] { remove_extra_copies(); });
   view_.bind(Command::UniqueFiles, [this] { files_without_copy(); });
+  view_.bind(Command::UndoCleanup, [this] { undo_last_cleanup(); });
 }
 
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {
@@ -319,6 +322,7 @@ QString CleanupCommands::outcome_summary(const CleanupOutcome& outcome, Disposal
 }
 
 CleanupOutcome CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupChoice& choice) {
+  vr::results::ResultsState before = results_.state();
   const std::size_t records_before = results_.state().rows.size();
   const std::size_t recorded = results_.state().recorded_rows;
   // Busy like every long command; the reload entries are put aside for the rows left.
@@ -350,6 +354,10 @@ CleanupOutcome CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupC
 
   view_.stop_clock();
   view_.set_detail(QString());
+  // What an undo of this run brings back into the view.
+  before_cleanup_.reset();
+  if (const auto last = last_cleanup(env_.files.cleanup_log); last && outcome.done > 0)
+    before_cleanup_ = BeforeCleanup{std::move(before), last->started};
   leave_rows(outcome.rows_done);
   // The copy list keeps every row; the view was edited, as by remove row.
   if (results_.state().rows.size() < records_before) {
@@ -363,6 +371,72 @@ CleanupOutcome CleanupCommands::run_plan(const CleanupPlan& plan, const CleanupC
   view_.set_status("  " + outcome_summary(outcome, choice.act, true));
   view_.job_ended(Job::Cleanup);
   return outcome;
+}
+
+// ---- Undo the last cleanup -----------------------------------------------------------------
+
+void CleanupCommands::undo_last_cleanup() {
+  const auto last = last_cleanup(env_.files.cleanup_log);
+  if (!last) return;
+  QString question = env_.text(T::UndoCleanupQuestion).arg(count_text(last->steps.size()));
+  if (last->deleted > 0) question += "\n" + env_.text(T::UndoCleanupDeleted).arg(count_text(last->deleted));
+  if (!env_.dialogs.ask(env_.text(T::UndoCleanupItem), question)) return;
+  view_.settle(Mode::CleanupRuns);
+  view_.settle(Mode::Busy);
+  view_.set_stop_requested(false);
+  view_.set_gauge(0);
+  view_.set_detail(QString());
+  view_.set_action(env_.text(T::UndoCleanupItem));
+  view_.start_clock();
+  Journal journal(env_.files.journal);
+  const UndoOutcome outcome =
+      undo_cleanup(*last, env_.files.cleanup_log, env_.files.work_dir, &journal, view_.progress());
+  view_.stop_clock();
+  if (before_cleanup_ && before_cleanup_->started == last->started) bring_rows_back(outcome);
+  before_cleanup_.reset();
+  view_.settle(Mode::CleanupRan);
+  const QString done = env_.text(T::UndoCleanupDone)
+                           .arg(count_text(outcome.restored.size()), count_text(outcome.unrestored.size()));
+  view_.set_action(done);
+  QStringList reasons;
+  for (const auto& [path, reason] : outcome.unrestored) {
+    const T why = reason == UndoReason::taken     ? T::UndoReasonTaken
+                  : reason == UndoReason::gone    ? T::ReasonGone
+                  : reason == UndoReason::changed ? T::ReasonChanged
+                  : reason == UndoReason::linked  ? T::ReasonLinkedFolder
+                                                  : T::ReasonFailed;
+    reasons << shown_path(path) + ": " + env_.text(why);
+  }
+  view_.set_status("  " + done + (reasons.isEmpty() ? QString() : " (" + reasons.join("; ") + ")"));
+}
+
+// The records as they were before the cleanup, less the rows whose files did not come back;
+// what was seen of each file is taken again where it is still that file (a rename, a link or an
+// unlink moved its change time) or the file the undo put back.
+void CleanupCommands::bring_rows_back(const UndoOutcome& outcome) {
+  results_.restore(std::move(before_cleanup_->state));
+  results_.arrange(results_.arrangement());
+  const std::set<std::string> restored(outcome.restored.begin(), outcome.restored.end());
+  std::set<std::string> unrestored;
+  for (const auto& [path, reason] : outcome.unrestored) unrestored.insert(path);
+  std::vector<std::size_t> missing;
+  auto& rows = results_.state().rows;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    auto& row = rows[k];
+    if (unrestored.count(row.path) != 0) {
+      missing.push_back(k);
+      continue;
+    }
+    const auto now = identify(row.path);
+    if (!now || !row.seen) continue;
+    const FileIdentity& was = *row.seen;
+    if (restored.count(row.path) != 0 || (now.value().same_file(was) && now.value().size == was.size &&
+                                          now.value().modified_ns == was.modified_ns)) {
+      row.seen = now.value();
+    }
+  }
+  leave_rows(missing);
+  results_.redraw_rows();
 }
 
 void CleanupCommands::leave_rows(const std::vector<std::size_t>& rows_done) {

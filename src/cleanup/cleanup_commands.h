@@ -6,6 +6,7 @@
 
 #include "cleanup/cleanup_plan.h"
 #include "cleanup/cleanup_run.h"
+#include "cleanup/cleanup_undo.h"
 #include "cleanup/export_list.h"
 #include "common/command_env.h"
 
@@ -44,6 +45,10 @@ class CleanupCommands {
   QString outcome_summary(const CleanupOutcome& outcome, Disposal act, bool reasons) const;
 
  private:
+  // Undo the last cleanup: asked first with its count (and what cannot come back), then run like a
+  // cleanup; the rows come back as they were where this session ran that cleanup.
+  void undo_last_cleanup();
+  void bring_rows_back(const UndoOutcome& outcome);
   // The window of the files without a copy, and its export.
   void files_without_copy();
   void export_unique(const std::vector<ListedFile>& files);
@@ -76,6 +81,13 @@ class CleanupCommands {
   MainView& view_;
   settings::SettingsStore& settings_;
   vr::results::ResultsView& results_;
+  // The records as they stood before the last cleanup of this session, and the time its log's
+  // run line gives, for an undo to bring the rows back.
+  struct BeforeCleanup {
+    vr::results::ResultsState state;
+    std::string started;
+  };
+  std::optional<BeforeCleanup> before_cleanup_;
 };
 
 }  // namespace vr::cleanup

@@ -28,6 +28,7 @@ enum class Command {
   ExportList,
   DeleteToTrash,
   RemoveExtras,
+  UndoCleanup,
   WhereCopies,
   FolderCopies,
   FilterGroups,

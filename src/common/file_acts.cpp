@@ -254,6 +254,61 @@ ActResult replace_by_clone(const OpenedFile& copy, const OpenedFile& kept, Journ
   return exchange_with_copy(copy, kept, made.value(), journal, log);
 }
 
+namespace {
+
+// A copy of the linked file's bytes at name in folder, with the look, synced; -1 and errno when
+// it cannot be made (what was made is removed).
+int make_copy(const OpenedFile& linked, const FileLook& look, int folder, const std::string& name) {
+  Fd copy(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!copy) return -1;
+  bool made = true;
+  int error = 0;
+  char block[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(linked.file.get(), block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      made = got == 0;
+      error = errno;
+      break;
+    }
+    if (!write_all(copy.get(), std::string_view(block, static_cast<std::size_t>(got)))) {
+      made = false;
+      error = errno;
+      break;
+    }
+    at += got;
+  }
+  if (made) {
+    ::fchmod(copy.get(), look.mode & 07777);
+    if (::fchown(copy.get(), look.uid, look.gid) != 0) {
+      // Only the owner's own files keep their owner; the mode and times still hold.
+    }
+    const timespec times[2] = {look.atime, look.mtime};
+    made = ::futimens(copy.get(), times) == 0 && ::fsync(copy.get()) == 0;
+    error = errno;
+  }
+  made = copy.close() && made;
+  if (!made) {
+    ::unlinkat(folder, name.c_str(), 0);
+    errno = error == EEXIST || error == 0 ? EIO : error;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ActResult make_independent(const OpenedFile& linked, const FileLook& look, Journal* journal,
+                           const ActLog& log) {
+  if (!linked.readable) return act_error(ActFault::unreadable, EACCES);
+  auto made = make_beside(linked, journal, [&](int folder, const std::string& name) {
+    return make_copy(linked, look, folder, name);
+  });
+  if (!made) return made.error();
+  return exchange_with_copy(linked, linked, made.value(), journal, log);
+}
+
 ActResult try_clone(const OpenedFile& copy, const OpenedFile& kept, Journal* journal) {
   if (!kept.readable) return act_error(ActFault::unreadable, EACCES);
   auto made = make_beside(copy, journal, [&](int folder, const std::string& name) {

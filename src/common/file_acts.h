@@ -10,6 +10,8 @@
 // half-way is put right at the next start; the log line given goes to the log there when the act
 // turns out complete.
 
+#include <time.h>
+
 #include <functional>
 #include <string>
 
@@ -52,6 +54,22 @@ ActResult replace_by_link(const OpenedFile& copy, const OpenedFile& kept, Journa
 // Replaces the copy by a clone of the kept file's blocks (FICLONE), with the copy's mode, owner
 // and times.
 ActResult replace_by_clone(const OpenedFile& copy, const OpenedFile& kept, Journal* journal,
+                           const ActLog& log = {});
+
+// What a copy replaced by a link or a clone had of its own: mode (the permission bits), owner and
+// times, as the cleanup log keeps them.
+struct FileLook {
+  unsigned mode = 0644;
+  unsigned uid = 0, gid = 0;
+  struct timespec atime {
+  }, mtime{};
+};
+
+// Gives the opened name of a linked or cloned file an inode of its own again: its bytes copied
+// into a new file beside it with the look given (owner where the user may set it), synced, then
+// exchanged with it (RENAME_EXCHANGE); the name that came out is checked and removed, which leaves
+// the kept file's other names as they were.
+ActResult make_independent(const OpenedFile& linked, const FileLook& look, Journal* journal,
                            const ActLog& log = {});
 
 // Whether the copy's folder can hold a clone of the kept file: one is made there under a

@@ -473,8 +473,14 @@ enum class T : int {
   UniqueExportHint,
   UniqueExportTitle,  // the save dialog's title
   UniqueListHint,
-  PathColumn,   // a column of whole paths
-  CloseButton,  // a window's close button
+  UndoCleanupItem,  // Edit menu: undo the last cleanup
+  UndoCleanupHint,
+  UndoCleanupQuestion,  // then the count of files
+  UndoCleanupDeleted,   // files deleted for good by the run
+  UndoCleanupDone,      // the action line after an undo
+  UndoReasonTaken,      // why a file did not go back
+  PathColumn,           // a column of whole paths
+  CloseButton,          // a window's close button
   // What a language file says of itself, not shown: the folder of its help texts under Help/ and
   // the language of Qt's own texts (the Russian wording is the default file's).
   HelpFolder,

@@ -236,6 +236,8 @@ const std::vector<StateRow>& state_table() {
       {Command::FileInfo, kPopupEntry, kPopupEntryRules},
       {Command::RemoveExtras, kMenuEntry, kResultCommandRules},
       {Command::RemoveExtras, kPopupEntry, kPopupEntryRules},
+      {Command::UndoCleanup, kMenuEntry,
+       rules({{Design, off}, {Start, as<F::Undoable>}, {StartWithoutFolders, off}, {CleanupRan, as<F::Undoable>}})},
       {Command::WhereCopies, kMenuEntry, kResultCommandRules},
       {Command::FolderCopies, kMenuEntry, kResultCommandRules},
       // The filter stays at hand while it hides every group.

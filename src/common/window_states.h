@@ -30,6 +30,7 @@ enum class Fact {
   StoreIndex,    // the junk store's index exists and is not empty
   JunkReport,    // the junk report exists and is not empty
   Backup,        // the addition backup exists
+  Undoable,      // the cleanup log's last run did something an undo takes back, and no undo followed
   Rows,          // the results view shows rows
 };
 inline constexpr std::size_t kFactCount = static_cast<std::size_t>(Fact::Rows) + 1;

@@ -343,6 +343,13 @@ void ResultsView::show_passing() {
   rows_->reset([this] { state_.shown = std::min(state_.passing(), kViewRows); });
 }
 
+void ResultsView::restore(ResultsState state) {
+  rows_->reset([&] {
+    state_ = std::move(state);
+    state_.shown = 0;
+  });
+}
+
 Arranged ResultsView::arrange(const Arrangement& arrangement) {
   rows_->reset([&] {
     arrangement_ = arrangement;

@@ -66,6 +66,9 @@ class ResultsView : public QTreeView {
   // they were drawn; the copies total stays.
   void show_passing();
 
+  // The records become those given (as they stood before a cleanup that was taken back), in the
+  // view's order and arrangement; the view shows none of them until arranged again.
+  void restore(ResultsState state);
   // Puts every record in the arrangement's order and shows the groups that pass, up to the view's
   // limit, the first row selected; the copies total stays. New records (record, clear_records)
   // come in the order given, every group shown.

@@ -278,6 +278,60 @@ class CleanupCommandsTest : public QObject {
         (*log)[1].c_str());
   }
 
+  // Undo the last cleanup (Ctrl+Shift+D), asked first: the files come back from the trash and
+  // their rows into the view as they were, each still the file the search saw; then the undo is
+  // not offered again. After a hard-link cleanup the copies become files of their own.
+  void undoTheLastCleanupBringsTheFilesAndTheRowsBack() {
+    for (const char* act : {"Act_trash", "Act_hardlink"}) {
+      WindowHarness harness;
+      const OwnDataFolder data(harness);
+      const Tree tree = make_tree(harness.dir());
+      auto& window = vr::test::start_with_results(harness, tree.files());
+      QAction* undo = harness.action("ActionUndoCleanup");
+      QCOMPARE(undo->shortcut().toString(), QString("Ctrl+Shift+D"));
+      QVERIFY(!undo->isEnabled());
+      const auto rows_before = window.results().paths();
+      const auto [firsts, others] = firsts_and_others(window);
+      harness.windows().expect("CleanupWindow", [act](QDialog& dialog) {
+        child<QRadioButton>(dialog, act)->click();
+        dialog.accept();
+      });
+      QVERIFY(harness.trigger("ActionRemoveExtras"));
+      QCOMPARE(window.results_view().rowCount(), 0);
+      QVERIFY(undo->isEnabled());
+
+      harness.dialogs().expect_ask(false);
+      QVERIFY(harness.trigger("ActionUndoCleanup"));
+      QCOMPARE(harness.dialogs().calls().back().text, QString("Вернуть на свои места файлов: 3?"));
+      QCOMPARE(window.results_view().rowCount(), 0);  // No leaves everything as it is
+      harness.dialogs().expect_ask(true);
+      QVERIFY(harness.trigger("ActionUndoCleanup"));
+      QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+      QCOMPARE(window.action_line(), QString("Возвращено файлов: 3, не возвращено: 0"));
+      QCOMPARE(window.results().paths(), rows_before);
+      QCOMPARE(window.results_view().rowCount(), 5);
+      QVERIFY(data.trashed().isEmpty());
+      struct stat a {
+      }, b{};
+      for (std::size_t k = 0; k < others.size(); ++k) {
+        QVERIFY(::stat(others[k].c_str(), &b) == 0);
+        for (const auto& first : firsts) {
+          QVERIFY(::stat(first.c_str(), &a) == 0);
+          QVERIFY2(a.st_ino != b.st_ino, others[k].c_str());
+        }
+      }
+      QVERIFY(!undo->isEnabled());
+      QVERIFY(harness.action("ActionRemoveExtras")->isEnabled());
+      // The rows act again: each file is still the one seen, so a second cleanup does them all.
+      harness.windows().expect("CleanupWindow", [](QDialog& dialog) {
+        child<QRadioButton>(dialog, "Act_trash")->click();
+        dialog.accept();
+      });
+      QVERIFY(harness.trigger("ActionRemoveExtras"));
+      QVERIFY2(window.action_line().startsWith("Обработано файлов: 3,"), qPrintable(window.action_line()));
+    }
+  }
+
   // The figures show what happened: a cleanup that took two seconds ends with them on the clock,
   // however long ago the clock last ticked, and the gauge full; a stopped one keeps the gauge where
   // it reached.
@@ -669,6 +723,8 @@ class CleanupCommandsTest : public QObject {
       }
       expected.insert(expected.indexOf("exit") + 1, "reload");
     }
+    // What the cleanup moved to the trash can be taken back now.
+    expected.insert(expected.indexOf(rows_left ? "where copies are" : "across"), "undo cleanup");
     QCOMPARE(vr::test::commands_on(window).join(", "), expected.join(", "));
     QCOMPARE(window.controls(Command::Reload).tool->isEnabled(), !rows_left);
     QCOMPARE(window.controls(Command::DeleteFile).popup->isEnabled(), rows_left);

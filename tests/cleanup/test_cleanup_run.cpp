@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_run.h"
+#include "cleanup/cleanup_undo.h"
 #include "cleanup/row_groups.h"
 #include "common/fd_io.h"
 #include "common/file_acts.h"
@@ -547,4 +548,125 @@ TEST(CleanupRun, AnotherRunOnTheWorkFolderIsWaitedFor) {
 TEST(CleanupRun, LogFieldsEscapeWhatWouldSplitALine) {
   EXPECT_EQ(log_field("/a b/ё\xff.txt"), "/a b/ё\xff.txt");
   EXPECT_EQ(log_field("/a\tb\nc\rd\\e"), "/a\\tb\\nc\\rd\\\\e");
+}
+
+// ---- Undo of the last run ----------------------------------------------------------------
+
+// Files moved to the trash go back from it with their inode and bytes, each only where its place
+// is free; their .trashinfo goes. The undo is written to the log and not offered again.
+TEST(CleanupUndo, TrashedFilesComeBackWhereTheirPlaceIsFree) {
+  TempDir dir;
+  const std::string a1 = dir.write("tree/a/one.txt", "one\n"), b1 = dir.write("tree/b/one.txt", "one\n");
+  const std::string a2 = dir.write("tree/a/two.txt", "two\n"), b2 = dir.write("tree/b/two\ttab.txt", "two\n");
+  const std::string a3 = dir.write("tree/a/three.txt", "three\n"),
+                    b3 = dir.write("tree/b/sub/three.txt", "three\n");
+  const ino_t b1_inode = inode_of(b1), b2_inode = inode_of(b2);
+  Runner runner(dir);
+  ASSERT_EQ(runner.run(state_of({a1, b1, a2, b2, a3, b3}, "001100"), Disposal::Trash).done, 3u);
+  ASSERT_TRUE(gone(b1) && gone(b2) && gone(b3));
+  const auto last = last_cleanup(dir / "work/Cleanup.txt");
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->steps.size(), 3u);
+  EXPECT_EQ(last->steps[1].path, b2);  // the tab escaped in the log comes back
+  EXPECT_EQ(last->steps[1].kept, a2);
+  const std::string info_of_b1 = last->steps[0].trash_info;
+  ASSERT_FALSE(gone(info_of_b1));
+  dir.write("tree/b/sub/three.txt", "a new file at the place");
+
+  vr::NullProgress quiet;
+  const UndoOutcome undone = undo_cleanup(*last, dir / "work/Cleanup.txt", dir / "work", nullptr, quiet);
+  EXPECT_EQ(undone.restored, (std::vector<std::string>{b1, b2}));
+  ASSERT_EQ(undone.unrestored.size(), 1u);
+  EXPECT_EQ(undone.unrestored[0], std::make_pair(b3, UndoReason::taken));
+  EXPECT_EQ(read_file(b1), "one\n");
+  EXPECT_EQ(inode_of(b1), b1_inode);
+  EXPECT_EQ(inode_of(b2), b2_inode);
+  EXPECT_TRUE(gone(info_of_b1));
+  EXPECT_EQ(read_file(b3), "a new file at the place");
+  EXPECT_FALSE(gone(last->steps[2].trash_file)) << "what could not go back stays in the trash";
+  EXPECT_FALSE(last_cleanup(dir / "work/Cleanup.txt")) << "an undo of an undo is not offered";
+  const auto log = runner.log();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(fields(log[log.size() - 4])[1], "undo");
+  EXPECT_EQ(fields(log.back()),
+            (std::vector<std::string>{fields(log.back())[0], "unrestored", b3, "reason=taken"}));
+  // A second cleanup is what an undo takes back next.
+  ASSERT_EQ(runner.run(state_of({a1, b1}, "00"), Disposal::Trash).done, 1u);
+  const auto next = last_cleanup(dir / "work/Cleanup.txt");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->steps.size(), 1u);
+}
+
+// Copies replaced by hard links or clones become files of their own again, with their bytes and
+// the mode and times they had; a link that is no longer the kept file's is left.
+TEST(CleanupUndo, LinksAndClonesBecomeFilesOfTheirOwnWithTheirModeAndTimes) {
+  for (const Disposal act : {Disposal::HardLink, Disposal::Clone}) {
+    SCOPED_TRACE(std::string(disposal_name(act)));
+    TempDir dir;
+    const ActPlace place(dir, act);
+    if (!place.reason.empty()) {
+      std::cerr << "not tried: " << place.reason << "\n";
+      continue;
+    }
+    const std::string kept = dir.write("tree/a/f.bin", std::string(70000, 'x'));
+    const std::string copy = dir.write("tree/b/f.bin", std::string(70000, 'x'));
+    const std::string kept2 = dir.write("tree/a/g.bin", "gee");
+    const std::string copy2 = dir.write("tree/b/g.bin", "gee");
+    ASSERT_EQ(::chmod(copy.c_str(), 0640), 0);
+    const timespec times[2] = {{1600000000, 123456789}, {1500000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    Runner runner(dir);
+    ASSERT_EQ(runner.run(state_of({kept, copy, kept2, copy2}, "0011"), act).done, 2u);
+    if (act == Disposal::HardLink) {
+      ASSERT_EQ(inode_of(kept), inode_of(copy));
+    }
+    // copy2 is replaced by another file before the undo: it stays as the user left it.
+    std::filesystem::remove(copy2);
+    dir.write("tree/b/g.bin", "new");
+    const auto last = last_cleanup(dir / "work/Cleanup.txt");
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->steps.size(), 2u);
+
+    vr::NullProgress quiet;
+    vr::Journal journal(dir / "work/journal");
+    const UndoOutcome undone = undo_cleanup(*last, dir / "work/Cleanup.txt", dir / "work", &journal, quiet);
+    EXPECT_EQ(undone.restored, std::vector<std::string>{copy});
+    ASSERT_EQ(undone.unrestored.size(), 1u);
+    EXPECT_EQ(undone.unrestored[0], std::make_pair(copy2, UndoReason::changed));
+    struct stat k {
+    }, c{};
+    ASSERT_EQ(::stat(kept.c_str(), &k), 0);
+    ASSERT_EQ(::stat(copy.c_str(), &c), 0);
+    EXPECT_NE(k.st_ino, c.st_ino);
+    EXPECT_EQ(k.st_nlink, 1u);
+    EXPECT_EQ(c.st_nlink, 1u);
+    EXPECT_EQ(read_file(copy), std::string(70000, 'x'));
+    EXPECT_EQ(c.st_mode & 07777, 0640u);
+    EXPECT_EQ(c.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(c.st_mtim.tv_nsec, times[1].tv_nsec);
+    EXPECT_EQ(c.st_atim.tv_sec, times[0].tv_sec);
+    EXPECT_EQ(read_file(copy2), "new");
+    EXPECT_TRUE(temporaries_in(dir / "tree").empty());
+  }
+}
+
+// A run that only deleted for good has nothing to take back, nor has no log; a later cleanup
+// replaces what an undo would take back.
+TEST(CleanupUndo, DeletesCannotBeTakenBackAndTheLastRunCounts) {
+  TempDir dir;
+  EXPECT_FALSE(last_cleanup(dir / "work/Cleanup.txt"));
+  const std::string a = dir.write("tree/a/f.txt", "same"), b = dir.write("tree/b/f.txt", "same");
+  Runner runner(dir);
+  ASSERT_EQ(runner.run(state_of({a, b}, "00"), Disposal::Delete).done, 1u);
+  EXPECT_FALSE(last_cleanup(dir / "work/Cleanup.txt"));
+  const std::string c = dir.write("tree/c/f.txt", "same"), d = dir.write("tree/d/f.txt", "same");
+  const std::string e = dir.write("tree/e/f.txt", "other"), f = dir.write("tree/f/f.txt", "other");
+  ASSERT_EQ(runner.run(state_of({c, d, e, f}, "0011"), Disposal::Trash).done, 2u);
+  const auto last = last_cleanup(dir / "work/Cleanup.txt");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->steps.size(), 2u);
+  EXPECT_EQ(last->steps[0].path, d);
+  const std::string g = dir.write("tree/g/f.txt", "more"), h = dir.write("tree/h/f.txt", "more");
+  ASSERT_EQ(runner.run(state_of({g, h}, "00"), Disposal::Delete).done, 1u);
+  EXPECT_FALSE(last_cleanup(dir / "work/Cleanup.txt")) << "the trash run is no longer the last";
 }
