@@ -2,6 +2,7 @@
 
 #include "actions/file_info.h"
 #include "actions/row_actions.h"
+#include "cleanup/cleanup_run.h"
 #include "common/file_copy.h"
 #include "common/journal.h"
 #include "common/paths.h"
@@ -177,9 +178,19 @@ bool RowCommands::trash_row(std::size_t row, const std::string& path) {
     TrashCan trash;
     const auto lock = vr::results::WorkFolderLock::take(env_.files.work_dir, view_.progress());
     if (!lock) return vr::results::RowError{vr::results::RowFault::stopped, path, 0};
-    return vr::results::trash_row_file(results_.state(), row, trash, &journal);
+    vr::results::RowTrashed moved;
+    auto done = vr::results::trash_row_file(results_.state(), row, trash, &journal, &moved);
+    // The cleanup log takes it as a run of one file, which the undo of the last cleanup takes back.
+    if (done && !moved.trashed.file.empty()) {
+      if (Fd log = open_for_append(env_.files.cleanup_log))
+        (void)write_all(log.get(), cleanup::row_trash_log(path, moved.size, moved.kept, moved.trashed));
+    }
+    return done;
   }();
-  if (trashed) return true;
+  if (trashed) {
+    view_.settle(Mode::FileTrashed);
+    return true;
+  }
   if (trashed.error().fault != vr::results::RowFault::no_trash) {
     show_refusal(trashed.error(), path, T::CannotDeleteFile);
     return false;

@@ -363,6 +363,16 @@ std::size_t CleanupOutcome::skipped() const {
 
 std::size_t CleanupOutcome::skipped_for(Reason reason) const { return skipped_by[index_of(reason)]; }
 
+std::string row_trash_log(const std::string& path, std::int64_t size, const std::string& kept,
+                          const Trashed& trashed) {
+  CleanupStep step;
+  step.file.path = path;
+  step.kept.path = kept;
+  return now_text() + "\trun\tkeep=row\tact=" + std::string(disposal_name(Disposal::Trash)) +
+         "\tgroups=1\tfiles=1\tbytes=" + std::to_string(size) + "\r\n" + trash_line(step, size, trashed) +
+         "\r\n";
+}
+
 std::string log_field(std::string_view text) {
   std::string out;
   out.reserve(text.size());

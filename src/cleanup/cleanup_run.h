@@ -32,6 +32,7 @@
 #include "common/progress.h"
 #include "common/safe_path.h"
 #include "common/texts.h"
+#include "common/trash_can.h"
 #include "results/results.h"
 
 namespace vr::cleanup {
@@ -122,6 +123,11 @@ struct CleanupOutcome {
 // Runs the plan's steps with the request's act on state's rows.
 CleanupOutcome run_cleanup(const vr::results::ResultsState& state, const CleanupPlan& plan,
                            const CleanupRequest& request, const CleanupHooks& hooks, Progress& progress);
+
+// The log's lines of a Delete on a row whose file went to the trash: a run of one file (keep=row),
+// and its trash line, which an undo takes back as a cleanup's.
+std::string row_trash_log(const std::string& path, std::int64_t size, const std::string& kept,
+                          const Trashed& trashed);
 
 // A path or a name as the log writes it: "\" "\t" "\n" "\r" escaped.
 std::string log_field(std::string_view text);

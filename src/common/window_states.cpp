@@ -61,6 +61,7 @@ constexpr ModeInfo kModes[] = {
     {Mode::CleanupRuns, "cleanup runs"},
     {Mode::CleanupRan, "cleanup ran", Mode::CleanupRuns},
     {Mode::Arranged, "arranged"},
+    {Mode::FileTrashed, "file trashed"},
 };
 // clang-format on
 
@@ -237,7 +238,8 @@ const std::vector<StateRow>& state_table() {
       {Command::RemoveExtras, kMenuEntry, kResultCommandRules},
       {Command::RemoveExtras, kPopupEntry, kPopupEntryRules},
       {Command::UndoCleanup, kMenuEntry,
-       rules({{Design, off}, {Start, as<F::Undoable>}, {StartWithoutFolders, off}, {CleanupRan, as<F::Undoable>}})},
+       rules({{Design, off}, {Start, as<F::Undoable>}, {StartWithoutFolders, off}, {CleanupRan, as<F::Undoable>},
+              {FileTrashed, as<F::Undoable>}})},
       {Command::WhereCopies, kMenuEntry, kResultCommandRules},
       {Command::FolderCopies, kMenuEntry, kResultCommandRules},
       // The filter stays at hand while it hides every group.

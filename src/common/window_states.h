@@ -95,8 +95,9 @@ enum class Mode {
   CleanupRuns,          // a cleanup starts: the reload entries are put aside, then Busy
   CleanupRan,           // a cleanup ended; the reload entries come back where rows are left
   Arranged,             // the view's groups were sorted or filtered: the row commands follow its rows
+  FileTrashed,          // a row's file went to the trash, which an undo can take back
 };
-inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::Arranged) + 1;
+inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::FileTrashed) + 1;
 
 // The name of a mode, for messages.
 const char* mode_name(Mode mode);

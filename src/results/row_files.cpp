@@ -255,8 +255,8 @@ RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row, Jour
   return Done{};
 }
 
-RowResult<Done> trash_row_file(const ResultsState& state, std::size_t row, TrashCan& trash,
-                               Journal* journal) {
+RowResult<Done> trash_row_file(const ResultsState& state, std::size_t row, TrashCan& trash, Journal* journal,
+                               RowTrashed* moved) {
   auto pair = pair_for_row(state, row);
   if (!pair) {
     if (pair.error().fault == RowFault::gone) return Done{};
@@ -276,6 +276,7 @@ RowResult<Done> trash_row_file(const ResultsState& state, std::size_t row, Trash
         return RowError{RowFault::failed, path, trashed.error().error};
     }
   }
+  if (moved) *moved = {trashed.value(), pair.value().copy.st.st_size, pair.value().kept.place.path};
   return Done{};
 }
 

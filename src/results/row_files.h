@@ -126,10 +126,17 @@ RowResult<ActPair> open_pair(const ResultsState& state, std::size_t copy_row, st
 // file that is already gone (nothing at its path) counts as deleted.
 RowResult<Done> delete_row_file(const ResultsState& state, std::size_t row, Journal* journal = nullptr);
 
+// What a row's file moved to the trash left for an undo: where it went, its size and the file kept.
+struct RowTrashed {
+  Trashed trashed;
+  std::int64_t size = 0;
+  std::string kept;
+};
+
 // Moves the row's file to the trash after the same checks. True: in the trash (or already gone);
-// no_trash: no trash takes it and it stays.
+// no_trash: no trash takes it and it stays. Where it moved, moved tells where.
 RowResult<Done> trash_row_file(const ResultsState& state, std::size_t row, TrashCan& trash,
-                               Journal* journal = nullptr);
+                               Journal* journal = nullptr, RowTrashed* moved = nullptr);
 
 // Identities for rows that were loaded from a list: what each path reaches now (none where it
 // reaches no regular file without a link).

@@ -332,6 +332,27 @@ class CleanupCommandsTest : public QObject {
     }
   }
 
+  // Delete on a row to the trash is logged as a run of one file: the undo puts it back.
+  void undoTakesBackADeleteToTheTrash() {
+    WindowHarness harness;
+    const OwnDataFolder data(harness);
+    const Tree tree = make_tree(harness.dir());
+    auto& window = vr::test::start_with_results(harness, tree.files());
+    vr::test::select(window, tree.notes_b);
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("Action10"));
+    QVERIFY(!std::filesystem::exists(tree.notes_b));
+    QCOMPARE(data.trashed(), QStringList{qs(tree.notes_b)});
+    QVERIFY(harness.action("ActionUndoCleanup")->isEnabled());
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("ActionUndoCleanup"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(vr::test::read_file(tree.notes_b), std::string("three times\n"));
+    QVERIFY(data.trashed().isEmpty());
+    QCOMPARE(window.action_line(), QString("Возвращено файлов: 1, не возвращено: 0"));
+    QVERIFY(!harness.action("ActionUndoCleanup")->isEnabled());
+  }
+
   // The figures show what happened: a cleanup that took two seconds ends with them on the clock,
   // however long ago the clock last ticked, and the gauge full; a stopped one keeps the gauge where
   // it reached.
