@@ -146,7 +146,8 @@ std::optional<std::int64_t> size_from_text(std::string_view text) {
   skip_blanks();
   if (i != typed.size()) return std::nullopt;
   const long double bytes = number * factor;
-  if (bytes > static_cast<long double>(std::numeric_limits<std::int64_t>::max() / 2)) return std::nullopt;
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 2;
+  if (bytes > static_cast<long double>(kLargest)) return std::nullopt;
   return static_cast<std::int64_t>(bytes + 0.5L);
 }
 
