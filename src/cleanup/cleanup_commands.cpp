@@ -194,7 +194,7 @@ QString CleanupCommands::plan_summary(const CleanupPlan& plan, const CleanupChoi
   if (keep_rule_info(choice.keep).needs_folder && choice.folder.empty()) return env_.text(T::NoKeepFolder);
   QString text = env_.text(T::PlanGroups) + " " + QString::number(plan.groups) + "    " +
                  env_.text(T::PlanFiles) + " " + QString::number(plan.steps.size()) + "    " +
-                 env_.text(T::PlanFrees) + " " +
+                 env_.text(disposal_info(choice.act).plan_bytes) + " " +
                  QString::fromStdString(vr::size_text(plan.bytes, size_units(env_.texts)));
   if (plan.groups_left_out > 0)
     text += "\n" + env_.text(T::GroupsLeftOut).arg(count_text(plan.groups_left_out));

@@ -42,13 +42,15 @@ struct KeepRuleInfo {
 };
 
 // A disposal act: its stored name (setting, --act, the log's keyword), its button's caption and
-// hint, the word of the preview, and whether it cannot be undone (asked first, never the default).
+// hint, the word of the preview, the caption of the plan's bytes, and whether it cannot be undone
+// (asked first, never the default).
 struct DisposalInfo {
   Disposal value;
   std::string_view name;
   T caption;
   T hint;
   T step;
+  T plan_bytes;
   bool permanent;
 };
 
@@ -67,10 +69,10 @@ inline constexpr auto kKeepRules = std::to_array<KeepRuleInfo>({
     {KeepRule::UnderFolder, "folder", T::KeepUnder, T::KeepRuleHint, true, keep_under_folder},
 });
 inline constexpr auto kDisposals = std::to_array<DisposalInfo>({
-    {Disposal::Trash, "trash", T::ActTrash, T::ActTrashHint, T::StepTrash, false},
-    {Disposal::Delete, "delete", T::ActDelete, T::ActDeleteHint, T::StepDelete, true},
-    {Disposal::HardLink, "hardlink", T::ActLink, T::ActLinkHint, T::StepLink, false},
-    {Disposal::Clone, "clone", T::ActClone, T::ActCloneHint, T::StepClone, false},
+    {Disposal::Trash, "trash", T::ActTrash, T::ActTrashHint, T::StepTrash, T::PlanMoves, false},
+    {Disposal::Delete, "delete", T::ActDelete, T::ActDeleteHint, T::StepDelete, T::PlanFrees, true},
+    {Disposal::HardLink, "hardlink", T::ActLink, T::ActLinkHint, T::StepLink, T::PlanFrees, false},
+    {Disposal::Clone, "clone", T::ActClone, T::ActCloneHint, T::StepClone, T::PlanFrees, false},
 });
 
 // The table's entry of a value (the first for a value it lacks).

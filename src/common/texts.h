@@ -375,6 +375,7 @@ enum class T : int {
   PlanGroups,  // the summary: groups, files, bytes
   PlanFiles,
   PlanFrees,
+  PlanMoves,  // the plan's bytes where they go to the trash (freed only once it is emptied)
   ColumnAct,  // the preview's columns
   ColumnFile,
   ColumnKept,

@@ -46,6 +46,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(PlanGroups, "Групп:"),
     VR_OWN(PlanFiles, "Файлов:"),
     VR_OWN(PlanFrees, "Освободится:"),
+    VR_OWN(PlanMoves, "Переместится в корзину:"),
     VR_OWN(ColumnAct, "Действие"),
     VR_OWN(ColumnFile, "Файл"),
     VR_OWN(ColumnKept, "Оставляемый файл"),

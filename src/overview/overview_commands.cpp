@@ -100,11 +100,12 @@ void OverviewCommands::show_folder_plan(FolderCopiesWindow& window, const Folder
     }
     if (!touched) fate.assign(group.folders.size(), QString());
   }
-  const QString summary =
-      env_.text(T::PlanGroups) + " " + QString::number(plan.plan.groups) + "    " + env_.text(T::PlanFiles) +
-      " " + QString::number(plan.plan.steps.size()) + "    " + env_.text(T::PlanFrees) + " " +
-      QString::fromStdString(vr::size_text(plan.plan.bytes, size_units(env_.texts))) + "    " +
-      env_.text(T::FolderPlanFolders) + " " + QString::number(plan.leaving.size());
+  const QString summary = env_.text(T::PlanGroups) + " " + QString::number(plan.plan.groups) + "    " +
+                          env_.text(T::PlanFiles) + " " + QString::number(plan.plan.steps.size()) + "    " +
+                          env_.text(cleanup::disposal_info(choice.act).plan_bytes) + " " +
+                          QString::fromStdString(vr::size_text(plan.plan.bytes, size_units(env_.texts))) +
+                          "    " + env_.text(T::FolderPlanFolders) + " " +
+                          QString::number(plan.leaving.size());
   const bool no_folder = cleanup::keep_rule_info(choice.keep).needs_folder && choice.folder.empty();
   const QString note = no_folder ? env_.text(T::NoKeepFolder)
                        : plan.plan.groups_left_out

@@ -191,8 +191,9 @@ class CleanupCommandsTest : public QObject {
       QCOMPARE(window.focusWidget(), child<QPushButton>(window, "StartButton"));
       QVERIFY(child<QRadioButton>(window, "Keep_first")->isChecked());
       QVERIFY(child<QRadioButton>(window, "Act_trash")->isChecked());
+      // To the trash the bytes are moved; they are freed once the trash is emptied.
       QCOMPARE(child<QLabel>(window, "PlanSummary")->text(),
-               QString("Групп: 2    Файлов: 3    Освободится: 35"));
+               QString("Групп: 2    Файлов: 3    Переместится в корзину: 35"));
       first_plan = preview_rows(window);
       child<QRadioButton>(window, "Keep_shortest")->click();
       child<QRadioButton>(window, "Act_hardlink")->click();
@@ -608,7 +609,7 @@ class CleanupCommandsTest : public QObject {
       QVERIFY(preview_rows(dialog).isEmpty());
       child<QPushButton>(dialog, "ChooseFolderButton")->click();
       QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(),
-               QString("Групп: 2    Файлов: 3    Освободится: 35\n"
+               QString("Групп: 2    Файлов: 3    Переместится в корзину: 35\n"
                        "Групп без файла в этой папке: 1, они оставлены как есть"));
       QVERIFY(child<QPushButton>(dialog, "StartButton")->isEnabled());
       child<QPushButton>(dialog, "StartButton")->click();
@@ -654,11 +655,11 @@ class CleanupCommandsTest : public QObject {
     const Tree tree = make_tree(harness.dir());
     vr::test::start_with_results(harness, tree.files());
     harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
-      const QString before = child<QLabel>(dialog, "PlanSummary")->text();
       child<QRadioButton>(dialog, "Act_clone")->click();
       QCOMPARE(
           child<QLabel>(dialog, "PlanSummary")->text(),
-          before + "\nЭта файловая система не умеет делить блоки между файлами: клон здесь сделать нельзя.");
+          QString("Групп: 2    Файлов: 3    Освободится: 35\n"
+                  "Эта файловая система не умеет делить блоки между файлами: клон здесь сделать нельзя."));
       dialog.reject();
     });
     QVERIFY(harness.trigger("ActionRemoveExtras"));
@@ -691,7 +692,8 @@ class CleanupCommandsTest : public QObject {
       auto& window = vr::test::start_with_results(harness, files);
       QCOMPARE(window.results_view().rowCount(), int(c.copies));
       harness.windows().expect("CleanupWindow", [&](QDialog& dialog) {
-        QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(), c.summary);
+        QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(),
+                 QString(c.summary).replace("Освободится:", "Переместится в корзину:"));
         child<QRadioButton>(dialog, "Act_hardlink")->click();
         QCOMPARE(child<QLabel>(dialog, "PlanSummary")->text(), c.summary);
         dialog.accept();
