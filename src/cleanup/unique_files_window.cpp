@@ -20,7 +20,7 @@ namespace vr::cleanup {
 namespace {
 
 constexpr QSize kWindowSize(760, 480);
-constexpr int kPathWidth = 430, kSizeWidth = 90, kDateWidth = 80;
+constexpr int kPathWidth = 400, kSizeWidth = 90, kDateWidth = 110;
 
 enum Column { kPath, kSize, kDate, kTime, kColumns };
 

@@ -21,6 +21,10 @@ void ArrangeCommands::bind() {
     if (idle()) apply(results_.arrangement().sort);
   });
   connect(&bar_, &FilterBar::close_requested, this, [this] { close_filter(); });
+  // Esc in the results closes an open filter too.
+  connect(&results_, &ResultsView::escape_pressed, this, [this] {
+    if (bar_.is_open()) close_filter();
+  });
 }
 
 bool ArrangeCommands::idle() const {

@@ -483,6 +483,9 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Backspace:
       emit backspace_pressed();
       return;
+    case Qt::Key_Escape:
+      emit escape_pressed();
+      break;
     default:
       break;
   }

@@ -123,6 +123,7 @@ class ResultsView : public QTreeView {
   void delete_pressed();
   void space_pressed();
   void backspace_pressed();
+  void escape_pressed();
   // Mouse, sent after the view has handled the press.
   void clicked_in_view();
   void double_clicked_in_view();

@@ -227,8 +227,13 @@ class ArrangeCommandsTest : public QObject {
     QVERIFY(inode(tree.notes_a) != inode(tree.notes_b) && inode(tree.notes_b) != inode(tree.notes_c));
     QVERIFY(inode(tree.big_a) != inode(tree.big_b));
 
-    // Esc in the bar closes it and shows what is left.
+    // Esc in the bar closes it and shows what is left; so does Esc in the results.
     QTest::keyClick(field(window, "FilterText"), Qt::Key_Escape);
+    QVERIFY(!bar.is_open());
+    QVERIFY(harness.trigger("ActionFilterGroups"));
+    field(window, "FilterText")->setText("*.jpg");
+    QCOMPARE(shown_groups(window).size(), 0);  // the photos went in the cleanup
+    QTest::keyClick(&window.results_view(), Qt::Key_Escape);
     QVERIFY(!bar.is_open());
     QCOMPARE(window.results_view().y(), view_top);
     QCOMPARE(shown_groups(window).size(), 2);
