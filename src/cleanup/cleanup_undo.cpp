@@ -12,6 +12,7 @@
 #include "cleanup/cleanup_run.h"
 #include "cleanup/export_list.h"
 #include "common/lines.h"
+#include "common/paths.h"
 #include "common/safe_path.h"
 #include "results/row_files.h"
 
@@ -114,13 +115,42 @@ UndoReason reason_of(const PathError& error) {
   }
 }
 
-// The file in the trash back at its place, if that is free; its .trashinfo then goes.
+// The folders of the path that are gone (a folder cleanup removes the folders it emptied), made
+// again as mkdir makes them, each in its parent reached without links; false where one cannot be.
+bool remake_folders(const std::string& path) {
+  const auto up = [](const std::string& p) {
+    std::string above = vr::paths::parent(p);
+    return above.empty() ? std::string("/") : above;
+  };
+  std::vector<std::string> missing;  // the deepest first
+  std::string folder = up(path);
+  PathResult<Fd> held = reach_folder(folder);
+  while (!held && held.error().fault == PathFault::missing && folder != "/") {
+    missing.push_back(vr::paths::file_name(folder));
+    folder = up(folder);
+    held = reach_folder(folder);
+  }
+  if (!held) return false;
+  Fd at = std::move(held.value());
+  for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+    if (::mkdirat(at.get(), name->c_str(), 0777) != 0 && errno != EEXIST) return false;
+    Fd next(::openat(at.get(), name->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next) return false;
+    at = std::move(next);
+  }
+  return true;
+}
+
+// The file in the trash back at its place, if that is free; its .trashinfo then goes. A folder of
+// the place that is gone is made again.
 std::optional<UndoReason> untrash(const UndoStep& step) {
   auto trashed = open_reached(step.trash_file);
   if (!trashed) return reason_of(trashed.error());
   const OpenedFile& file = trashed.value();
   if (file.st.st_size != step.size) return UndoReason::changed;
   auto place = reach(step.path);
+  if (!place && place.error().fault == PathFault::missing && remake_folders(step.path))
+    place = reach(step.path);
   if (!place) return reason_of(place.error());
   const int folder = place.value().folder.get();
   const std::string& name = place.value().name;

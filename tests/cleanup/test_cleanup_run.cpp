@@ -597,6 +597,33 @@ TEST(CleanupUndo, TrashedFilesComeBackWhereTheirPlaceIsFree) {
   EXPECT_EQ(next->steps.size(), 1u);
 }
 
+// The folders a folder cleanup removed once it had emptied them are made again for the files that
+// go back; a folder that became a link meanwhile is not followed.
+TEST(CleanupUndo, TrashedFilesComeBackIntoTheFoldersTheCleanupRemoved) {
+  TempDir dir, elsewhere;
+  const std::string a = dir.write("tree/Photos/2024/a.jpg", "a\n"),
+                    b = dir.write("tree/Photos/2024/b.jpg", "b\n");
+  const std::string copy_a = dir.write("tree/Backup/Photos/2024/a.jpg", "a\n");
+  const std::string copy_b = dir.write("tree/Linked/b.jpg", "b\n");
+  const ino_t inode = inode_of(copy_a);
+  Runner runner(dir);
+  ASSERT_EQ(runner.run(state_of({a, copy_a, b, copy_b}, "0011"), Disposal::Trash).done, 2u);
+  ASSERT_EQ(::rmdir((dir / "tree/Backup/Photos/2024").c_str()), 0);
+  ASSERT_EQ(::rmdir((dir / "tree/Backup/Photos").c_str()), 0);
+  ASSERT_EQ(::rmdir((dir / "tree/Linked").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (dir / "tree/Linked").c_str()), 0);
+  const auto last = last_cleanup(dir / "work/Cleanup.txt");
+  ASSERT_TRUE(last);
+  vr::NullProgress quiet;
+  const UndoOutcome undone = undo_cleanup(*last, dir / "work/Cleanup.txt", dir / "work", nullptr, quiet);
+  EXPECT_EQ(undone.restored, std::vector<std::string>{copy_a});
+  EXPECT_EQ(read_file(copy_a), "a\n");
+  EXPECT_EQ(inode_of(copy_a), inode);
+  ASSERT_EQ(undone.unrestored.size(), 1u);
+  EXPECT_EQ(undone.unrestored[0], std::make_pair(copy_b, UndoReason::linked));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
 // Copies replaced by hard links or clones become files of their own again, with their bytes and
 // the mode and times they had; a link that is no longer the kept file's is left.
 TEST(CleanupUndo, LinksAndClonesBecomeFilesOfTheirOwnWithTheirModeAndTimes) {

@@ -277,6 +277,14 @@ class OverviewCommandsTest : public QObject {
     // song's pair stays.
     QCOMPARE(window.results_view().rowCount(), rows_before - 9);
     QCOMPARE(window.results_view().rowCount(), 2);
+    // Undo puts the files back from the trash, into their folders made again.
+    harness.dialogs().expect_ask(true);
+    QVERIFY(harness.trigger("ActionUndoCleanup"));
+    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+    QCOMPARE(window.action_line(), QString("Возвращено файлов: 6, не возвращено: 0"));
+    QVERIFY(data.trashed().isEmpty());
+    for (const char* name : {"/Backup/Photos/a.jpg", "/Renamed/r.jpg"}) QVERIFY(there(tree.base + name));
+    QCOMPARE(window.results_view().rowCount(), rows_before);
   }
 
   void aDeleteForGoodIsAskedFirst() {
