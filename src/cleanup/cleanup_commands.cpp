@@ -415,7 +415,9 @@ void CleanupCommands::undo_last_cleanup() {
 // unlink moved its change time) or the file the undo put back.
 void CleanupCommands::bring_rows_back(const UndoOutcome& outcome) {
   results_.restore(std::move(before_cleanup_->state));
-  results_.arrange(results_.arrangement());
+  const vr::results::Arranged arranged = results_.arrange(results_.arrangement());
+  view_.set_detail(
+      QString::fromStdString(arranged_text(arranged, results_.arrangement().filter.active(), env_.texts)));
   const std::set<std::string> restored(outcome.restored.begin(), outcome.restored.end());
   std::set<std::string> unrestored;
   for (const auto& [path, reason] : outcome.unrestored) unrestored.insert(path);
