@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
@@ -99,6 +101,28 @@ QString fitted(const QWidget* owner, const QString& text) {
   return fit_long_words(text, QFontMetrics(QApplication::font("QMessageBox")), text_room(owner));
 }
 
+// A box at least as wide as its caption takes in the title bar, where the window manager cuts a
+// caption wider than the box (a short question under a long caption). Measured in the bold
+// application font, with room for the title bar's icon and buttons.
+void fit_caption(QMessageBox& box) {
+  if (box.windowTitle().isEmpty()) return;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int needed = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+// Runs a box with its caption fitted; the button pressed.
+QMessageBox::StandardButton run_box(QMessageBox& box) {
+  fit_caption(box);
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
+
 }  // namespace
 
 QString fit_long_words(const QString& text, const QFontMetrics& metrics, int room) {
@@ -118,8 +142,9 @@ std::unique_ptr<QMessageBox> error_box(QWidget* owner, const QString& text) {
 }
 
 bool QtDialogs::ask(const QString& caption, const QString& text) {
-  return QMessageBox::question(owner_, caption, fitted(owner_, text), QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, caption, fitted(owner_, text), QMessageBox::Yes | QMessageBox::No,
+                  owner_);
+  return run_box(box) == QMessageBox::Yes;
 }
 
 bool QtDialogs::ask_for_good(const QString& caption, const QString& text) {
@@ -127,15 +152,13 @@ bool QtDialogs::ask_for_good(const QString& caption, const QString& text) {
                   owner_);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return run_box(box) == QMessageBox::Yes;
 }
 
 void QtDialogs::inform(const QString& caption, const QString& text, Icon icon) {
-  if (icon == Icon::Error) {
-    QMessageBox::critical(owner_, caption, fitted(owner_, text));
-  } else {
-    QMessageBox::information(owner_, caption, fitted(owner_, text));
-  }
+  QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
+                  fitted(owner_, text), QMessageBox::Ok, owner_);
+  run_box(box);
 }
 
 std::optional<QString> QtDialogs::browse_folder(const QString& title) {

@@ -42,6 +42,51 @@ class DialogsTest : public QObject {
     QVERIFY(box->text().endsWith("xxx.txt"));
   }
 
+  // A short question under a long caption: the box is wide enough for the caption in a title bar
+  // that holds an icon and three buttons too, each about a line high (Qt's own allowance of 50
+  // pixels left it cut under openbox).
+  void aBoxIsAsWideAsItsCaption_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("ask") << 0;
+    QTest::newRow("ask for good") << 1;
+    QTest::newRow("inform") << 2;
+    QTest::newRow("error") << 3;
+  }
+
+  void aBoxIsAsWideAsItsCaption() {
+    QFETCH(int, kind);
+    const QString caption = "Отменить последнюю очистку и вернуть файлы на их места";
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int needed = metrics.horizontalAdvance(caption) + 5 * metrics.height();
+    vr::QtDialogs dialogs;
+    QString seen = "no box";
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen = box->windowTitle() == caption && box->width() > needed
+                 ? "fits"
+                 : QString("%1 wide for a caption of %2").arg(box->width()).arg(needed);
+      box->done(0);
+    });
+    switch (kind) {
+      case 0:
+        dialogs.ask(caption, "Да?");
+        break;
+      case 1:
+        dialogs.ask_for_good(caption, "Да?");
+        break;
+      case 2:
+        dialogs.inform(caption, "Да.", vr::Dialogs::Icon::Information);
+        break;
+      default:
+        dialogs.inform(caption, "Да.", vr::Dialogs::Icon::Error);
+        break;
+    }
+    QCOMPARE(seen, QString("fits"));
+  }
+
   void theFileDialogsShowWholeDatesAndEveryColumn_data() {
     QTest::addColumn<bool>("saving");
     QTest::newRow("folder") << false;
