@@ -218,6 +218,8 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), rows_(new RowsMod
     const auto c = static_cast<std::size_t>(column);
     if (c < kColumns.size() && kColumns[c].key && !kColumns[c].hidden)
       emit sort_requested(static_cast<int>(GroupOrder::Column), column);
+    // The header turns its arrow on a click by itself; it shows the order the groups stand in.
+    show_sort();
   });
   head->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(head, &QWidget::customContextMenuRequested, this, &ResultsView::show_header_menu);
@@ -255,6 +257,7 @@ void ResultsView::clear_records() {
     arrangement_ = {};
     arranged_ = {};
   });
+  show_sort();
   emit records_replaced();
 }
 
@@ -311,6 +314,7 @@ void ResultsView::record(std::vector<Row> rows, bool marked) {
   } else {
     rows_->reset(replace);
   }
+  show_sort();
   emit records_replaced();
 }
 
@@ -356,6 +360,7 @@ Arranged ResultsView::arrange(const Arrangement& arrangement) {
     arranged_ = vr::results::arrange(state_, arrangement);
     state_.shown = std::min(state_.passing(), kViewRows);
   });
+  show_sort();
   if (rowCount() > 0) select_row(0);
   return arranged_;
 }
@@ -363,6 +368,17 @@ Arranged ResultsView::arrange(const Arrangement& arrangement) {
 void ResultsView::show_header_menu(const QPoint& pos) {
   check_order();
   header_menu_->popup(header()->viewport()->mapToGlobal(pos));
+}
+
+void ResultsView::show_sort() {
+  QHeaderView* head = header();
+  const GroupSort& sort = arrangement_.sort;
+  if (sort.by != GroupOrder::Column) {
+    head->setSortIndicatorShown(false);
+    return;
+  }
+  head->setSortIndicator(sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  head->setSortIndicatorShown(true);
 }
 
 void ResultsView::check_order() {

@@ -148,6 +148,9 @@ class ResultsView : public QTreeView {
   // The header's menu of the orders besides the columns, its entries checked by the order shown.
   void show_header_menu(const QPoint& pos);
   void check_order();
+  // The header's arrow on the column the groups are sorted by, pointing their way; none for the
+  // search's order and the menu's orders.
+  void show_sort();
 
   ResultsState state_;
   RowsModel* rows_ = nullptr;  // shows state_

@@ -76,6 +76,13 @@ void click_header(vr::app::MainWindow& window, int column) {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
 
+// The header's sort arrow: its column and direction, or -1 when none is shown.
+std::pair<int, Qt::SortOrder> sort_arrow(vr::app::MainWindow& window) {
+  const QHeaderView* header = window.results_view().header();
+  if (!header->isSortIndicatorShown()) return {-1, Qt::AscendingOrder};
+  return {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+}
+
 QAction* header_entry(vr::app::MainWindow& window, vr::results::GroupOrder order) {
   auto* menu = window.results_view().findChild<QMenu*>("HeaderMenu");
   if (!menu) return nullptr;
@@ -109,6 +116,9 @@ class ArrangeCommandsTest : public QObject {
     auto& window = vr::test::start_with_results(harness, tree.files());
     const QStringList search_order = shown_groups(window);
     QCOMPARE(search_order.size(), 3);
+    using Arrow = std::pair<int, Qt::SortOrder>;
+    const Arrow no_arrow{-1, Qt::AscendingOrder};
+    QCOMPARE(sort_arrow(window), no_arrow);  // the search's order
     const auto copy_list = vr::lines::read(harness.work("Report.txt"));
     QVERIFY(copy_list);
 
@@ -117,8 +127,12 @@ class ArrangeCommandsTest : public QObject {
     click_header(window, size_column);
     QCOMPARE(shown_groups(window), (QStringList{"photo.jpgx2", "notes.txtx3", "big.binx2"}));
     QCOMPARE(window.results_view().columnWidth(1), 233);  // the click still sets the widths back
+    QCOMPARE(sort_arrow(window), Arrow(size_column, Qt::AscendingOrder));
     click_header(window, size_column);
     QCOMPARE(shown_groups(window), (QStringList{"big.binx2", "notes.txtx3", "photo.jpgx2"}));
+    QCOMPARE(sort_arrow(window), Arrow(size_column, Qt::DescendingOrder));
+    click_header(window, 2);  // another column starts ascending
+    QCOMPARE(sort_arrow(window), Arrow(2, Qt::AscendingOrder));
 
     struct Case {
       vr::results::GroupOrder order;
@@ -137,6 +151,7 @@ class ArrangeCommandsTest : public QObject {
       entry->trigger();
       QCOMPARE(shown_groups(window), c.groups);
       QCOMPARE(window.results_view().arrangement().sort.by, c.order);
+      QCOMPARE(sort_arrow(window), no_arrow);  // the menu's orders are no column's
     }
     header_entry(window, GroupOrder::Waste)->trigger();
     QCOMPARE(window.results_view().current_row(), std::optional<std::size_t>(0));
@@ -164,6 +179,7 @@ class ArrangeCommandsTest : public QObject {
     QVERIFY(harness.trigger("Action2"));
     QCOMPARE(shown_groups(window), search_order);
     QCOMPARE(window.results_view().arrangement().sort.by, GroupOrder::Search);
+    QCOMPARE(sort_arrow(window), no_arrow);
   }
 
   // Ctrl+F: only the groups with a matching file stay; the export and the cleanup take those only
