@@ -21,8 +21,9 @@ QString qt_text(const std::string& utf8) {
 
 }  // namespace
 
-RowCommands::RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results)
-    : env_(env), view_(env.view), settings_(settings), results_(results) {}
+RowCommands::RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results,
+                         Trashed trashed)
+    : env_(env), view_(env.view), settings_(settings), results_(results), trashed_(std::move(trashed)) {}
 
 void RowCommands::bind() {
   view_.bind(Command::CopyFile, [this] { copy_file(); });
@@ -133,6 +134,8 @@ void RowCommands::delete_file() {
   } else {
     remove_row();
   }
+  if (before_trash_ && trashed_) trashed_(std::move(*before_trash_));
+  before_trash_.reset();
 }
 
 void RowCommands::show_refusal(const vr::results::RowError& error, const std::string& path, T otherwise) {
@@ -173,6 +176,7 @@ void RowCommands::show_refusal(const vr::results::RowError& error, const std::st
 
 bool RowCommands::trash_row(std::size_t row, const std::string& path) {
   // The work folder is locked for the act only, not while a question waits.
+  vr::results::ResultsState before = results_.state();
   const auto trashed = [&]() -> vr::results::RowResult<Done> {
     Journal journal(env_.files.journal);
     TrashCan trash;
@@ -182,8 +186,9 @@ bool RowCommands::trash_row(std::size_t row, const std::string& path) {
     auto done = vr::results::trash_row_file(results_.state(), row, trash, &journal, &moved);
     // The cleanup log takes it as a run of one file, which the undo of the last cleanup takes back.
     if (done && !moved.trashed.file.empty()) {
-      if (Fd log = open_for_append(env_.files.cleanup_log))
-        (void)write_all(log.get(), cleanup::row_trash_log(path, moved.size, moved.kept, moved.trashed));
+      const Fd log = open_for_append(env_.files.cleanup_log);
+      if (log && write_all(log.get(), cleanup::row_trash_log(path, moved.size, moved.kept, moved.trashed)))
+        before_trash_ = std::move(before);
     }
     return done;
   }();

@@ -3,11 +3,13 @@
 // the file or its folder, file information; and the view's keys and clicks that start them.
 
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "actions/file_info_window.h"
 #include "common/command_env.h"
+#include "results/results.h"
 
 namespace vr::settings {
 class SettingsStore;
@@ -21,7 +23,11 @@ namespace vr::actions {
 
 class RowCommands {
  public:
-  RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results);
+  // trashed: a file went to the trash by a row's delete, written to the cleanup log as a run that
+  // the undo of the last cleanup takes back; it is given the records as they stood before.
+  using Trashed = std::function<void(vr::results::ResultsState before)>;
+  RowCommands(CommandEnv env, settings::SettingsStore& settings, vr::results::ResultsView& results,
+              Trashed trashed = {});
 
   // Binds the commands and connects the results view's keys and clicks.
   void bind();
@@ -70,6 +76,9 @@ class RowCommands {
   MainView& view_;
   settings::SettingsStore& settings_;
   vr::results::ResultsView& results_;
+  Trashed trashed_;
+  // The records before the file of a row went to the trash, until the row left the view.
+  std::optional<vr::results::ResultsState> before_trash_;
   QObject connections_;  // the view's signals reach this object only while it lives
   FileInfoWindow* info_window_ = nullptr;
   std::optional<FileInfoWindow::Place> info_place_;  // where the window stood when it closed

@@ -53,8 +53,10 @@ Program::Program(Context context)
   search_ = std::make_unique<vr::results::SearchCommands>(env, *settings_, results, keep_edits);
   arrange_ = std::make_unique<vr::results::ArrangeCommands>(env, *settings_, results, view.filter_bar());
   scan_ = std::make_unique<scan::ScanCommands>(env, *settings_, keep_edits);
-  rows_ = std::make_unique<actions::RowCommands>(env, *settings_, results);
   cleanup_ = std::make_unique<cleanup::CleanupCommands>(env, *settings_, results);
+  rows_ = std::make_unique<actions::RowCommands>(
+      env, *settings_, results,
+      [this](vr::results::ResultsState before) { cleanup_->row_trashed(std::move(before)); });
   // A click in the picture of where the copies are shows the folder's groups in the main window.
   overview_ = std::make_unique<overview::OverviewCommands>(env, results, *cleanup_,
                                                            [this](const std::string& folder) {

@@ -41,6 +41,15 @@ void CleanupCommands::bind() {
   view_.bind(Command::RemoveExtras, [this] { remove_extra_copies(); });
   view_.bind(Command::UniqueFiles, [this] { files_without_copy(); });
   view_.bind(Command::UndoCleanup, [this] { undo_last_cleanup(); });
+  // Other records in the view: an undo no longer brings back those of before the cleanup.
+  QObject::connect(&results_, &vr::results::ResultsView::records_replaced, &results_,
+                   [this] { before_cleanup_.reset(); });
+}
+
+void CleanupCommands::row_trashed(vr::results::ResultsState before) {
+  before_cleanup_.reset();
+  if (const auto last = last_cleanup(env_.files.cleanup_log))
+    before_cleanup_ = BeforeCleanup{std::move(before), last->started};
 }
 
 std::vector<ListedGroup> CleanupCommands::shown_groups() const {

@@ -9,6 +9,7 @@
 #include "cleanup/cleanup_undo.h"
 #include "cleanup/export_list.h"
 #include "common/command_env.h"
+#include "results/results.h"
 
 namespace vr::settings {
 class SettingsStore;
@@ -43,6 +44,10 @@ class CleanupCommands {
   // What a run did: files done, bytes moved to the trash or freed, files skipped (with reasons: by
   // reason). The action line has room for the counts, the status bar for the reasons too.
   QString outcome_summary(const CleanupOutcome& outcome, Disposal act, bool reasons) const;
+
+  // A delete of a row to the trash went into the cleanup log as a run of its own: its undo brings
+  // back the records as they stood before it.
+  void row_trashed(vr::results::ResultsState before);
 
  private:
   // Undo the last cleanup: asked first with its count (and what cannot come back), then run like a

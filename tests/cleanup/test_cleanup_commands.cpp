@@ -68,7 +68,8 @@ QStringList shown_groups(vr::app::MainWindow& window) {
   int group = 0;
   const auto& marks = window.results().marks();
   for (std::size_t row = 0; row < static_cast<std::size_t>(window.results_view().rowCount()); ++row) {
-    if (row == 0 || marks[row] != marks[row - 1]) ++group;
+    // A single pair is shown without marks.
+    if (row == 0 || (row < marks.size() && marks[row] != marks[row - 1])) ++group;
     out << QString::number(group) + "|" + qs(window.results_view().row_path(row));
   }
   return out;
@@ -333,8 +334,43 @@ class CleanupCommandsTest : public QObject {
     }
   }
 
-  // Delete on a row to the trash is logged as a run of one file: the undo puts it back.
+  // Delete on a row to the trash is logged as a run of one file: the undo puts it back, and its
+  // row with it, as the view stood: from a group of three, from a pair (both rows went) and from a
+  // view of the last pair (it was emptied).
   void undoTakesBackADeleteToTheTrash() {
+    for (const bool last_pair : {false, true}) {
+      for (const bool from_pair : {false, true}) {
+        if (last_pair && !from_pair) continue;
+        WindowHarness harness;
+        const OwnDataFolder data(harness);
+        const Tree tree = make_tree(harness.dir());
+        const std::vector<std::string> files =
+            last_pair ? std::vector<std::string>{tree.photo_a, tree.photo_b} : tree.files();
+        auto& window = vr::test::start_with_results(harness, files);
+        const QStringList rows_before = shown_groups(window);
+        const std::string& gone = from_pair ? tree.photo_b : tree.notes_b;
+        vr::test::select(window, gone);
+        harness.dialogs().expect_ask(true);
+        QVERIFY(harness.trigger("Action10"));
+        QVERIFY(!std::filesystem::exists(gone));
+        QCOMPARE(data.trashed(), QStringList{qs(gone)});
+        QCOMPARE(window.results_view().rowCount(), rows_before.size() - (from_pair ? 2 : 1));
+        QVERIFY(harness.action("ActionUndoCleanup")->isEnabled());
+        harness.dialogs().expect_ask(true);
+        QVERIFY(harness.trigger("ActionUndoCleanup"));
+        QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
+        QCOMPARE(vr::test::read_file(gone),
+                 from_pair ? std::string("jpeg bytes\n") : std::string("three times\n"));
+        QVERIFY(data.trashed().isEmpty());
+        QCOMPARE(window.action_line(), QString("Возвращено файлов: 1, не возвращено: 0"));
+        QVERIFY(!harness.action("ActionUndoCleanup")->isEnabled());
+        QCOMPARE(shown_groups(window), rows_before);
+      }
+    }
+  }
+
+  // A new search after the delete: the undo puts the file back but leaves the search's rows.
+  void undoOfADeleteKeepsTheRowsOfALaterSearch() {
     WindowHarness harness;
     const OwnDataFolder data(harness);
     const Tree tree = make_tree(harness.dir());
@@ -342,16 +378,14 @@ class CleanupCommandsTest : public QObject {
     vr::test::select(window, tree.notes_b);
     harness.dialogs().expect_ask(true);
     QVERIFY(harness.trigger("Action10"));
-    QVERIFY(!std::filesystem::exists(tree.notes_b));
-    QCOMPARE(data.trashed(), QStringList{qs(tree.notes_b)});
-    QVERIFY(harness.action("ActionUndoCleanup")->isEnabled());
+    harness.dialogs().expect_ask(false);  // the edited list is not saved
+    QVERIFY(harness.trigger("Action2"));  // search again
+    const QStringList searched = shown_groups(window);
+    QVERIFY(!searched.join('\n').contains(qs(tree.notes_b)));
     harness.dialogs().expect_ask(true);
     QVERIFY(harness.trigger("ActionUndoCleanup"));
-    QVERIFY2(harness.dialogs().exhausted(), qPrintable(harness.dialogs().transcript().join('\n')));
     QCOMPARE(vr::test::read_file(tree.notes_b), std::string("three times\n"));
-    QVERIFY(data.trashed().isEmpty());
-    QCOMPARE(window.action_line(), QString("Возвращено файлов: 1, не возвращено: 0"));
-    QVERIFY(!harness.action("ActionUndoCleanup")->isEnabled());
+    QCOMPARE(shown_groups(window), searched);
   }
 
   // The figures show what happened: a cleanup that took two seconds ends with them on the clock,
