@@ -26,11 +26,11 @@
 
 #include "app/artwork.h"
 #include "app/clock.h"
-#include "app/status_panel.h"
 #include "app/window_progress.h"
 #include "app/work_directory.h"
 #include "common/accessible_names.h"
 #include "common/caption_text.h"
+#include "common/elided_label.h"
 #include "common/file_copy.h"
 #include "common/own_colours.h"
 #include "common/window_frame.h"
@@ -482,7 +482,7 @@ void MainWindow::build_results(QWidget* central) {
   status_bar_ = status_bar;
   status_bar->setGeometry(kStatusBar);
   status_bar->setSizeGripEnabled(false);
-  status_ = new StatusPanel(status_bar);
+  status_ = new ElidedLabel(status_bar);
   status_->setObjectName("StatusPanel");
   status_bar->addWidget(status_, 1);
 }

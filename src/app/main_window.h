@@ -34,6 +34,10 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
+namespace vr {
+class ElidedLabel;
+}
+
 namespace vr::results {
 class FilterBar;
 class ResultsView;
@@ -42,7 +46,6 @@ struct ResultsState;
 
 namespace vr::app {
 
-class StatusPanel;
 class WindowProgress;
 using vr::Command;
 using vr::kCommandCount;
@@ -207,7 +210,7 @@ class MainWindow : public QMainWindow, public MainView, public Switchboard {
   QProgressBar* file_bar_ = nullptr;
   vr::results::ResultsView* results_view_ = nullptr;
   vr::results::FilterBar* filter_bar_ = nullptr;
-  StatusPanel* status_ = nullptr;
+  ElidedLabel* status_ = nullptr;
   QWidget* status_bar_ = nullptr;
   int squeeze_ = 0;  // height the results view gave up to fit the screen
 

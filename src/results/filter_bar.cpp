@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
-#include <algorithm>
 
+#include "common/elided_label.h"
 #include "common/hover_hints.h"
 
 namespace vr::results {
@@ -40,9 +40,9 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
   size_->setObjectName("FilterSize");
   size_->setFixedWidth(kSizeWidth);
   size_label_->setBuddy(size_);
-  folder_ = new QLabel(this);
+  // The folder takes what room the fields leave and is elided to it, whole in its tool tip.
+  folder_ = new ElidedLabel(this);
   folder_->setObjectName("FilterFolder");
-  folder_->setTextFormat(Qt::PlainText);
   folder_->setVisible(false);
   close_ = new QToolButton(this);
   close_->setObjectName("FilterClose");
@@ -54,7 +54,6 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
   row->addWidget(size_label_);
   row->addWidget(size_);
   row->addWidget(folder_, 1);
-  row->addStretch();
   row->addWidget(close_);
 
   connect(text_, &QLineEdit::textChanged, this, &FilterBar::filter_changed);
@@ -92,9 +91,7 @@ void FilterBar::set_folder(const std::string& folder) {
   folder_path_ = folder;
   folder_->setVisible(!folder.empty());
   if (folder.empty() || !texts_) return;
-  const QString text = qt_text(texts_->text(T::FilterFolderLabel)) + " " + qt_text(folder);
-  folder_->setToolTip(text);
-  folder_->setText(folder_->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(60, folder_->width())));
+  folder_->set_text(qt_text(texts_->text(T::FilterFolderLabel)) + " " + qt_text(folder));
 }
 
 void FilterBar::clear() {

@@ -16,8 +16,9 @@ class QLineEdit;
 class QToolButton;
 
 namespace vr {
+class ElidedLabel;
 class HoverHints;
-}
+}  // namespace vr
 
 namespace vr::results {
 
@@ -55,14 +56,12 @@ class FilterBar : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void place();
-
   const vr::Texts* texts_ = nullptr;
   QLabel* text_label_ = nullptr;
   QLineEdit* text_ = nullptr;
   QLabel* size_label_ = nullptr;
   QLineEdit* size_ = nullptr;
-  QLabel* folder_ = nullptr;
+  ElidedLabel* folder_ = nullptr;
   QToolButton* close_ = nullptr;
   HoverHints* hints_ = nullptr;
   std::string folder_path_;

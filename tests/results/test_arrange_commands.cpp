@@ -261,6 +261,22 @@ class ArrangeCommandsTest : public QObject {
     QCOMPARE(shown_groups(window).size(), 2);  // notes and big.bin both have a file under tree/c
     harness.program().arrange_commands().show_groups_under(harness.dir() / "tree/b");
     QCOMPARE(shown_groups(window), QStringList{"notes.txtx3"});
+    // The folder takes the room the fields leave and fills it, elided in the middle so that its
+    // end stays, whole in its tool tip (it was once elided to 60 pixels: "Only g…s 2024").
+    auto* folder = bar.findChild<QLabel*>("FilterFolder");
+    const auto check_folder = [&](const std::string& asked_for) {
+      harness.program().arrange_commands().show_groups_under(asked_for);
+      QCoreApplication::processEvents();
+      const QString whole = "Только группы с файлом в папке " + qs(asked_for);
+      const auto& metrics = folder->fontMetrics();
+      const int shown = metrics.horizontalAdvance(folder->text()), room = folder->contentsRect().width();
+      QVERIFY2(shown <= room && (folder->text() == whole || shown > room - 3 * metrics.maxWidth()),
+               qPrintable(folder->text() + QString(" %1 of %2").arg(shown).arg(room)));
+      QVERIFY2(folder->text().endsWith("tree/b"), qPrintable(folder->text()));
+      QCOMPARE(folder->toolTip(), folder->text() == whole ? QString() : whole);
+    };
+    check_folder(harness.dir() / (std::string(150, 'd') + "/tree/b"));
+    check_folder(harness.dir() / "tree/b");
     bar.findChild<QToolButton*>("FilterClose")->click();
     QVERIFY(!bar.is_open());
     QCOMPARE(shown_groups(window).size(), 2);
