@@ -403,7 +403,7 @@ void CleanupCommands::undo_last_cleanup() {
   view_.stop_clock();
   if (before_cleanup_ && before_cleanup_->started == last->started) bring_rows_back(outcome);
   before_cleanup_.reset();
-  view_.settle(Mode::CleanupRan);
+  view_.settle(Mode::CleanupUndone);
   const QString done = env_.text(T::UndoCleanupDone)
                            .arg(count_text(outcome.restored.size()), count_text(outcome.unrestored.size()));
   view_.set_action(done);

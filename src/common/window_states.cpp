@@ -62,6 +62,7 @@ constexpr ModeInfo kModes[] = {
     {Mode::CleanupRan, "cleanup ran", Mode::CleanupRuns},
     {Mode::Arranged, "arranged"},
     {Mode::FileTrashed, "file trashed"},
+    {Mode::CleanupUndone, "cleanup undone", Mode::CleanupRuns},
 };
 // clang-format on
 
@@ -128,6 +129,24 @@ Effect reload_button_after_cleanup(const WorkState& s) {
   return s[Fact::Rows] ? Effect::keep : as<Fact::CopyList>(s);
 }
 
+// CleanupUndone: rows shown again are a search's or a reload's, which take the reload entries
+// away; with none shown, as after a cleanup.
+Effect reload_entry_after_undo(const WorkState& s) {
+  return s[Fact::Rows] ? Effect::off : as<Fact::CopyLines>(s);
+}
+Effect reload_button_after_undo(const WorkState& s) {
+  return s[Fact::Rows] ? Effect::off : as<Fact::CopyList>(s);
+}
+
+// An undo of a cleanup ends as the cleanup did, wherever a row does not name it otherwise.
+std::vector<StateRow> undo_ends_as_cleanup(std::vector<StateRow> rows) {
+  for (StateRow& row : rows) {
+    Rule& undone = row.rules[index_of(Mode::CleanupUndone)];
+    if (undone == &keep) undone = row.rules[index_of(Mode::CleanupRan)];
+  }
+  return rows;
+}
+
 }  // namespace
 
 WorkState::WorkState(Probe probe) : probe_(std::move(probe)) {}
@@ -182,7 +201,7 @@ const std::vector<StateRow>& state_table() {
              {RowsShown, reload_after_search}, {Cleared, as<F::CopyLines>}, {NothingToReload, off},
              // A reload turns the group on and its loading state off again at once.
              {Loading, off}, {NoneReloaded, off}, {Reloaded, off}, {ViewEmptied, on_if<F::CopyList>},
-             {CleanupRuns, hold}, {CleanupRan, reload_entry_after_cleanup}});
+             {CleanupRuns, hold}, {CleanupRan, reload_entry_after_cleanup}, {CleanupUndone, reload_entry_after_undo}});
   // Undo's menu entry; the busy and the loading states take its tool button only.
   static const Rules kUndoRules =
       rules({{Design, off}, {ScanStarts, off}, {AdditionWalks, hold}, {AdditionListed, on}, {AdditionUndone, off},
@@ -192,7 +211,7 @@ const std::vector<StateRow>& state_table() {
       rules(kWhenIdle, {{PairShown, on}, {NotACopyList, on}, {RowsReloaded, on}, {Reloaded, on}});
 
   constexpr unsigned kButtons = kToolButton | kImageButton;
-  static const std::vector<StateRow> rows = {
+  static const std::vector<StateRow> rows = undo_ends_as_cleanup({
       {Command::CreateList, kButtons | kMenuEntry,
        rules({{Design, on}, {Stop, on}, {Busy, off}, {ScanStopped, on}, {WalkDone, on}, {ScanListed, on},
               {AdditionWalks, hold}, {SearchStoppedInRows, on}, {RowsShown, on}, {ListsRefreshed, on},
@@ -219,7 +238,8 @@ const std::vector<StateRow>& state_table() {
       {Command::Exit, kButtons, kWhenIdle},
       {Command::Reload, kMenuEntry, kReloadRules},
       {Command::Reload, kToolButton,
-       rules(kReloadRules, {{Cleared, as<F::CopyList>}, {CleanupRan, reload_button_after_cleanup}})},
+       rules(kReloadRules, {{Cleared, as<F::CopyList>}, {CleanupRan, reload_button_after_cleanup},
+                            {CleanupUndone, reload_button_after_undo}})},
       {Command::Clear, kMenuEntry | kToolButton | kBottomButton, kResultCommandRules},
       {Command::Clear, kPopupEntry, kPopupEntryRules},
       {Command::Undo, kMenuEntry, kUndoRules},
@@ -268,7 +288,7 @@ const std::vector<StateRow>& state_table() {
               {AdditionWalked, off}, {RowsShown, off}, {CleanupRan, off}})},
       {WindowPart::MainMenus, 0, kWhenIdle},
       {WindowPart::MaskBox, 0, kWhenIdle},
-  };
+  });
   // clang-format on
   return rows;
 }

@@ -96,8 +96,10 @@ enum class Mode {
   CleanupRan,           // a cleanup ended; the reload entries come back where rows are left
   Arranged,             // the view's groups were sorted or filtered: the row commands follow its rows
   FileTrashed,          // a row's file went to the trash, which an undo can take back
+  CleanupUndone,        // an undo of the last cleanup ended: as CleanupRan, but rows that came back
+                        // are those of before the cleanup, so the reload entries go as with them
 };
-inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::FileTrashed) + 1;
+inline constexpr std::size_t kModeCount = static_cast<std::size_t>(Mode::CleanupUndone) + 1;
 
 // The name of a mode, for messages.
 const char* mode_name(Mode mode);

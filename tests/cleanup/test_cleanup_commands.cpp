@@ -348,6 +348,11 @@ class CleanupCommandsTest : public QObject {
             last_pair ? std::vector<std::string>{tree.photo_a, tree.photo_b} : tree.files();
         auto& window = vr::test::start_with_results(harness, files);
         const QStringList rows_before = shown_groups(window);
+        const auto reload_on = [&window] {
+          return std::pair(window.is_on(vr::Command::Reload, vr::kMenuEntry),
+                           window.is_on(vr::Command::Reload, vr::kToolButton));
+        };
+        const auto reload_before = reload_on();
         const std::string& gone = from_pair ? tree.photo_b : tree.notes_b;
         vr::test::select(window, gone);
         harness.dialogs().expect_ask(true);
@@ -365,6 +370,9 @@ class CleanupCommandsTest : public QObject {
         QCOMPARE(window.action_line(), QString("Возвращено файлов: 1, не возвращено: 0"));
         QVERIFY(!harness.action("ActionUndoCleanup")->isEnabled());
         QCOMPARE(shown_groups(window), rows_before);
+        // The reload entries as with the rows of before, also where the emptied view offered them.
+        QCOMPARE(reload_on(), reload_before);
+        QVERIFY(harness.action("Action10")->isEnabled());
       }
     }
   }

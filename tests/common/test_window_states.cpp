@@ -127,6 +127,42 @@ TEST(WindowStates, ACleanupWithoutRowsLeftFollowsTheCopyList) {
   EXPECT_TRUE(board.is_on(Command::Reload, vr::kToolButton));
 }
 
+// An undo after a cleanup that emptied the view: the reload entries it offered go again when rows
+// come back, as with a search's rows; with none back, they follow the copy list as after a
+// cleanup. The other controls end as after a cleanup.
+TEST(WindowStates, AnUndoEndsWithTheReloadEntriesOfItsRows) {
+  struct Case {
+    vr::WorkState facts;
+    bool entry, button;
+  };
+  const Case cases[] = {
+      {vr::WorkState{Fact::Rows, Fact::CopyLines, Fact::CopyList}, false, false},
+      {vr::WorkState{Fact::CopyLines, Fact::CopyList}, true, true},
+      {vr::WorkState{Fact::CopyList}, false, true},
+  };
+  for (const Case& c : cases) {
+    vr::WindowStates states;
+    RecordedBoard board;
+    states.apply(board, Mode::Design, vr::WorkState{});
+    // The cleanup left no row: the reload entries came on.
+    states.apply(board, Mode::CleanupRan, vr::WorkState{Fact::CopyLines, Fact::CopyList});
+    ASSERT_TRUE(board.is_on(Command::Reload, vr::kMenuEntry) &&
+                board.is_on(Command::Reload, vr::kToolButton));
+    states.apply(board, Mode::CleanupRuns, vr::WorkState{});
+    states.apply(board, Mode::Busy, vr::WorkState{});
+    RecordedBoard after_cleanup;
+    after_cleanup.copy(board);
+    states.apply(board, Mode::CleanupUndone, c.facts);
+    EXPECT_EQ(board.is_on(Command::Reload, vr::kMenuEntry), c.entry);
+    EXPECT_EQ(board.is_on(Command::Reload, vr::kToolButton), c.button);
+    // Every other control as a cleanup with the same facts leaves it.
+    states.apply(after_cleanup, Mode::CleanupRan, c.facts);
+    board.set_on(Command::Reload, vr::kMenuEntry | vr::kToolButton, false);
+    after_cleanup.set_on(Command::Reload, vr::kMenuEntry | vr::kToolButton, false);
+    EXPECT_TRUE(board == after_cleanup);
+  }
+}
+
 // The scan's last commands come back only while the file list it wrote is there.
 TEST(WindowStates, AModeWithoutTheFactItNeedsChangesNothing) {
   vr::WindowStates states;
