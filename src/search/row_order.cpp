@@ -92,10 +92,9 @@ GroupMarks mark_groups(std::vector<Row> rows, SearchContext& context) {
   for (std::size_t r = 0; r < total; ++r) {
     std::string mark = "0";
     if (r > 0) {
-      if (rows[r].size == rows[r - 1].size && out.marks.size() >= kMaxMarkedRows &&
-          out.window_rows == total) {
-        out.window_rows = r;
-      }
+      // The limit holds also where the size changes: a row past it would start a group that
+      // the cut leaves with that row alone.
+      if (out.marks.size() >= kMaxMarkedRows && out.window_rows == total) out.window_rows = r;
       if (out.marks.size() >= limit && out.window_rows == r) {
         out.limit_hit = true;
         break;

@@ -16,8 +16,8 @@
 
 namespace vr::search {
 
-// Group marks go to at most this many rows (unless SearchOptions::every_row); a row of the size of
-// the row above beyond it ends the rows (T::RowLimit).
+// Group marks go to at most this many rows (unless SearchOptions::every_row); the rows end there
+// (T::RowLimit), as the window's view, which shows no more.
 inline constexpr std::size_t kMaxMarkedRows = 32736;
 
 struct Row {

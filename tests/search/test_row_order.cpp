@@ -55,7 +55,7 @@ TEST(RowOrder, ARowStartsANewGroupExactlyWhenItsSetDiffersFromTheRowAbove) {
   }
 }
 
-TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
+TEST(RowOrder, MarksStopAtTheLimit) {
   RecordingProgress progress;
   SearchContext context(progress, russian_texts(), {});
 
@@ -76,17 +76,33 @@ TEST(RowOrder, MarksStopAtTheLimitOnlyBetweenRowsOfEqualSize) {
   EXPECT_EQ(all.marks.size(), kMaxMarkedRows + 5);
   EXPECT_EQ(all.window_rows, kMaxMarkedRows);  // the window keeps every row and shows these
 
+  // Pairs whose size changes right at the limit: the row past it would start a pair alone, so
+  // the rows end at the limit there too, with every pair whole.
+  std::vector<Row> pairs;
+  for (std::size_t k = 0; k < kMaxMarkedRows + 6; ++k) {
+    const std::uint32_t pair = static_cast<std::uint32_t>(k / 2);
+    pairs.push_back(Row{k % 2 ? "/b" : "/a", k < kMaxMarkedRows ? 1 : 2, pair, {}});
+  }
+  const GroupMarks sizes_change = mark_groups(pairs, context);
+  EXPECT_TRUE(sizes_change.limit_hit);
+  EXPECT_EQ(sizes_change.marks.size(), kMaxMarkedRows);
+  EXPECT_EQ(sizes_change.window_rows, kMaxMarkedRows);
+  EXPECT_EQ(sizes_change.marks[kMaxMarkedRows - 1], sizes_change.marks[kMaxMarkedRows - 2]);
+  const GroupMarks every_pair = mark_groups(pairs, unlimited);
+  EXPECT_EQ(every_pair.marks.size(), kMaxMarkedRows + 6);
+  EXPECT_EQ(every_pair.window_rows, kMaxMarkedRows);
+
+  // Below the limit nothing is cut, whatever the sizes.
   std::vector<Row> alternating;
-  for (std::size_t k = 0; k < kMaxMarkedRows + 5; ++k) {
+  for (std::size_t k = 0; k < kMaxMarkedRows; ++k) {
     alternating.push_back(
         Row{k % 2 ? "/b" : "/a", static_cast<std::int64_t>(k % 2), static_cast<std::uint32_t>(k), {}});
   }
   const GroupMarks sizes_differ = mark_groups(alternating, context);
   EXPECT_FALSE(sizes_differ.limit_hit);
-  EXPECT_EQ(sizes_differ.marks.size(), kMaxMarkedRows + 5);
+  EXPECT_EQ(sizes_differ.marks.size(), kMaxMarkedRows);
   EXPECT_EQ(sizes_differ.marks.back(), sizes_differ.marks.size() % 2 ? "0" : "1");
-  EXPECT_EQ(sizes_differ.window_rows, kMaxMarkedRows + 5);
-  EXPECT_EQ(mark_groups(alternating, unlimited).window_rows, kMaxMarkedRows + 5);
+  EXPECT_EQ(sizes_differ.window_rows, kMaxMarkedRows);
 }
 
 TEST(RowOrder, RowsFollowTheKeysAndKeepOnlyAbsolutePathsLongerThanOneCharacter) {
