@@ -54,6 +54,7 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
   row->addWidget(size_label_);
   row->addWidget(size_);
   row->addWidget(folder_, 1);
+  row->addStretch();  // keeps the fields beside their labels while the folder is hidden
   row->addWidget(close_);
 
   connect(text_, &QLineEdit::textChanged, this, &FilterBar::filter_changed);

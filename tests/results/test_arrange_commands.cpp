@@ -256,6 +256,12 @@ class ArrangeCommandsTest : public QObject {
     QCOMPARE(window.detail_line(), QString());
 
     // The close button does as Esc; the folder asked for by another window filters too.
+    // Without a folder the room left goes past the fields, not into their labels.
+    QVERIFY(harness.trigger("ActionFilterGroups"));
+    QCoreApplication::processEvents();
+    QVERIFY2(field(window, "FilterSize")->geometry().right() + 100 <
+                 bar.findChild<QToolButton*>("FilterClose")->x(),
+             qPrintable(QString::number(field(window, "FilterSize")->geometry().right())));
     harness.program().arrange_commands().show_groups_under(harness.dir() / "tree/c");
     QVERIFY(bar.is_open());
     QCOMPARE(shown_groups(window).size(), 2);  // notes and big.bin both have a file under tree/c
