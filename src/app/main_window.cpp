@@ -451,6 +451,8 @@ void MainWindow::build_statistics(QWidget* central) {
   elapsed_->setObjectName("ElapsedTime");
   action_line_ = strip(statistics_group_, kActionLine, true, std::nullopt);
   detail_line_ = strip(statistics_group_, kDetailLine, false, kRedText);
+  action_line_->setObjectName("ActionLine");
+  detail_line_->setObjectName("DetailLine");
 
   gauge_ = new QProgressBar(statistics_group_);
   gauge_->setGeometry(kGauge);
@@ -863,10 +865,22 @@ QString MainWindow::status_text() const { return status_->whole_text(); }
 void MainWindow::set_action(const QString& text) {
   progress_->drop_action();
   action_line_->setText(text);
+  fit_action_line();
 }
 void MainWindow::set_detail(const QString& text) {
   progress_->drop_detail();
   detail_line_->setText(text);
+  fit_action_line();
+}
+// An action line too long for its place (a cleanup's counts where some files went to the trash and
+// others were deleted, in French) wraps onto the detail line's place while that is empty.
+void MainWindow::fit_action_line() {
+  const bool wraps = detail_line_->text().isEmpty() && action_line_->fontMetrics().horizontalAdvance(
+                                                           action_line_->text()) > kActionLine.width();
+  if (wraps == action_line_->wordWrap()) return;
+  action_line_->setWordWrap(wraps);
+  action_line_->setAlignment(wraps ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+  action_line_->setGeometry(wraps ? kActionLine.united(kDetailLine) : kActionLine);
 }
 void MainWindow::set_folder_count(const QString& text) {
   progress_->drop_folder_count();

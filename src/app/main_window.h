@@ -145,6 +145,7 @@ class MainWindow : public QMainWindow, public MainView, public Switchboard {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void fit_action_line();
   class ProgramDialogs;
   class ProgramWindows;
 

@@ -44,6 +44,7 @@ void WindowProgress::flush() {
   };
   show(action_, window_.action_line_);
   show(detail_, window_.detail_line_);
+  window_.fit_action_line();
   show(folder_count_, window_.folder_count_);
   show(file_count_, window_.file_count_);
   if (gauge_) set_bar_value(*window_.gauge_, *gauge_);

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -205,6 +207,43 @@ class MainWindowTest : public QObject {
 
   // A text of "&" (or with an ampersand that marks no letter) is shown as it stands, not taken for
   // the mark of a shortcut.
+  // The longest counts of a cleanup (some files to the trash, others deleted for good) do not fit
+  // one line before the gauge: the action line wraps onto the empty detail line and is whole there;
+  // a short line or a detail line shown puts it back on its one line.
+  void aLongActionLineWrapsOntoTheEmptyDetailLine() {
+    WindowHarness harness;
+    auto& window = harness.start();
+    auto* action = window.findChild<QLabel*>("ActionLine");
+    auto* detail = window.findChild<QLabel*>("DetailLine");
+    auto* gauge = window.findChild<QProgressBar*>();
+    QVERIFY(action && detail && gauge);
+    const QRect one_line = action->geometry();
+    const auto whole_inside = [&](const QString& text) {
+      const QRect room = action->contentsRect();
+      const QRect needs =
+          action->fontMetrics().boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+      return room.contains(needs) && action->geometry().right() < gauge->geometry().left();
+    };
+    for (const QString& counts :
+         {QString("Обработано файлов: 12345, перемещено в корзину: 1023,99 Мб, освобождено: 1023,99 Мб, "
+                  "пропущено: 12345"),
+          QString("Fichiers traités : 12345, mis à la corbeille : 1023,99 Mo, libéré : 1023,99 Mo, "
+                  "ignorés : 12345")}) {
+      window.set_detail(QString());
+      window.set_action(counts);
+      QCOMPARE(window.action_line(), counts);
+      QVERIFY(action->fontMetrics().horizontalAdvance(counts) > one_line.width());
+      QVERIFY2(whole_inside(counts), qPrintable(counts));
+      window.set_detail("Папка: /tmp");
+      QCOMPARE(action->geometry(), one_line);
+      QVERIFY(!action->geometry().intersects(detail->geometry()));
+      window.set_detail(QString());
+      QVERIFY(whole_inside(counts));
+      window.set_action("Найдено копий: 0");
+      QCOMPARE(action->geometry(), one_line);
+    }
+  }
+
   void ampersandsThatMarkNoLetterAreShown() {
     WindowHarness harness;
     std::string file = vr::lang::default_language_file_bytes();
