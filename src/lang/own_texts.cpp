@@ -117,7 +117,7 @@ constexpr std::array<OwnText, vr::kOwnEntries> kOwnTexts = {{
     VR_OWN(SortByCopies, "По числу копий в группе"),
     VR_OWN(SortByWaste, "По месту, которое занимают лишние копии"),
     VR_OWN(SortHeaderHint,
-           "Щелчок по заголовку упорядочивает группы по этому столбцу, повторный — в обратном порядке; "
+           "Щелчок по заголовку упорядочивает группы по столбцу, повторный — наоборот; "
            "правая кнопка — другие порядки"),
     VR_OWN(FilterGroupsItem, "Фильтр групп…"),
     VR_OWN(FilterGroupsHint,

@@ -94,7 +94,7 @@ class StatusHintsTest : public QObject {
         {"neutral: the command group", window.findChild<QWidget*>("CommandGroup"), none},
         {"results view", results->viewport(), "  Окно результатов поиска"},
         {"results view header: it sorts the groups", results->header(),
-         "  Щелчок по заголовку упорядочивает группы по этому столбцу, повторный — в обратном порядке; "
+         "  Щелчок по заголовку упорядочивает группы по столбцу, повторный — наоборот; "
          "правая кнопка — другие порядки"},
         {"clear bottom button", c(Command::Clear).bottom, "  Очистить окно результатов поиска"},
         {"copy tool button", c(Command::CopyFile).tool,
@@ -172,6 +172,11 @@ class StatusHintsTest : public QObject {
     QVERIFY(panel->text().contains(QChar(0x2026)));
     QCOMPARE(panel->toolTip(), path);
     QCOMPARE(window.status_text(), path);
+
+    // The header's hint fits as it stands.
+    hover(window.results_view().header());
+    QVERIFY(window.status_text().contains("правая кнопка"));
+    QCOMPARE(panel->text(), window.status_text());
 
     window.set_status("  Выход");
     QCOMPARE(panel->text(), QString("  Выход"));
