@@ -42,7 +42,11 @@ StartupChoice choose_startup_language(const WorkFiles& files,
 
 LanguageTable load_startup_table(const std::string& work_dir, const StartupChoice& choice) {
   const std::string fallback = default_language_path(work_dir);
-  const bool written = choice.write_default_file && write_default_language_file(work_dir);
+  // The chooser lists only the files there are: a stored choice that stands still writes a missing
+  // default file (a new copy of the program folder), so Russian stays on the list; an existing one,
+  // perhaps edited, is left as it is.
+  const bool write = choice.write_default_file || !vr::paths::exists(fallback);
+  const bool written = write && write_default_language_file(work_dir);
   if (auto table = load_complete(choice.path)) return *table;
   if (choice.path != fallback) {
     if (auto table = load_complete(fallback)) return *table;

@@ -36,7 +36,8 @@ StartupChoice choose_startup_language(const WorkFiles& files,
 StartupChoice choose_startup_language(const WorkFiles& files,
                                       const std::optional<std::string>& language_value);
 
-// Carries out the choice: writes the default file when asked, then loads the chosen file.
+// Carries out the choice: writes the default file when asked or when it is missing, then loads
+// the chosen file.
 // A file that is unreadable or yields fewer than 324 entries falls back to the default file,
 // rewriting it when it is missing or incomplete too; when even that cannot be written, the
 // built-in default table is used. The result is always complete.

@@ -100,15 +100,24 @@ TEST(LoadStartupTable, MissingValueWritesAndLoadsTheDefaultFile) {
   EXPECT_EQ(table.text(T::FileMenu), "Файл");
 }
 
-TEST(LoadStartupTable, LoadsACompleteStoredFileAndLeavesTheDefaultAlone) {
+// A stored complete file is loaded; the default file is left as it is where it exists (edits
+// kept) and written where it is missing, as in a new copy of the program folder, so that the
+// chooser still lists Russian.
+TEST(LoadStartupTable, LoadsACompleteStoredFileAndWritesTheDefaultOnlyWhereMissing) {
   TempDir work;
   const std::string english = work.write("Language/English.lvr", language_file("English", 330, "en"));
-  const LanguageTable table =
-      load_startup_table(work.path(), choose_startup_language(WorkFiles(work.path()), english));
+  const StartupChoice choice = choose_startup_language(WorkFiles(work.path()), english);
+  ASSERT_FALSE(choice.write_default_file);
+  const LanguageTable table = load_startup_table(work.path(), choice);
   EXPECT_EQ(table.name(), "English");
   EXPECT_EQ(table.size(), 330u);  // extra entries are kept
   EXPECT_EQ(table.text(T::JunkDeletedCount), "en323");
-  EXPECT_FALSE(std::filesystem::exists(work / "Language/VR51_Rus.lvr"));
+  EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), default_language_file_bytes());
+
+  const std::string edited = language_file("Edited", 324, "ed");
+  work.write("Language/VR51_Rus.lvr", edited);
+  EXPECT_EQ(load_startup_table(work.path(), choice).name(), "English");
+  EXPECT_EQ(read_file(work / "Language/VR51_Rus.lvr"), edited);
 }
 
 TEST(LoadStartupTable, A323EntryFileFallsBackToTheDefault) {
