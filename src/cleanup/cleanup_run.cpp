@@ -279,6 +279,9 @@ CleanupOutcome Run::go() {
       outcome_.stopped = true;
       return outcome_;
     }
+    // Once the folder is ours the wait is over: a question before the first step is counted (the
+    // trash refusing a file) no longer stands under the waiting text.
+    if (!hooks_.action_text.empty()) progress_.set_action(hooks_.action_text);
   }
   if (!request_.log_path.empty()) log_ = open_for_append(request_.log_path);
   // One descriptor of the journal for the run's many lines.

@@ -545,6 +545,26 @@ TEST(CleanupRun, AnotherRunOnTheWorkFolderIsWaitedFor) {
   EXPECT_EQ(runner.run(state_of({kept, copy}, "00"), Disposal::Delete).done, 1u);
 }
 
+// With the work folder free the waiting text gives way to the cleanup's own before the first act,
+// so a question asked there (the trash refusing a file) is not shown under "waiting" (seen under
+// Xvfb: "Waiting for the cleanup of another instance to end" under the delete-for-good question).
+TEST(CleanupRun, TheWaitingTextGoesOnceTheWorkFolderIsTaken) {
+  TempDir dir;
+  const std::string kept = dir.write("tree/a.txt", "same\n");
+  const std::string copy = dir.write("tree/b.txt", "same\n");
+  std::vector<std::string> actions;
+  Runner runner(dir);
+  runner.hooks.waiting_text = "waiting";
+  runner.hooks.action_text = "cleaning";
+  std::string seen_at_act;
+  runner.hooks.before_act = [&](const auto&) { seen_at_act = actions.empty() ? "" : actions.back(); };
+  const auto outcome =
+      runner.run(state_of({kept, copy}, "00"), Disposal::Delete, StoppingProgress(100, &actions));
+  EXPECT_EQ(outcome.done, 1u);
+  EXPECT_EQ(seen_at_act, "cleaning");
+  EXPECT_EQ(actions, (std::vector<std::string>{"waiting", "cleaning", "cleaning  1 / 1"}));
+}
+
 TEST(CleanupRun, LogFieldsEscapeWhatWouldSplitALine) {
   EXPECT_EQ(log_field("/a b/ё\xff.txt"), "/a b/ё\xff.txt");
   EXPECT_EQ(log_field("/a\tb\nc\rd\\e"), "/a\\tb\\nc\\rd\\\\e");
