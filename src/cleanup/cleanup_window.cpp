@@ -5,14 +5,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/caption_text.h"
-#include "common/qt_paths.h"
 
 namespace vr::cleanup {
 namespace {
@@ -22,51 +19,17 @@ constexpr int kActColumnWidth = 130;
 constexpr int kFileColumnWidth = 300;
 constexpr int kButtonWidth = 110;
 
-QString object_name(const char* prefix, std::string_view name) {
-  return prefix + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 }  // namespace
 
 CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSetter status, QWidget* parent)
-    : QDialog(parent), hints_(std::move(status), this) {
+    : QDialog(parent),
+      hints_(std::move(status), this),
+      choices_(this, texts, T::KeepWhich, T::OthersWhat,
+               [](const KeepRuleInfo& rule) { return rule.caption; }) {
   const auto text = [&texts](T name) { return QString::fromStdString(texts.text(name)); };
   setObjectName("CleanupWindow");
   setWindowTitle(text(T::CleanupTitle));
   resize(kWindowSize);
-
-  auto* keep_box = new QGroupBox(caption_text(text(T::KeepWhich)), this);
-  auto* keep_layout = new QVBoxLayout(keep_box);
-  keep_ = new QButtonGroup(this);
-  for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
-    auto* button = new QRadioButton(caption_text(text(kKeepRules[i].caption)), keep_box);
-    button->setObjectName(object_name("Keep_", kKeepRules[i].name));
-    keep_->addButton(button, static_cast<int>(i));
-    keep_layout->addWidget(button);
-    // The folder of a rule that needs one is chosen right under its button.
-    if (kKeepRules[i].needs_folder) folder_rule_ = static_cast<int>(i);
-  }
-  folder_ = new QLineEdit(keep_box);
-  folder_->setObjectName("KeepFolder");
-  folder_->setReadOnly(true);
-  choose_ = new QPushButton(caption_text(text(T::ChooseKeepFolder)), keep_box);
-  choose_->setObjectName("ChooseFolderButton");
-  choose_->setAutoDefault(false);
-  auto* folder_row = new QHBoxLayout;
-  folder_row->addWidget(folder_, 1);
-  folder_row->addWidget(choose_);
-  keep_layout->addLayout(folder_row);
-
-  auto* act_box = new QGroupBox(caption_text(text(T::OthersWhat)), this);
-  auto* act_layout = new QVBoxLayout(act_box);
-  act_ = new QButtonGroup(this);
-  for (std::size_t i = 0; i < kDisposals.size(); ++i) {
-    auto* button = new QRadioButton(caption_text(text(kDisposals[i].caption)), act_box);
-    button->setObjectName(object_name("Act_", kDisposals[i].name));
-    act_->addButton(button, static_cast<int>(i));
-    act_layout->addWidget(button);
-  }
-  act_layout->addStretch(1);
 
   summary_ = new QLabel(this);
   summary_->setObjectName("PlanSummary");
@@ -104,8 +67,8 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   buttons->addWidget(close_);
 
   auto* choices = new QHBoxLayout;
-  choices->addWidget(keep_box, 1);
-  choices->addWidget(act_box, 1);
+  choices->addWidget(choices_.keep_box, 1);
+  choices->addWidget(choices_.act_box, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(choices);
   layout->addWidget(summary_);
@@ -113,15 +76,13 @@ CleanupWindow::CleanupWindow(const vr::Texts& texts, vr::HoverHints::StatusSette
   layout->addWidget(note_);
   layout->addLayout(buttons);
 
-  add_status_hints(texts, keep_box, act_box);
-  keep_->button(0)->setChecked(true);
-  act_->button(0)->setChecked(true);
-  connect(keep_, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
-  connect(act_, &QButtonGroup::idClicked, this, [this] {
+  add_status_hints(texts);
+  connect(choices_.keep, &QButtonGroup::idClicked, this, &CleanupWindow::choice_changed);
+  connect(choices_.act, &QButtonGroup::idClicked, this, [this] {
     follow_permanence();
     emit choice_changed();
   });
-  connect(choose_, &QPushButton::clicked, this, &CleanupWindow::folder_requested);
+  connect(choices_.choose, &QPushButton::clicked, this, &CleanupWindow::folder_requested);
   connect(start_, &QPushButton::clicked, this, &CleanupWindow::start_requested);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   follow_permanence();
@@ -133,52 +94,30 @@ void CleanupWindow::follow_permanence() {
   start_->setDefault(!permanent);
   // Enter in the window never starts what cannot be undone: the focus leaves Start as well.
   if (permanent) {
-    act_->checkedButton()->setFocus();
+    choices_.act->checkedButton()->setFocus();
   } else {
     start_->setFocus();
   }
 }
 
-void CleanupWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box) {
-  for (std::size_t i = 0; i < kKeepRules.size(); ++i)
-    hints_.add_text(keep_->button(static_cast<int>(i)), texts, kKeepRules[i].hint);
-  for (std::size_t i = 0; i < kDisposals.size(); ++i)
-    hints_.add_text(act_->button(static_cast<int>(i)), texts, kDisposals[i].hint);
-  hints_.add(folder_, [this, &texts] {
-    folder_->setToolTip(folder_->text());
-    return vr::HoverHints::hint_text(texts, T::KeepFolderHint);
-  });
-  hints_.add_text(choose_, texts, T::ChooseKeepFolderHint);
+void CleanupWindow::add_status_hints(const vr::Texts& texts) {
+  choices_.add_hints(hints_, texts, [](const KeepRuleInfo& rule) { return rule.hint; });
   hints_.add_text(preview_, texts, T::PlanPreviewHint);
   hints_.add_text(start_, texts, T::CleanupStartHint);
   hints_.add_text(close_, texts, T::CloseWindow);
-  for (QWidget* neutral : {static_cast<QWidget*>(this), keep_box, act_box, static_cast<QWidget*>(summary_)}) {
+  for (QWidget* neutral : {static_cast<QWidget*>(this), static_cast<QWidget*>(summary_)})
     hints_.add_neutral(neutral);
-  }
 }
 
 void CleanupWindow::set_choice(const CleanupChoice& choice) {
-  for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
-    if (kKeepRules[i].value == choice.keep) keep_->button(static_cast<int>(i))->setChecked(true);
-  }
-  for (std::size_t i = 0; i < kDisposals.size(); ++i) {
-    if (kDisposals[i].value == choice.act) act_->button(static_cast<int>(i))->setChecked(true);
-  }
-  folder_->setText(vr::shown_path(choice.folder));
+  choices_.set_choice(choice);
   follow_permanence();
 }
 
-CleanupChoice CleanupWindow::choice() const {
-  CleanupChoice choice;
-  choice.keep = kKeepRules[static_cast<std::size_t>(std::max(0, keep_->checkedId()))].value;
-  choice.act = kDisposals[static_cast<std::size_t>(std::max(0, act_->checkedId()))].value;
-  choice.folder = vr::exact_path(folder_->text()).value_or(std::string());
-  return choice;
-}
+CleanupChoice CleanupWindow::choice() const { return choices_.choice(); }
 
 void CleanupWindow::set_folder(const QString& folder) {
-  folder_->setText(folder);
-  if (folder_rule_ >= 0) keep_->button(folder_rule_)->setChecked(true);
+  choices_.set_folder(folder);
   emit choice_changed();
 }
 

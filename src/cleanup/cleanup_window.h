@@ -7,13 +7,12 @@
 #include <QString>
 #include <vector>
 
+#include "cleanup/choice_boxes.h"
 #include "cleanup/cleanup_plan.h"
 #include "common/hover_hints.h"
 #include "common/texts.h"
 
-class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
@@ -51,16 +50,12 @@ class CleanupWindow : public QDialog {
   void start_requested();
 
  private:
-  void add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box);
+  void add_status_hints(const vr::Texts& texts);
   // Start is the default button, answering Enter, only for an act that can be undone.
   void follow_permanence();
 
   vr::HoverHints hints_;
-  QButtonGroup* keep_;
-  QButtonGroup* act_;
-  int folder_rule_ = -1;  // the button of the rule that keeps a folder's files
-  QLineEdit* folder_;
-  QPushButton* choose_;
+  ChoiceBoxes choices_;
   QLabel* summary_;
   QTreeWidget* preview_;
   QLabel* note_;

@@ -7,9 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,10 +26,6 @@ constexpr int kButtonWidth = 110;
 enum GroupColumn { kFolder, kFiles, kSize, kFate, kGroupColumns };
 
 QString text_of(const vr::Texts& texts, T name) { return QString::fromStdString(texts.text(name)); }
-
-QString object_name(const char* prefix, std::string_view name) {
-  return prefix + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
 
 T folder_caption(cleanup::KeepRule rule) {
   for (const FolderRuleCaption& c : kFolderRuleCaptions) {
@@ -65,38 +59,8 @@ FolderCopiesWindow::FolderCopiesWindow(const vr::Texts& texts, vr::HoverHints::S
   groups_->setSelectionMode(QAbstractItemView::SingleSelection);
   groups_->setUniformRowHeights(true);
 
-  auto* keep_box = new QGroupBox(caption_text(text(T::KeepWhichFolder)), this);
-  auto* keep_layout = new QVBoxLayout(keep_box);
-  keep_ = new QButtonGroup(this);
-  for (std::size_t i = 0; i < cleanup::kKeepRules.size(); ++i) {
-    auto* button =
-        new QRadioButton(caption_text(text(folder_caption(cleanup::kKeepRules[i].value))), keep_box);
-    button->setObjectName(object_name("Keep_", cleanup::kKeepRules[i].name));
-    keep_->addButton(button, static_cast<int>(i));
-    keep_layout->addWidget(button);
-    if (cleanup::kKeepRules[i].needs_folder) folder_rule_ = static_cast<int>(i);
-  }
-  folder_ = new QLineEdit(keep_box);
-  folder_->setObjectName("KeepFolder");
-  folder_->setReadOnly(true);
-  choose_ = new QPushButton(caption_text(text(T::ChooseKeepFolder)), keep_box);
-  choose_->setObjectName("ChooseFolderButton");
-  choose_->setAutoDefault(false);
-  auto* folder_row = new QHBoxLayout;
-  folder_row->addWidget(folder_, 1);
-  folder_row->addWidget(choose_);
-  keep_layout->addLayout(folder_row);
-
-  auto* act_box = new QGroupBox(caption_text(text(T::FolderOthersWhat)), this);
-  auto* act_layout = new QVBoxLayout(act_box);
-  act_ = new QButtonGroup(this);
-  for (std::size_t i = 0; i < cleanup::kDisposals.size(); ++i) {
-    auto* button = new QRadioButton(caption_text(text(cleanup::kDisposals[i].caption)), act_box);
-    button->setObjectName(object_name("Act_", cleanup::kDisposals[i].name));
-    act_->addButton(button, static_cast<int>(i));
-    act_layout->addWidget(button);
-  }
-  act_layout->addStretch(1);
+  choices_.emplace(this, texts, T::KeepWhichFolder, T::FolderOthersWhat,
+                   [](const cleanup::KeepRuleInfo& rule) { return folder_caption(rule.value); });
 
   summary_ = new QLabel(this);
   summary_->setObjectName("PlanSummary");
@@ -130,8 +94,8 @@ FolderCopiesWindow::FolderCopiesWindow(const vr::Texts& texts, vr::HoverHints::S
   buttons->addWidget(close_);
 
   auto* choices = new QHBoxLayout;
-  choices->addWidget(keep_box, 1);
-  choices->addWidget(act_box, 1);
+  choices->addWidget(choices_->keep_box, 1);
+  choices->addWidget(choices_->act_box, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(same_names_);
   layout->addWidget(groups_, 1);
@@ -140,13 +104,11 @@ FolderCopiesWindow::FolderCopiesWindow(const vr::Texts& texts, vr::HoverHints::S
   layout->addWidget(note_);
   layout->addLayout(buttons);
 
-  add_status_hints(texts, keep_box, act_box);
-  keep_->button(0)->setChecked(true);
-  act_->button(0)->setChecked(true);
+  add_status_hints(texts);
   connect(same_names_, &QCheckBox::toggled, this, &FolderCopiesWindow::match_changed);
-  connect(keep_, &QButtonGroup::idClicked, this, &FolderCopiesWindow::choice_changed);
-  connect(act_, &QButtonGroup::idClicked, this, &FolderCopiesWindow::choice_changed);
-  connect(choose_, &QPushButton::clicked, this, &FolderCopiesWindow::folder_requested);
+  connect(choices_->keep, &QButtonGroup::idClicked, this, &FolderCopiesWindow::choice_changed);
+  connect(choices_->act, &QButtonGroup::idClicked, this, &FolderCopiesWindow::choice_changed);
+  connect(choices_->choose, &QPushButton::clicked, this, &FolderCopiesWindow::folder_requested);
   connect(export_, &QPushButton::clicked, this, &FolderCopiesWindow::export_requested);
   connect(export_key, &QAction::triggered, this, &FolderCopiesWindow::export_requested);
   connect(start_, &QPushButton::clicked, this, &FolderCopiesWindow::start_requested);
@@ -154,25 +116,16 @@ FolderCopiesWindow::FolderCopiesWindow(const vr::Texts& texts, vr::HoverHints::S
   groups_->setFocus();
 }
 
-void FolderCopiesWindow::add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box) {
+void FolderCopiesWindow::add_status_hints(const vr::Texts& texts) {
   hints_.add_text(same_names_, texts, T::FolderCopiesSameNamesHint);
   hints_.add_text(groups_, texts, T::FolderCopiesListHint);
-  for (std::size_t i = 0; i < cleanup::kKeepRules.size(); ++i)
-    hints_.add_text(keep_->button(static_cast<int>(i)), texts, T::FolderKeepRuleHint);
-  for (std::size_t i = 0; i < cleanup::kDisposals.size(); ++i)
-    hints_.add_text(act_->button(static_cast<int>(i)), texts, cleanup::kDisposals[i].hint);
-  hints_.add(folder_, [this, &texts] {
-    folder_->setToolTip(folder_->text());
-    return vr::HoverHints::hint_text(texts, T::KeepFolderHint);
-  });
-  hints_.add_text(choose_, texts, T::ChooseKeepFolderHint);
+  choices_->add_hints(hints_, texts, [](const cleanup::KeepRuleInfo&) { return T::FolderKeepRuleHint; });
   hints_.add_text(export_, texts, T::FolderExportHint);
   hints_.add_text(start_, texts, T::FolderStartHint);
   hints_.add_text(close_, texts, T::CloseWindow);
-  for (QWidget* neutral : {static_cast<QWidget*>(this), keep_box, act_box, static_cast<QWidget*>(summary_),
-                           static_cast<QWidget*>(note_)}) {
+  for (QWidget* neutral :
+       {static_cast<QWidget*>(this), static_cast<QWidget*>(summary_), static_cast<QWidget*>(note_)})
     hints_.add_neutral(neutral);
-  }
 }
 
 bool FolderCopiesWindow::same_names() const { return same_names_->isChecked(); }
@@ -182,27 +135,12 @@ void FolderCopiesWindow::set_same_names(bool on) {
   same_names_->setChecked(on);
 }
 
-void FolderCopiesWindow::set_choice(const cleanup::CleanupChoice& choice) {
-  for (std::size_t i = 0; i < cleanup::kKeepRules.size(); ++i) {
-    if (cleanup::kKeepRules[i].value == choice.keep) keep_->button(static_cast<int>(i))->setChecked(true);
-  }
-  for (std::size_t i = 0; i < cleanup::kDisposals.size(); ++i) {
-    if (cleanup::kDisposals[i].value == choice.act) act_->button(static_cast<int>(i))->setChecked(true);
-  }
-  folder_->setText(vr::shown_path(choice.folder));
-}
+void FolderCopiesWindow::set_choice(const cleanup::CleanupChoice& choice) { choices_->set_choice(choice); }
 
-cleanup::CleanupChoice FolderCopiesWindow::choice() const {
-  cleanup::CleanupChoice choice;
-  choice.keep = cleanup::kKeepRules[static_cast<std::size_t>(std::max(0, keep_->checkedId()))].value;
-  choice.act = cleanup::kDisposals[static_cast<std::size_t>(std::max(0, act_->checkedId()))].value;
-  choice.folder = vr::exact_path(folder_->text()).value_or(std::string());
-  return choice;
-}
+cleanup::CleanupChoice FolderCopiesWindow::choice() const { return choices_->choice(); }
 
 void FolderCopiesWindow::set_folder(const QString& folder) {
-  folder_->setText(folder);
-  if (folder_rule_ >= 0) keep_->button(folder_rule_)->setChecked(true);
+  choices_->set_folder(folder);
   emit choice_changed();
 }
 

@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "cleanup/choice_boxes.h"
 #include "cleanup/cleanup_plan.h"
 #include "common/hover_hints.h"
 #include "common/texts.h"
@@ -66,17 +68,14 @@ class FolderCopiesWindow : public QDialog {
   void start_requested();
 
  private:
-  void add_status_hints(const vr::Texts& texts, QWidget* keep_box, QWidget* act_box);
+  void add_status_hints(const vr::Texts& texts);
 
   const vr::Texts& texts_;
   vr::HoverHints hints_;
   QCheckBox* same_names_;
   QTreeWidget* groups_;
-  QButtonGroup* keep_;
-  QButtonGroup* act_;
-  int folder_rule_ = -1;
-  QLineEdit* folder_;
-  QPushButton* choose_;
+  // Made after the list, so Tab goes from the list to the choice.
+  std::optional<cleanup::ChoiceBoxes> choices_;
   QLabel* summary_;
   QLabel* note_;
   QPushButton* export_;
