@@ -74,7 +74,7 @@ void ChoiceBoxes::add_hints(vr::HoverHints& hints, const vr::Texts& texts, const
   hints.add_neutral(act_box);
 }
 
-void ChoiceBoxes::set_choice(const CleanupChoice& choice) {
+void ChoiceBoxes::set_choice(const CleanupChoice& choice) const {
   for (std::size_t i = 0; i < kKeepRules.size(); ++i) {
     if (kKeepRules[i].value == choice.keep) keep->button(static_cast<int>(i))->setChecked(true);
   }
@@ -92,7 +92,7 @@ CleanupChoice ChoiceBoxes::choice() const {
   return choice;
 }
 
-void ChoiceBoxes::set_folder(const QString& path) {
+void ChoiceBoxes::set_folder(const QString& path) const {
   folder->setText(path);
   if (folder_rule_ >= 0) keep->button(folder_rule_)->setChecked(true);
 }

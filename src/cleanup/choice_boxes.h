@@ -28,10 +28,11 @@ class ChoiceBoxes {
   // The hints of the buttons and the folder field; the boxes themselves are neutral.
   void add_hints(vr::HoverHints& hints, const vr::Texts& texts, const RuleEntry& hint) const;
 
-  void set_choice(const CleanupChoice& choice);
+  // The setters change the widgets, not these pointers, so they are const.
+  void set_choice(const CleanupChoice& choice) const;
   CleanupChoice choice() const;
   // The folder of the folder rule; setting one selects that rule.
-  void set_folder(const QString& folder);
+  void set_folder(const QString& path) const;
 
   QGroupBox* keep_box;
   QGroupBox* act_box;
